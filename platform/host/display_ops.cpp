@@ -1,0 +1,80 @@
+// The display operations of the reader on the emulated adapter and clock.
+#include "../display.h"
+
+#include <string.h>
+
+#include "brk.h"
+#include "machine.h"
+#include "trace.h"
+
+void set_text_mode()
+{
+	adapter_set_mode(pc.vga, 0x03);
+	trace_event(pc.frame, "mode 03");
+	if (!pc.screen_open) {
+		pc.screen_open = true;
+		pc.screen->open();
+	}
+}
+
+void put_cell(uint16_t cell, uint16_t value)
+{
+	if (cell < DISPLAY_CELLS)
+		pc.vga.cells[cell] = value;
+}
+
+void fill_cells(uint16_t first, uint16_t count, uint16_t value)
+{
+	uint32_t end = (uint32_t)first + count;
+	if (end > DISPLAY_CELLS)
+		end = DISPLAY_CELLS;
+	for (uint32_t cell = first; cell < end; cell++)
+		pc.vga.cells[cell] = value;
+}
+
+void move_cells(uint16_t dest, uint16_t src, uint16_t count)
+{
+	uint32_t last = (dest > src ? dest : src) + (uint32_t)count;
+	if (last > DISPLAY_CELLS)
+		count = (uint16_t)(count - (last - DISPLAY_CELLS));
+	if (dest <= src) {
+		// Ascending, cell by cell, as rep movsw does; memmove is the same whenever dest is below src.
+		memmove(&pc.vga.cells[dest], &pc.vga.cells[src], count * sizeof pc.vga.cells[0]);
+	} else {
+		for (uint16_t i = 0; i < count; i++)
+			pc.vga.cells[dest + i] = pc.vga.cells[src + i];
+	}
+}
+
+void crtc_write(uint8_t index, uint8_t value)
+{
+	adapter_out(pc.vga, PORT_CRTC_INDEX, index);
+	adapter_out(pc.vga, PORT_CRTC_DATA, value);
+	trace_event(pc.frame, "crtc %02x %02x", index, value);
+}
+
+uint8_t crtc_read(uint8_t index)
+{
+	adapter_out(pc.vga, PORT_CRTC_INDEX, index);
+	return adapter_in(pc.vga, PORT_CRTC_DATA);
+}
+
+void wait_display()
+{
+	break_check();
+	pc.in_retrace = false;
+}
+
+void wait_retrace()
+{
+	break_check();
+	if (pc.in_retrace)
+		return;
+	pc.frame++;
+	pc.in_retrace = true;
+	if (tracing())
+		trace_event(pc.frame, "frame %016llx", (unsigned long long)adapter_hash(pc.vga));
+	if (pc.screen_open)
+		pc.screen->retrace(pc.vga, pc.frame);
+	break_check();
+}

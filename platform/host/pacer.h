@@ -1,0 +1,24 @@
+// Real-time frame pacing at the VGA text mode's 70.086 Hz, for frontends
+// whose presents are not synced to a display.
+#ifndef QUORLA_HOST_PACER_H
+#define QUORLA_HOST_PACER_H
+
+#include <stdint.h>
+#include <time.h>
+
+#define VGA_FRAME_NS 14268130   // 1 / 70.086 Hz
+
+struct frame_pacer {
+	struct timespec next;   // the moment the next frame is due
+	bool started;
+};
+
+// Starts pacing from now.
+void pacer_start(frame_pacer &pacer);
+
+// Sleeps until the next frame is due, or a break is asked for. A run that
+// has fallen more than a frame behind (a pause, a slow host) starts afresh
+// from now rather than rushing frames to catch up.
+void pacer_wait(frame_pacer &pacer);
+
+#endif

@@ -1,0 +1,6 @@
+#include "frontend.h"
+
+frontend *terminal_frontend()
+{
+	return nullptr;
+}

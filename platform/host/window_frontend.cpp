@@ -1,0 +1,6 @@
+#include "frontend.h"
+
+frontend *window_frontend()
+{
+	return nullptr;
+}

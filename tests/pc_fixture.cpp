@@ -1,0 +1,167 @@
+#include "pc_fixture.h"
+
+#include <setjmp.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "brk.h"
+#include "display.h"
+#include "dos.h"
+#include "frontend.h"
+#include "machine.h"
+#include "reader.h"
+#include "trace.h"
+
+namespace {
+
+class scripted_keys : public key_source {
+public:
+	explicit scripted_keys(const std::vector<timed_key> &keys) : keys(keys) {}
+
+	bool ready(uint64_t frame) override
+	{
+		key_points.push_back(frame);
+		screens.push_back(cells(pc.vga, 0, SCREEN_CELLS));
+		return next < keys.size() && keys[next].frame <= frame;
+	}
+
+	// A wait takes the next key whatever its frame: virtual time stands still in a pause.
+	bool read(uint64_t, uint8_t &value) override
+	{
+		if (next == keys.size())
+			return false;
+		value = keys[next++].value;
+		return true;
+	}
+
+	std::vector<uint64_t> key_points;
+	std::vector<std::vector<uint16_t>> screens;
+
+private:
+	std::vector<timed_key> keys;
+	size_t next = 0;
+};
+
+// Shows nothing, like the none frontend, and notes the frame of every retrace it is shown.
+class recording_frontend : public frontend {
+public:
+	void retrace(const vga_adapter &, uint64_t frame) override { frames.push_back(frame); }
+	bool virtual_time() const override { return true; }
+	std::vector<uint64_t> frames;
+};
+
+jmp_buf break_exit;
+int break_status;
+
+void end_break(int status)
+{
+	break_status = status;
+	longjmp(break_exit, 1);
+}
+
+}
+
+scratch_dir::scratch_dir()
+{
+	char name[] = "/tmp/quorla-test-XXXXXX";
+	path = mkdtemp(name);
+	previous = std::filesystem::current_path();
+	std::filesystem::current_path(path);
+}
+
+scratch_dir::~scratch_dir()
+{
+	std::filesystem::current_path(previous);
+	std::filesystem::remove_all(path);
+}
+
+void scratch_dir::write(const std::string &name, const std::string &bytes) const
+{
+	std::ofstream(path + "/" + name, std::ios::binary) << bytes;
+}
+
+run_result run_reader(const std::string &document, const std::vector<timed_key> &keys, bool absent)
+{
+	scratch_dir dir;
+	if (!absent)
+		dir.write("quorla.doc", document);
+
+	char *trace_text = nullptr;
+	size_t trace_size = 0;
+	FILE *trace = open_memstream(&trace_text, &trace_size);
+	trace_to(trace);
+
+	scripted_keys source(keys);
+	recording_frontend screen;
+	machine_start(&screen, &source);
+	break_ending(end_break);
+
+	run_result result{};
+	if (setjmp(break_exit) == 0)
+		result.status = machine_end(reader_main());
+	else
+		result.status = break_status;
+	break_ending(nullptr);
+	trace_to(nullptr);
+	fclose(trace);
+
+	std::istringstream lines(std::string(trace_text, trace_size));
+	free(trace_text);
+	for (std::string line; std::getline(lines, line);)
+		result.trace.push_back(line);
+	result.vga = pc.vga;
+	result.key_points = source.key_points;
+	result.screens = source.screens;
+	return result;
+}
+
+std::vector<composed_line> compose_all(const std::string &document)
+{
+	scratch_dir dir;
+	dir.write("quorla.doc", document);
+	machine_start(none_frontend(), no_keys());
+	set_text_mode();
+	document_handle = open_document("quorla.doc");
+	block_length = read_block(document_handle, block_buffer, BLOCK_SIZE);
+	read_pos = 0;
+
+	std::vector<composed_line> lines;
+	bool ended = false;
+	// A bound well past any test document keeps a composer that never ends from hanging the test.
+	while (!ended && lines.size() < 100000) {
+		ended = compose_line();
+		lines.push_back({cells(pc.vga, INCOMING_ROW_CELL, ROW_CELLS), ended});
+	}
+	close_document(document_handle);
+	return lines;
+}
+
+std::vector<std::string> events(const run_result &run, const std::string &word)
+{
+	std::vector<std::string> found;
+	for (const std::string &line : run.trace) {
+		size_t space = line.find(' ');
+		std::string event = line.substr(space + 1);
+		if (event.compare(0, word.size() + 1, word + " ") == 0 || event == word)
+			found.push_back(event);
+	}
+	return found;
+}
+
+std::vector<uint16_t> cells(const vga_adapter &vga, unsigned first, unsigned count)
+{
+	return std::vector<uint16_t>(vga.cells + first, vga.cells + first + count);
+}
+
+std::vector<uint16_t> text_row(const std::string &text)
+{
+	std::vector<uint16_t> row(80, 0x0000);
+	for (size_t i = 0; i < text.size() && i < 80; i++)
+		row[i] = (uint16_t)(0x5A00 + (unsigned char)text[i]);
+	return row;
+}
