@@ -65,6 +65,8 @@ bool key_ready()
 uint8_t read_key()
 {
 	break_check();
+	// The trace is complete up to any wait for a person.
+	trace_flush();
 	uint8_t value;
 	if (!pc.keys->read(pc.frame, value))
 		break_now(BREAK_STATUS);
