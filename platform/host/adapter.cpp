@@ -48,13 +48,23 @@ static uint64_t fnv1a_byte(uint64_t hash, uint8_t byte)
 	return (hash ^ byte) * 0x100000001b3ull;
 }
 
-uint64_t adapter_hash(const vga_adapter &vga)
+uint64_t adapter_hash_cells(const vga_adapter &vga)
 {
 	uint64_t hash = 0xcbf29ce484222325ull;
 	for (uint16_t i = 0; i < HASHED_CELLS; i++) {
 		hash = fnv1a_byte(hash, (uint8_t)vga.cells[i]);
 		hash = fnv1a_byte(hash, (uint8_t)(vga.cells[i] >> 8));
 	}
-	hash = fnv1a_byte(hash, vga.crtc[CRTC_PRESET_ROW_SCAN]);
+	return hash;
+}
+
+uint64_t adapter_hash_registers(const vga_adapter &vga, uint64_t cells_hash)
+{
+	uint64_t hash = fnv1a_byte(cells_hash, vga.crtc[CRTC_PRESET_ROW_SCAN]);
 	return fnv1a_byte(hash, vga.crtc[CRTC_CURSOR_START]);
+}
+
+uint64_t adapter_hash(const vga_adapter &vga)
+{
+	return adapter_hash_registers(vga, adapter_hash_cells(vga));
 }

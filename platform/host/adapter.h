@@ -38,7 +38,11 @@ uint8_t adapter_in(const vga_adapter &vga, uint16_t port);
 // Cell the text cursor stands on, from CRTC registers 0x0E and 0x0F.
 uint16_t adapter_cursor_cell(const vga_adapter &vga);
 
-// FNV-1a 64 over cells 0 to 2079 (low byte first) and CRTC registers 0x08 and 0x0A.
+// The frame hash: FNV-1a 64 over cells 0 to 2079 (low byte first), then CRTC registers 0x08 and 0x0A.
 uint64_t adapter_hash(const vga_adapter &vga);
+
+// The frame hash in two parts, so that the cells' part can be kept while only registers change.
+uint64_t adapter_hash_cells(const vga_adapter &vga);
+uint64_t adapter_hash_registers(const vga_adapter &vga, uint64_t cells_hash);
 
 #endif

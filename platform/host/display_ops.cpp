@@ -10,6 +10,7 @@
 void set_text_mode()
 {
 	adapter_set_mode(pc.vga, 0x03);
+	pc.cells_changed = true;
 	trace_event(pc.frame, "mode 03");
 	if (!pc.screen_open) {
 		pc.screen_open = true;
@@ -19,8 +20,10 @@ void set_text_mode()
 
 void put_cell(uint16_t cell, uint16_t value)
 {
-	if (cell < DISPLAY_CELLS)
+	if (cell < DISPLAY_CELLS) {
 		pc.vga.cells[cell] = value;
+		pc.cells_changed = true;
+	}
 }
 
 void fill_cells(uint16_t first, uint16_t count, uint16_t value)
@@ -28,6 +31,7 @@ void fill_cells(uint16_t first, uint16_t count, uint16_t value)
 	uint32_t end = (uint32_t)first + count;
 	if (end > DISPLAY_CELLS)
 		end = DISPLAY_CELLS;
+	pc.cells_changed = true;
 	for (uint32_t cell = first; cell < end; cell++)
 		pc.vga.cells[cell] = value;
 }
@@ -37,6 +41,7 @@ void move_cells(uint16_t dest, uint16_t src, uint16_t count)
 	uint32_t last = (dest > src ? dest : src) + (uint32_t)count;
 	if (last > DISPLAY_CELLS)
 		count = (uint16_t)(count - (last - DISPLAY_CELLS));
+	pc.cells_changed = true;
 	if (dest <= src) {
 		// Ascending, cell by cell, as rep movsw does; memmove is the same whenever dest is below src.
 		memmove(&pc.vga.cells[dest], &pc.vga.cells[src], count * sizeof pc.vga.cells[0]);
@@ -59,6 +64,16 @@ uint8_t crtc_read(uint8_t index)
 	return adapter_in(pc.vga, PORT_CRTC_DATA);
 }
 
+// The hash of the frame just shown; the cells' part is hashed again only after they changed.
+static uint64_t frame_hash()
+{
+	if (pc.cells_changed) {
+		pc.cells_hash = adapter_hash_cells(pc.vga);
+		pc.cells_changed = false;
+	}
+	return adapter_hash_registers(pc.vga, pc.cells_hash);
+}
+
 void wait_display()
 {
 	break_check();
@@ -73,7 +88,7 @@ void wait_retrace()
 	pc.frame++;
 	pc.in_retrace = true;
 	if (tracing())
-		trace_event(pc.frame, "frame %016llx", (unsigned long long)adapter_hash(pc.vga));
+		trace_event(pc.frame, "frame %016llx", (unsigned long long)frame_hash());
 	if (pc.screen_open)
 		pc.screen->retrace(pc.vga, pc.frame);
 	break_check();

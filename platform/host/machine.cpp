@@ -12,6 +12,7 @@ void machine_start(frontend *screen, key_source *keys)
 	pc.screen = screen;
 	pc.keys = keys;
 	pc.screen_open = false;
+	pc.cells_changed = true;
 }
 
 int machine_end(int status)

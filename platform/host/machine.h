@@ -16,6 +16,8 @@ struct machine {
 	frontend *screen;
 	key_source *keys;
 	bool screen_open;
+	bool cells_changed;   // display memory written since cells_hash was taken
+	uint64_t cells_hash;  // the cells' part of the frame hash, kept while only registers change
 };
 
 extern machine pc;
