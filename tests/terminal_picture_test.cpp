@@ -122,6 +122,44 @@ TEST(TerminalPicture, SamePictureSeesEveryChange)
 	EXPECT_TRUE(same_picture(before, after));
 }
 
+TEST(TerminalPicture, RollOfWholeRows)
+{
+	struct roll_case {
+		const char *name;
+		unsigned moved;      // rows display memory moved up between the two frames
+		uint8_t preset;      // preset row scan of the second frame
+		bool changed;        // a cell in the middle changed too
+		unsigned roll;
+	};
+	const roll_case cases[] = {
+		{"PresetHalfARow", 0, 8, false, 1},
+		{"RowMove", 1, 0, false, 1},
+		{"RowMoveAndHalfARow", 1, 8, false, 2},
+		{"ThreeRows", 3, 0, false, 0},
+		{"RowMoveWithAChange", 1, 0, true, 0},
+		{"OnlyAChange", 0, 0, true, 0},
+	};
+	vga_adapter vga = mode_set_adapter();
+	for (unsigned row = 0; row < 30; row++)
+		vga.cells[row * 80 + row % 80] = (uint16_t)(0x5A41 + row);
+	terminal_picture before;
+	compose_picture(vga, before);
+	for (const roll_case &c : cases) {
+		SCOPED_TRACE(c.name);
+		vga_adapter next = vga;
+		for (unsigned cell = 0; cell + c.moved * 80 < DISPLAY_CELLS; cell++)
+			next.cells[cell] = vga.cells[cell + c.moved * 80];
+		next.crtc[CRTC_PRESET_ROW_SCAN] = c.preset;
+		if (c.changed)
+			next.cells[12 * 80 + 40] = 0x0721;
+		terminal_picture after;
+		compose_picture(next, after);
+		EXPECT_EQ(picture_roll(before, after), c.roll);
+		for (unsigned row = 0; c.roll && row + c.roll < PICTURE_ROWS; row++)
+			EXPECT_TRUE(same_row(before, row + c.roll, after, row));
+	}
+}
+
 TEST(TerminalColours, DepthFromWhatTheTerminalHas)
 {
 	struct depth_case {

@@ -55,6 +55,7 @@ private:
 	void set_modes();
 	void set_colours();
 	void draw(const terminal_picture &picture);
+	void draw_row(const terminal_picture &picture, int row, int width);
 	int colour_pair(uint8_t foreground, uint8_t background);
 	void follow_resize();
 	void pump_input();
@@ -163,31 +164,49 @@ int terminal::colour_pair(uint8_t foreground, uint8_t background)
 	return pair;
 }
 
+void terminal::draw_row(const terminal_picture &picture, int row, int width)
+{
+	for (int column = 0; column < width; column++) {
+		const picture_cell &cell = picture.cells[row][column];
+		wchar_t text[2] = {(wchar_t)cell.code_point, 0};
+		attr_t attributes = A_NORMAL;
+		int pair = 0;
+		if (depth == COLOURS_NONE) {
+			if (cell.background != 0)
+				attributes = A_REVERSE;
+		} else {
+			bool bold;
+			terminal_foreground(depth, cell.foreground, bold);
+			if (bold)
+				attributes = A_BOLD;
+			pair = colour_pair(cell.foreground, cell.background);
+		}
+		cchar_t shown_cell;
+		setcchar(&shown_cell, text, attributes, 0, &pair);
+		mvwadd_wch(stdscr, row, column, &shown_cell);
+	}
+}
+
 void terminal::draw(const terminal_picture &picture)
 {
 	// A terminal smaller than the picture shows its top left part.
 	int height = LINES < PICTURE_ROWS ? LINES : PICTURE_ROWS;
 	int width = COLS < PICTURE_COLUMNS ? COLS : PICTURE_COLUMNS;
+	// A roll of whole rows goes out as a scroll of the terminal, and only
+	// the rows that then differ are written.
+	int rolled = shown_valid ? (int)picture_roll(shown, picture) : 0;
+	if (rolled > 0 && rolled < height) {
+		scrollok(stdscr, TRUE);
+		wscrl(stdscr, rolled);
+		scrollok(stdscr, FALSE);
+	} else {
+		rolled = 0;
+	}
 	for (int row = 0; row < height; row++) {
-		for (int column = 0; column < width; column++) {
-			const picture_cell &cell = picture.cells[row][column];
-			wchar_t text[2] = {(wchar_t)cell.code_point, 0};
-			attr_t attributes = A_NORMAL;
-			int pair = 0;
-			if (depth == COLOURS_NONE) {
-				if (cell.background != 0)
-					attributes = A_REVERSE;
-			} else {
-				bool bold;
-				terminal_foreground(depth, cell.foreground, bold);
-				if (bold)
-					attributes = A_BOLD;
-				pair = colour_pair(cell.foreground, cell.background);
-			}
-			cchar_t shown_cell;
-			setcchar(&shown_cell, text, attributes, 0, &pair);
-			mvwadd_wch(stdscr, row, column, &shown_cell);
-		}
+		int was = row + rolled;
+		if (shown_valid && was < height && same_row(shown, (unsigned)was, picture, (unsigned)row))
+			continue;
+		draw_row(picture, row, width);
 	}
 	bool cursor = picture.cursor_row >= 0 && picture.cursor_row < height && picture.cursor_column < width;
 	if (cursor)
@@ -196,7 +215,7 @@ void terminal::draw(const terminal_picture &picture)
 		curs_set(cursor ? 1 : 0);
 		cursor_shown = cursor;
 	}
-	// The whole frame goes out in one update, as only the cells that changed.
+	// The whole frame goes out in one update.
 	wrefresh(stdscr);
 	shown = picture;
 	shown_valid = true;
@@ -213,8 +232,10 @@ void terminal::follow_resize()
 	// The terminal may have lost or moved what it showed: draw it all afresh.
 	werase(stdscr);
 	clearok(curscr, TRUE);
-	if (shown_valid)
+	if (shown_valid) {
+		shown_valid = false;
 		draw(shown);
+	}
 }
 
 void terminal::retrace(const vga_adapter &vga, uint64_t)

@@ -31,15 +31,34 @@ void compose_picture(const vga_adapter &vga, terminal_picture &picture)
 	}
 }
 
+bool same_row(const terminal_picture &one, unsigned a, const terminal_picture &other, unsigned b)
+{
+	for (unsigned column = 0; column < PICTURE_COLUMNS; column++) {
+		if (one.cells[a][column] != other.cells[b][column])
+			return false;
+	}
+	return true;
+}
+
 bool same_picture(const terminal_picture &a, const terminal_picture &b)
 {
 	if (a.cursor_row != b.cursor_row || a.cursor_column != b.cursor_column)
 		return false;
 	for (unsigned row = 0; row < PICTURE_ROWS; row++) {
-		for (unsigned column = 0; column < PICTURE_COLUMNS; column++) {
-			if (a.cells[row][column] != b.cells[row][column])
-				return false;
-		}
+		if (!same_row(a, row, b, row))
+			return false;
 	}
 	return true;
+}
+
+unsigned picture_roll(const terminal_picture &before, const terminal_picture &after)
+{
+	for (unsigned rows = 1; rows <= 2; rows++) {
+		unsigned row = 0;
+		while (row + rows < PICTURE_ROWS && same_row(before, row + rows, after, row))
+			row++;
+		if (row + rows == PICTURE_ROWS)
+			return rows;
+	}
+	return 0;
 }

@@ -36,4 +36,10 @@ void compose_picture(const vga_adapter &vga, terminal_picture &picture);
 // True when the two pictures look the same.
 bool same_picture(const terminal_picture &a, const terminal_picture &b);
 
+// True when row a of one picture looks like row b of another.
+bool same_row(const terminal_picture &one, unsigned a, const terminal_picture &other, unsigned b);
+
+// By how many whole rows after is before moved up (1 or 2), or 0 when it is not.
+unsigned picture_roll(const terminal_picture &before, const terminal_picture &after);
+
 #endif
