@@ -90,10 +90,13 @@ expect_ended() {
 }
 
 # The document shows in its colours: bright green on magenta, the glyphs as Unicode.
+document_line_shown() {
+	pane_codes > "$work/codes"
+	grep -m 1 'quorla test line [0-9]\{4\} ░▒▓ end' "$work/codes" > "$work/line"
+}
 expect_picture() {
-	wait_for shows "quorla test line 0001 ░▒▓ end" || fail "the document does not show"
+	wait_for document_line_shown || fail "the document does not show"
 	alternate_screen 1 || fail "not on the alternate screen"
-	pane_codes | grep 'quorla test line 0001' > "$work/line"
 	grep -qP '\x1b\[([0-9]+;)*92(;[0-9]+)*m' "$work/line" || fail "no bright green foreground: $(cat -v "$work/line")"
 	grep -qP '\x1b\[([0-9]+;)*45(;[0-9]+)*m' "$work/line" || fail "no magenta background: $(cat -v "$work/line")"
 	# 80 columns, no more: the rest of a row is black cells.
