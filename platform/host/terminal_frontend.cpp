@@ -81,6 +81,7 @@ private:
 	unsigned keys_head = 0, keys_count = 0;
 };
 
+// Takes the terminal over: UTF-8 glyphs, the alternate screen, key modes, colours.
 void terminal::open()
 {
 	// The glyphs go out as UTF-8; a terminal without a UTF-8 locale is taken to be UTF-8 all the same.
@@ -97,15 +98,18 @@ void terminal::open()
 	window_resized = 0;
 
 	reads_keys = isatty(STDIN_FILENO);
+	pacer_start(pacer);
 	screen = newterm(nullptr, stdout, stdin);
-	if (!screen)
+	if (!screen) {
+		sigaction(SIGWINCH, &previous_winch, nullptr);
 		return;
+	}
 	set_term(screen);
 	set_modes();
 	set_colours();
-	pacer_start(pacer);
 }
 
+// Keys byte by byte without echo; only Ctrl-C stays a signal.
 void terminal::set_modes()
 {
 	cbreak();
@@ -135,6 +139,7 @@ void terminal::set_modes()
 	}
 }
 
+// Starts colour and, where the terminal lets us, sets its palette to the VGA colours.
 void terminal::set_colours()
 {
 	if (!has_colors() || start_color() != OK) {
@@ -151,6 +156,7 @@ void terminal::set_colours()
 	}
 }
 
+// The colour pair of a VGA foreground and background, made on first use; 0 when none is left.
 int terminal::colour_pair(uint8_t foreground, uint8_t background)
 {
 	int &pair = pairs[foreground][background];
@@ -164,6 +170,7 @@ int terminal::colour_pair(uint8_t foreground, uint8_t background)
 	return pair;
 }
 
+// Puts one picture row into the ncurses screen, as wide as the terminal allows.
 void terminal::draw_row(const terminal_picture &picture, int row, int width)
 {
 	for (int column = 0; column < width; column++) {
@@ -187,6 +194,7 @@ void terminal::draw_row(const terminal_picture &picture, int row, int width)
 	}
 }
 
+// Sends the picture to the terminal and keeps it as the one shown.
 void terminal::draw(const terminal_picture &picture)
 {
 	// A terminal smaller than the picture shows its top left part.
@@ -221,6 +229,7 @@ void terminal::draw(const terminal_picture &picture)
 	shown_valid = true;
 }
 
+// After a change of the terminal's size, takes the new size and draws the picture afresh.
 void terminal::follow_resize()
 {
 	if (!window_resized)
@@ -238,19 +247,21 @@ void terminal::follow_resize()
 	}
 }
 
+// Shows the frame when it differs from the one shown, then waits for its moment.
 void terminal::retrace(const vga_adapter &vga, uint64_t)
 {
-	if (!screen)
-		return;
 	pump_input();
-	follow_resize();
-	terminal_picture picture;
-	compose_picture(vga, picture);
-	if (!shown_valid || !same_picture(picture, shown))
-		draw(picture);
+	if (screen) {
+		follow_resize();
+		terminal_picture picture;
+		compose_picture(vga, picture);
+		if (!shown_valid || !same_picture(picture, shown))
+			draw(picture);
+	}
 	pacer_wait(pacer);
 }
 
+// Gives the terminal back as it was before open().
 void terminal::close()
 {
 	if (!screen)
@@ -262,6 +273,7 @@ void terminal::close()
 	sigaction(SIGWINCH, &previous_winch, nullptr);
 }
 
+// Queues one PC key value for the reader.
 void terminal::push_key(uint8_t value)
 {
 	if (keys_count == sizeof keys)
@@ -270,6 +282,7 @@ void terminal::push_key(uint8_t value)
 	keys_count++;
 }
 
+// Turns the bytes read so far into keys; a lone Esc waits until it is clearly alone.
 void terminal::decode_input()
 {
 	bool complete = pending_length == sizeof pending || now_ms() - pending_since >= TERMINAL_ESCAPE_MS;
@@ -289,6 +302,7 @@ void terminal::decode_input()
 	pending_length -= start;
 }
 
+// Reads what the terminal has sent, without waiting.
 void terminal::pump_input()
 {
 	if (!reads_keys)
@@ -310,12 +324,14 @@ void terminal::pump_input()
 	decode_input();
 }
 
+// True when a key has come from the terminal.
 bool terminal::ready(uint64_t)
 {
 	pump_input();
 	return keys_count > 0;
 }
 
+// Waits for a key from the terminal; false when the terminal has gone.
 bool terminal::read(uint64_t, uint8_t &value)
 {
 	for (;;) {
