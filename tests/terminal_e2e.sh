@@ -42,6 +42,12 @@ pane_state() {
 alternate_screen() { [ "$(tmux_ display -p -t t '#{alternate_on}')" = "$1" ]; }
 shows() { pane_text | grep -q -- "$1"; }
 finished() { [ -f "$work/status" ]; }
+# The picture stands still: the roll is paused.
+paused_twice() {
+	local a b
+	a=$(pane_text); sleep 0.3; b=$(pane_text)
+	[ "$a" = "$b" ]
+}
 
 # A document of numbered lines with code page 437 shading glyphs in it.
 make_document() {
@@ -118,6 +124,16 @@ ctrl_c)
 	tmux_ send-keys -t t C-c
 	expect_ended 130
 	;;
+ctrl_c_in_pause)
+	# The pause blocks in the wait for a key; Ctrl-C breaks it there too.
+	make_document 200
+	start_pane ""
+	expect_picture
+	tmux_ send-keys -t t Space
+	wait_for paused_twice || fail "space did not pause"
+	tmux_ send-keys -t t C-c
+	expect_ended 130
+	;;
 sigterm | sighup)
 	make_document 200
 	start_pane ""
@@ -145,11 +161,6 @@ keys_and_resize)
 	top_has_text() { pane_text | head -1 | grep -q 'quorla test line'; }
 	wait_for top_has_text || fail "the roll did not speed up"
 	tmux_ send-keys -t t Space
-	paused_twice() {
-		local a b
-		a=$(pane_text); sleep 0.3; b=$(pane_text)
-		[ "$a" = "$b" ]
-	}
 	wait_for paused_twice || fail "space did not pause"
 	tmux_ resize-window -t t -x 40 -y 10
 	small() {
