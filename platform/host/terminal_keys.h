@@ -1,0 +1,25 @@
+// What the bytes a terminal sends for its keys mean on the PC keyboard: the
+// one place that turns escape sequences, Alt prefixes and UTF-8 into the
+// values the keyboard BIOS would give.
+#ifndef QUORLA_HOST_TERMINAL_KEYS_H
+#define QUORLA_HOST_TERMINAL_KEYS_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+// How long an Esc waits for the rest of an escape sequence before it counts as Esc alone.
+#define TERMINAL_ESCAPE_MS 50
+
+struct terminal_key {
+	uint8_t values[2];   // the PC key values, in order: a character, or 0 and a scan code
+	uint8_t count;       // 0 when the bytes meant no PC key (an unknown sequence)
+	bool brk;            // Ctrl-C: a keyboard break rather than a key
+};
+
+// Reads the key at the front of bytes into key and returns how many bytes it
+// took. Returns 0 when the bytes may be the start of a longer sequence and
+// complete is false; with complete true (no more bytes came in time) every
+// non-empty input gives a key, Esc alone included.
+size_t terminal_key_decode(const uint8_t *bytes, size_t length, bool complete, terminal_key &key);
+
+#endif

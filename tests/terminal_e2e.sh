@@ -1,0 +1,186 @@
+#!/usr/bin/env bash
+# The real quorla shown by its terminal frontend in a private tmux server:
+# the picture and its colours, the keys, every way a run ends, and the
+# terminal given back as it was.
+# Usage: terminal_e2e.sh QUORLA CASE
+set -euo pipefail
+quorla=$1
+case_name=$2
+export LC_ALL=C.UTF-8
+
+work=$(mktemp -d)
+socket="quorla-e2e-$$-$case_name"
+tmux_() { tmux -L "$socket" -f /dev/null "$@"; }
+cleanup() {
+	tmux_ kill-server 2>/dev/null || true
+	rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+	echo "FAIL ($case_name): $*"
+	echo "--- pane:"
+	tmux_ capture-pane -p -t t 2>/dev/null || true
+	exit 1
+}
+
+# Polls a condition for up to 60 s.
+wait_for() {
+	local deadline=$((SECONDS + 60))
+	until "$@"; do
+		[ "$SECONDS" -lt "$deadline" ] || return 1
+		sleep 0.05
+	done
+}
+
+pane_text() { tmux_ capture-pane -p -t t; }
+pane_codes() { tmux_ capture-pane -p -e -t t; }
+# What the terminal is doing besides its text: screen, cursor, modes, scroll region.
+pane_state() {
+	tmux_ display -p -t t '#{alternate_on} #{cursor_flag} #{cursor_x},#{cursor_y} #{insert_flag} #{keypad_cursor_flag} #{keypad_flag} #{mouse_any_flag} #{wrap_flag} #{origin_flag} #{scroll_region_upper},#{scroll_region_lower}'
+}
+alternate_screen() { [ "$(tmux_ display -p -t t '#{alternate_on}')" = "$1" ]; }
+shows() { pane_text | grep -q -- "$1"; }
+finished() { [ -f "$work/status" ]; }
+# The picture stands still: the roll is paused.
+paused_twice() {
+	local a b
+	a=$(pane_text); sleep 0.3; b=$(pane_text)
+	[ "$a" = "$b" ]
+}
+
+# A document of numbered lines with code page 437 shading glyphs in it.
+make_document() {
+	mkdir -p "$work/doc"
+	for i in $(seq 1 "$1"); do
+		printf 'quorla test line %04d \xb0\xb1\xb2 end\r\n' "$i"
+	done > "$work/doc/quorla.doc"
+}
+
+# Starts the pane: it shows a line of its own, records the terminal modes,
+# waits for a key typed without echo, then runs quorla with the given input.
+# The cursor stands at the start of a line, as after a command typed to a
+# shell: ncurses ends with a carriage return.
+start_pane() {
+	local input=$1
+	mkdir -p "$work/doc"
+	cat > "$work/run.sh" <<SCRIPT
+cd "$work/doc"
+printf '\033[33mbefore quorla\033[0m\\n'
+stty -g > "$work/stty.before"
+read -r -s -n 1 _
+bash -c 'echo \$\$ > "$work/pid"; exec env PC_DISPLAY=terminal "\$0"' "$quorla" $input
+status=\$?
+stty -g > "$work/stty.after"
+echo \$status > "$work/status.tmp"
+mv "$work/status.tmp" "$work/status"
+exec sleep 3600
+SCRIPT
+	tmux_ new-session -d -x 80 -y 25 -s t "env TERM=tmux-256color bash --norc --noprofile $work/run.sh"
+	wait_for [ -f "$work/stty.before" ] || fail "the pane did not start"
+	wait_for shows "before quorla" || fail "the pane shows nothing"
+	before_text=$(pane_text)
+	before_state=$(pane_state)
+	tmux_ send-keys -t t g
+	wait_for [ -s "$work/pid" ] || fail "quorla did not start"
+}
+
+expect_ended() {
+	wait_for finished || fail "quorla did not end"
+	local status
+	status=$(cat "$work/status")
+	[ "$status" = "$1" ] || fail "exit status $status, not $1"
+	cmp -s "$work/stty.before" "$work/stty.after" || fail "terminal modes changed: $(cat "$work/stty.before") -> $(cat "$work/stty.after")"
+	[ "$(pane_state)" = "$before_state" ] || fail "terminal state $(pane_state), not $before_state"
+	[ "$(pane_text)" = "$before_text" ] || fail "the pane is not as it was"
+}
+
+# The document shows in its colours: bright green on magenta, the glyphs as Unicode.
+document_line_shown() {
+	pane_codes > "$work/codes"
+	grep -m 1 'quorla test line [0-9]\{4\} ░▒▓ end' "$work/codes" > "$work/line"
+}
+expect_picture() {
+	wait_for document_line_shown || fail "the document does not show"
+	alternate_screen 1 || fail "not on the alternate screen"
+	grep -qP '\x1b\[([0-9]+;)*92(;[0-9]+)*m' "$work/line" || fail "no bright green foreground: $(cat -v "$work/line")"
+	grep -qP '\x1b\[([0-9]+;)*45(;[0-9]+)*m' "$work/line" || fail "no magenta background: $(cat -v "$work/line")"
+	# 80 columns, no more: the rest of a row is black cells.
+	[ "$(pane_text | awk '{ if (length($0) > 80) print }')" = "" ] || fail "rows wider than 80 columns"
+}
+
+case $case_name in
+esc)
+	make_document 200
+	start_pane ""
+	expect_picture
+	tmux_ send-keys -t t Escape
+	expect_ended 0
+	;;
+ctrl_c)
+	make_document 200
+	start_pane ""
+	expect_picture
+	tmux_ send-keys -t t C-c
+	expect_ended 130
+	;;
+ctrl_c_in_pause)
+	# The pause blocks in the wait for a key; Ctrl-C breaks it there too.
+	make_document 200
+	start_pane ""
+	expect_picture
+	tmux_ send-keys -t t Space
+	wait_for paused_twice || fail "space did not pause"
+	tmux_ send-keys -t t C-c
+	expect_ended 130
+	;;
+sigterm | sighup)
+	make_document 200
+	start_pane ""
+	expect_picture
+	signal=${case_name#sig}
+	kill -"${signal^^}" "$(cat "$work/pid")"
+	expect_ended $([ "$signal" = term ] && echo 143 || echo 129)
+	;;
+no_document)
+	start_pane ""
+	expect_ended 255
+	;;
+end_of_redirected_keys)
+	# A space pauses; the pause then meets the end of the keys: a break, not a hang.
+	make_document 200
+	printf ' ' > "$work/keys"
+	start_pane "< $work/keys"
+	expect_ended 130
+	;;
+keys_and_resize)
+	# Fast to the top, pause, then a smaller and a larger terminal while paused.
+	make_document 3000
+	start_pane ""
+	tmux_ send-keys -t t + + + +
+	top_has_text() { pane_text | head -1 | grep -q 'quorla test line'; }
+	wait_for top_has_text || fail "the roll did not speed up"
+	tmux_ send-keys -t t Space
+	wait_for paused_twice || fail "space did not pause"
+	tmux_ resize-window -t t -x 40 -y 10
+	small() {
+		[ "$(pane_text | wc -l)" -eq 10 ] && pane_text | head -1 | grep -q '^quorla test line [0-9]* ░▒▓ end$' && \
+			[ "$(pane_text | awk '{ if (length($0) > 40) print }')" = "" ]
+	}
+	wait_for small || fail "the small terminal does not show the top left of the picture"
+	tmux_ resize-window -t t -x 100 -y 30
+	large() {
+		[ "$(pane_text | sed -n 25p | grep -c 'quorla test line')" -eq 1 ] && [ -z "$(pane_text | sed -n 26,30p | tr -d ' \n')" ]
+	}
+	wait_for large || fail "the large terminal does not show the whole picture at the top left"
+	tmux_ resize-window -t t -x 80 -y 25
+	# The first Esc only ends the pause; the second ends the run.
+	tmux_ send-keys -t t Escape Escape
+	expect_ended 0
+	;;
+*)
+	echo "unknown case $case_name"
+	exit 2
+	;;
+esac
+echo "terminal_e2e $case_name: passed"
