@@ -218,10 +218,10 @@ bool font_load(const char *path, vga_font &font, char *error, size_t error_size)
 	int status;
 	const char *message = gzerror(file, &status);
 	if (got < 0 || (status != Z_OK && status != Z_STREAM_END)) {
-		bool system = status == Z_ERRNO;
-		int saved = errno;
+		// The message belongs to the stream, so it is copied out before the stream is closed.
+		fail(error, error_size, "%s: %s", path, status == Z_ERRNO ? strerror(errno) : message);
 		gzclose(file);
-		return fail(error, error_size, "%s: %s", path, system ? strerror(saved) : message);
+		return false;
 	}
 	gzclose(file);
 	if (bytes.size() > FONT_FILE_MAX)

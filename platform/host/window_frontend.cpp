@@ -428,6 +428,8 @@ frontend *window_frontend()
 	SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
 	if (SDL_Init(SDL_INIT_VIDEO) != 0)
 		return nullptr;
+	// A run that never opens the window still lets go of the display.
+	atexit(SDL_Quit);
 	const char *driver = SDL_GetCurrentVideoDriver();
 	if (!asked && driver && (strcmp(driver, "x11") != 0 && strcmp(driver, "wayland") != 0)) {
 		SDL_Quit();
