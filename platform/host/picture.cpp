@@ -18,12 +18,13 @@ const uint32_t vga_colours[16] = {
 static bool blink_shown(uint64_t frame) { return (frame & 16) == 0; }
 static bool cursor_blink_shown(uint64_t frame) { return (frame & 8) == 0; }
 
-static void put_dot(uint8_t *dot, uint32_t colour)
+// A colour as the four bytes of a dot, red first, in a word that is stored whole.
+static uint32_t dot_word(uint32_t colour)
 {
-	dot[0] = (uint8_t)(colour >> 16);
-	dot[1] = (uint8_t)(colour >> 8);
-	dot[2] = (uint8_t)colour;
-	dot[3] = 0xFF;
+	uint8_t bytes[4] = {(uint8_t)(colour >> 16), (uint8_t)(colour >> 8), (uint8_t)colour, 0xFF};
+	uint32_t word;
+	memcpy(&word, bytes, sizeof word);
+	return word;
 }
 
 // Where the cursor shows: its cell and its first and last glyph line; false when it does not.
@@ -46,6 +47,9 @@ void picture_draw(const vga_adapter &vga, const vga_font &font, uint64_t frame, 
 	int cursor_first = 0, cursor_last = -1;
 	bool cursor = cursor_lines(vga, cursor_cell, cursor_first, cursor_last) && cursor_blink_shown(frame);
 	bool blink_on = blink_shown(frame);
+	uint32_t words[16];
+	for (int i = 0; i < 16; i++)
+		words[i] = dot_word(vga_colours[i]);
 
 	for (int y = 0; y < PICTURE_HEIGHT; y++) {
 		int row = (y + preset) / ROW_HEIGHT, line = (y + preset) % ROW_HEIGHT;
@@ -54,8 +58,8 @@ void picture_draw(const vga_adapter &vga, const vga_font &font, uint64_t frame, 
 			uint16_t index = (uint16_t)(row * COLUMNS + column);
 			uint16_t cell = vga.cells[index];
 			uint8_t code = (uint8_t)cell, attribute = (uint8_t)(cell >> 8);
-			uint32_t foreground = vga_colours[attribute & 0x0F];
-			uint32_t background = vga_colours[(attribute >> 4) & 0x07];
+			uint32_t foreground = words[attribute & 0x0F];
+			uint32_t background = words[(attribute >> 4) & 0x07];
 			uint16_t bits = font.glyphs[code][line];
 			if ((attribute & ATTRIBUTE_BLINK) && !blink_on)
 				bits = 0;
@@ -63,8 +67,10 @@ void picture_draw(const vga_adapter &vga, const vga_font &font, uint64_t frame, 
 			bits = (uint16_t)(bits << 1 | (code >= 0xC0 && code <= 0xDF ? bits & 1 : 0));
 			if (cursor && index == cursor_cell && line >= cursor_first && line <= cursor_last)
 				bits = 0x1FF;
-			for (int x = 8; x >= 0; x--, dot += 4)
-				put_dot(dot, bits >> x & 1 ? foreground : background);
+			for (int x = 8; x >= 0; x--, dot += 4) {
+				uint32_t word = bits >> x & 1 ? foreground : background;
+				memcpy(dot, &word, sizeof word);
+			}
 		}
 	}
 }

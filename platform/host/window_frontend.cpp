@@ -55,6 +55,22 @@ uint8_t cp437_code(uint32_t code_point)
 	return 0;
 }
 
+// True when the renderer's drawing is done by the processor: SDL's own, or a software GL.
+bool software_rasteriser(SDL_Renderer *renderer)
+{
+	SDL_RendererInfo info;
+	if (SDL_GetRendererInfo(renderer, &info) != 0 || !(info.flags & SDL_RENDERER_ACCELERATED) ||
+	    strcmp(info.name, "software") == 0)
+		return true;
+	if (strncmp(info.name, "opengl", 6) != 0)
+		return false;
+	typedef const unsigned char *(*get_string_function)(unsigned name);
+	const unsigned gl_renderer = 0x1F01;
+	get_string_function get_string = (get_string_function)SDL_GL_GetProcAddress("glGetString");
+	const char *name = get_string ? (const char *)get_string(gl_renderer) : nullptr;
+	return name && (strstr(name, "llvmpipe") || strstr(name, "softpipe") || strstr(name, "swrast"));
+}
+
 class window : public frontend, public key_source {
 public:
 	vga_font font;
@@ -81,6 +97,7 @@ private:
 	SDL_Texture *picture = nullptr;   // the 720x400 dots
 	SDL_Texture *enlarged = nullptr;  // the dots grown by whole numbers, smoothed down to the window
 	int enlarged_x = 0, enlarged_y = 0;
+	bool smooth_steps = true;         // the dots are grown in two steps rather than one
 	uint8_t pixels[PICTURE_BYTES];
 
 	bool vsync = false;
@@ -120,6 +137,8 @@ void window::open()
 		break_now(1);
 	}
 	SDL_SetTextureScaleMode(picture, SDL_ScaleModeNearest);
+	// Where the processor draws every dot itself, the second scaling step would cost more than the picture.
+	smooth_steps = !software_rasteriser(renderer);
 	SDL_SetWindowMinimumSize(sdl_window, PICTURE_WIDTH / 2, PICTURE_WIDTH * 3 / 8);
 
 	SDL_RendererInfo info;
@@ -173,6 +192,8 @@ void window::draw(const vga_adapter &vga, uint64_t frame)
 	int grow_x = (place.w + PICTURE_WIDTH - 1) / PICTURE_WIDTH;
 	int grow_y = (place.h + PICTURE_HEIGHT - 1) / PICTURE_HEIGHT;
 	bool exact = place.w == grow_x * PICTURE_WIDTH && place.h == grow_y * PICTURE_HEIGHT;
+	if (!smooth_steps)
+		exact = true;
 	if (!exact && (grow_x != enlarged_x || grow_y != enlarged_y || !enlarged)) {
 		if (enlarged)
 			SDL_DestroyTexture(enlarged);
