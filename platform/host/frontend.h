@@ -28,7 +28,9 @@ frontend *none_frontend();
 // The ncursesw terminal; null when there is no terminal to draw on.
 frontend *terminal_frontend();
 
-// The SDL2 window; null when no graphical display can be opened.
+// The SDL2 window; null when no graphical display can be opened or, PC_DISPLAY
+// unset, no console font serves. A PC_FONT that cannot be used ends the process
+// with status 1 and the reason, before anything is shown.
 frontend *window_frontend();
 
 #endif

@@ -1,6 +1,460 @@
+// The SDL2 window: the VGA picture scaled to a 4:3 window with sharp dots,
+// frames paced by the display's refresh where presents are synced to it and
+// by a 70.086 Hz timer elsewhere, and the window's keys as the PC's BIOS gives them.
 #include "frontend.h"
+
+#include <SDL.h>
+#include <math.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <time.h>
+
+#include <deque>
+
+#include "brk.h"
+#include "cp437.h"
+#include "font.h"
+#include "pacer.h"
+#include "pc_keys.h"
+#include "picture.h"
+
+#define VGA_RATE 70.086
+#define SHIFT_TAB_SCAN_CODE 0x0F
+// Presents that return sooner than this share of a refresh are not waiting for it.
+#define UNSYNCED_SHARE 0.5
+#define SYNC_PROBE_PRESENTS 30
+
+namespace {
+
+int64_t now_ns()
+{
+	struct timespec t;
+	clock_gettime(CLOCK_MONOTONIC, &t);
+	return (int64_t)t.tv_sec * 1000000000 + t.tv_nsec;
+}
+
+void sleep_until_ns(int64_t due)
+{
+	struct timespec t = {(time_t)(due / 1000000000), (long)(due % 1000000000)};
+	while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &t, nullptr) != 0 && !break_pending()) {
+	}
+}
+
+// The character code a typed Unicode character has in code page 437; 0 when it has none.
+uint8_t cp437_code(uint32_t code_point)
+{
+	for (int code = 0x20; code < 0x100; code++) {
+		if (cp437_unicode[code] == code_point)
+			return (uint8_t)code;
+	}
+	for (int code = 1; code < 0x20; code++) {
+		if (cp437_unicode[code] == code_point)
+			return (uint8_t)code;
+	}
+	return 0;
+}
+
+// True when the renderer's drawing is done by the processor: SDL's own, or a software GL.
+bool software_rasteriser(SDL_Renderer *renderer)
+{
+	SDL_RendererInfo info;
+	if (SDL_GetRendererInfo(renderer, &info) != 0 || !(info.flags & SDL_RENDERER_ACCELERATED) ||
+	    strcmp(info.name, "software") == 0)
+		return true;
+	if (strncmp(info.name, "opengl", 6) != 0)
+		return false;
+	typedef const unsigned char *(*get_string_function)(unsigned name);
+	const unsigned gl_renderer = 0x1F01;
+	get_string_function get_string = (get_string_function)SDL_GL_GetProcAddress("glGetString");
+	const char *name = get_string ? (const char *)get_string(gl_renderer) : nullptr;
+	return name && (strstr(name, "llvmpipe") || strstr(name, "softpipe") || strstr(name, "swrast"));
+}
+
+class window : public frontend, public key_source {
+public:
+	vga_font font;
+
+	void open() override;
+	void retrace(const vga_adapter &vga, uint64_t frame) override;
+	void close() override;
+	key_source *keyboard() override { return this; }
+	bool ready(uint64_t frame) override;
+	bool read(uint64_t frame, uint8_t &value) override;
+
+private:
+	void draw(const vga_adapter &vga, uint64_t frame);
+	void present();
+	void handle_events();
+	void handle(const SDL_Event &event);
+	void on_key(const SDL_Keysym &key);
+	void on_text(const char *text);
+	void push_extended(uint8_t scan_code);
+	void toggle_full_screen();
+
+	SDL_Window *sdl_window = nullptr;
+	SDL_Renderer *renderer = nullptr;
+	SDL_Texture *picture = nullptr;   // the 720x400 dots
+	SDL_Texture *enlarged = nullptr;  // the dots grown by whole numbers, smoothed down to the window
+	int enlarged_x = 0, enlarged_y = 0;
+	bool smooth_steps = true;         // the dots are grown in two steps rather than one
+	uint8_t pixels[PICTURE_BYTES];
+
+	bool vsync = false;
+	int refreshes_per_frame = 1;
+	int64_t refresh_ns = 0;
+	int64_t last_present = 0;
+	int presents = 0, quick_presents = 0;
+	frame_pacer pacer = {};
+
+	const vga_adapter *shown = nullptr;
+	uint64_t shown_frame = 0;
+	std::deque<uint8_t> keys;
+	bool drop_text = false;   // the text of a key already taken as a command or Alt key
+};
+
+void window::open()
+{
+	SDL_Rect usable = {0, 0, 1024, 768};
+	SDL_GetDisplayUsableBounds(0, &usable);
+	// The largest 4:3 window of whole-numbered scan line heights that leaves room on the desktop.
+	int height = 400;
+	for (int candidate : {1600, 1200, 800, 600}) {
+		if (candidate * 10 <= usable.h * 9 && candidate * 4 / 3 * 10 <= usable.w * 9) {
+			height = candidate;
+			break;
+		}
+	}
+	sdl_window = SDL_CreateWindow("quorla", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, height * 4 / 3,
+				      height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+	if (sdl_window)
+		renderer = SDL_CreateRenderer(sdl_window, -1, SDL_RENDERER_PRESENTVSYNC);
+	if (renderer)
+		picture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING,
+					    PICTURE_WIDTH, PICTURE_HEIGHT);
+	if (!picture) {
+		fprintf(stderr, "quorla: cannot open the window: %s\n", SDL_GetError());
+		break_now(1);
+	}
+	SDL_SetTextureScaleMode(picture, SDL_ScaleModeNearest);
+	// Where the processor draws every dot itself, the second scaling step would cost more than the picture.
+	smooth_steps = !software_rasteriser(renderer);
+	SDL_SetWindowMinimumSize(sdl_window, PICTURE_WIDTH / 2, PICTURE_WIDTH * 3 / 8);
+
+	SDL_RendererInfo info;
+	SDL_DisplayMode mode;
+	if (SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC) &&
+	    SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(sdl_window), &mode) == 0 && mode.refresh_rate >= 40) {
+		vsync = true;
+		refresh_ns = (int64_t)(1e9 / mode.refresh_rate);
+		refreshes_per_frame = (int)lround(mode.refresh_rate / VGA_RATE);
+		if (refreshes_per_frame < 1)
+			refreshes_per_frame = 1;
+	} else {
+		SDL_RenderSetVSync(renderer, 0);
+	}
+	SDL_StartTextInput();
+}
+
+void window::close()
+{
+	if (enlarged)
+		SDL_DestroyTexture(enlarged);
+	if (picture)
+		SDL_DestroyTexture(picture);
+	if (renderer)
+		SDL_DestroyRenderer(renderer);
+	if (sdl_window)
+		SDL_DestroyWindow(sdl_window);
+	enlarged = picture = nullptr;
+	renderer = nullptr;
+	sdl_window = nullptr;
+	SDL_Quit();
+}
+
+// Draws the picture of this frame into the window's back buffer, at 4:3 in the middle.
+void window::draw(const vga_adapter &vga, uint64_t frame)
+{
+	picture_draw(vga, font, frame, pixels);
+	SDL_UpdateTexture(picture, nullptr, pixels, PICTURE_WIDTH * 4);
+
+	int width, height;
+	SDL_GetRendererOutputSize(renderer, &width, &height);
+	SDL_Rect place = {0, 0, width, width * 3 / 4};
+	if (place.h > height)
+		place = {0, 0, height * 4 / 3, height};
+	place.x = (width - place.w) / 2;
+	place.y = (height - place.h) / 2;
+	SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+	SDL_RenderClear(renderer);
+
+	// Dots grown by whole numbers stay square-edged; only the last, smaller step blends.
+	int grow_x = (place.w + PICTURE_WIDTH - 1) / PICTURE_WIDTH;
+	int grow_y = (place.h + PICTURE_HEIGHT - 1) / PICTURE_HEIGHT;
+	bool exact = place.w == grow_x * PICTURE_WIDTH && place.h == grow_y * PICTURE_HEIGHT;
+	if (!smooth_steps)
+		exact = true;
+	if (!exact && (grow_x != enlarged_x || grow_y != enlarged_y || !enlarged)) {
+		if (enlarged)
+			SDL_DestroyTexture(enlarged);
+		enlarged = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET,
+					     grow_x * PICTURE_WIDTH, grow_y * PICTURE_HEIGHT);
+		if (enlarged)
+			SDL_SetTextureScaleMode(enlarged, SDL_ScaleModeLinear);
+		enlarged_x = grow_x;
+		enlarged_y = grow_y;
+	}
+	if (!exact && enlarged && SDL_SetRenderTarget(renderer, enlarged) == 0) {
+		SDL_RenderCopy(renderer, picture, nullptr, nullptr);
+		SDL_SetRenderTarget(renderer, nullptr);
+		SDL_RenderCopy(renderer, enlarged, nullptr, &place);
+	} else {
+		SDL_RenderCopy(renderer, picture, nullptr, &place);
+	}
+}
+
+// Shows the back buffer, and finds out whether presents really wait for the display.
+void window::present()
+{
+	SDL_RenderPresent(renderer);
+	int64_t now = now_ns();
+	if (vsync && presents < SYNC_PROBE_PRESENTS) {
+		if (presents > 0 && now - last_present < (int64_t)(refresh_ns * UNSYNCED_SHARE))
+			quick_presents++;
+		if (++presents == SYNC_PROBE_PRESENTS && quick_presents > SYNC_PROBE_PRESENTS / 2) {
+			// A display that claims sync but does not wait (a hidden window, some servers): pace by the clock.
+			vsync = false;
+			SDL_RenderSetVSync(renderer, 0);
+		}
+	}
+	last_present = now;
+}
+
+void window::retrace(const vga_adapter &vga, uint64_t frame)
+{
+	shown = &vga;
+	shown_frame = frame;
+	draw(vga, frame);
+	if (vsync) {
+		// Every present waits for one refresh; the refreshes between frames go by without one.
+		if (refreshes_per_frame > 1 && last_present)
+			sleep_until_ns(last_present + refresh_ns * (refreshes_per_frame - 1) + refresh_ns / 2);
+		present();
+	} else {
+		if (pacer.started)
+			pacer_wait(pacer);
+		else
+			pacer_start(pacer);
+		present();
+	}
+	handle_events();
+}
+
+void window::handle_events()
+{
+	SDL_Event event;
+	while (SDL_PollEvent(&event))
+		handle(event);
+}
+
+void window::handle(const SDL_Event &event)
+{
+	switch (event.type) {
+	case SDL_QUIT:
+		break_request(BREAK_STATUS);
+		break;
+	case SDL_WINDOWEVENT:
+		if (event.window.event == SDL_WINDOWEVENT_CLOSE)
+			break_request(BREAK_STATUS);
+		break;
+	case SDL_KEYDOWN:
+		on_key(event.key.keysym);
+		break;
+	case SDL_TEXTINPUT:
+		on_text(event.text.text);
+		break;
+	}
+}
+
+void window::push_extended(uint8_t scan_code)
+{
+	keys.push_back(0);
+	keys.push_back(scan_code);
+}
+
+void window::toggle_full_screen()
+{
+	bool full = SDL_GetWindowFlags(sdl_window) & SDL_WINDOW_FULLSCREEN;
+	SDL_SetWindowFullscreen(sdl_window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+void window::on_key(const SDL_Keysym &key)
+{
+	struct extended_binding {
+		SDL_Keycode sym;
+		extended_key key;
+		bool keypad;   // a keypad key, which moves only while Num Lock is off
+	};
+	static const extended_binding bindings[] = {
+		{SDLK_UP, KEY_UP, false}, {SDLK_DOWN, KEY_DOWN, false}, {SDLK_LEFT, KEY_LEFT, false},
+		{SDLK_RIGHT, KEY_RIGHT, false}, {SDLK_HOME, KEY_HOME, false}, {SDLK_END, KEY_END, false},
+		{SDLK_PAGEUP, KEY_PAGE_UP, false}, {SDLK_PAGEDOWN, KEY_PAGE_DOWN, false},
+		{SDLK_INSERT, KEY_INSERT, false}, {SDLK_DELETE, KEY_DELETE, false},
+		{SDLK_F1, KEY_F1, false}, {SDLK_F2, KEY_F2, false}, {SDLK_F3, KEY_F3, false}, {SDLK_F4, KEY_F4, false},
+		{SDLK_F5, KEY_F5, false}, {SDLK_F6, KEY_F6, false}, {SDLK_F7, KEY_F7, false}, {SDLK_F8, KEY_F8, false},
+		{SDLK_F9, KEY_F9, false}, {SDLK_F10, KEY_F10, false}, {SDLK_F11, KEY_F11, false},
+		{SDLK_F12, KEY_F12, false},
+		{SDLK_KP_8, KEY_UP, true}, {SDLK_KP_2, KEY_DOWN, true}, {SDLK_KP_4, KEY_LEFT, true},
+		{SDLK_KP_6, KEY_RIGHT, true}, {SDLK_KP_7, KEY_HOME, true}, {SDLK_KP_1, KEY_END, true},
+		{SDLK_KP_9, KEY_PAGE_UP, true}, {SDLK_KP_3, KEY_PAGE_DOWN, true}, {SDLK_KP_0, KEY_INSERT, true},
+		{SDLK_KP_PERIOD, KEY_DELETE, true},
+	};
+	drop_text = false;
+	bool ctrl = key.mod & KMOD_CTRL, alt = key.mod & KMOD_ALT;
+	SDL_Keycode sym = key.sym;
+
+	if (ctrl && (sym == SDLK_c || key.scancode == SDL_SCANCODE_PAUSE || sym == SDLK_PAUSE)) {
+		break_request(BREAK_STATUS);
+		return;
+	}
+	if (alt && (sym == SDLK_RETURN || sym == SDLK_KP_ENTER)) {
+		toggle_full_screen();
+		drop_text = true;
+		return;
+	}
+	if (alt && !ctrl && ((sym >= SDLK_a && sym <= SDLK_z) || (sym >= SDLK_0 && sym <= SDLK_9))) {
+		push_extended(alt_scan_code((char)sym));
+		drop_text = true;
+		return;
+	}
+	if (ctrl && !alt && sym >= SDLK_a && sym <= SDLK_z) {
+		keys.push_back((uint8_t)(sym - SDLK_a + 1));
+		drop_text = true;
+		return;
+	}
+	switch (sym) {
+	case SDLK_ESCAPE: keys.push_back(0x1B); return;
+	case SDLK_RETURN:
+	case SDLK_KP_ENTER: keys.push_back(0x0D); return;
+	case SDLK_BACKSPACE: keys.push_back(0x08); return;
+	case SDLK_TAB:
+		if (key.mod & KMOD_SHIFT)
+			push_extended(SHIFT_TAB_SCAN_CODE);
+		else
+			keys.push_back(0x09);
+		return;
+	}
+	for (const extended_binding &binding : bindings) {
+		if (binding.sym == sym && !(binding.keypad && (key.mod & KMOD_NUM))) {
+			push_extended(extended_scan_code(binding.key));
+			return;
+		}
+	}
+}
+
+void window::on_text(const char *text)
+{
+	if (drop_text) {
+		drop_text = false;
+		return;
+	}
+	// Characters come as typed, whatever the layout; each becomes its code page 437 code.
+	const uint8_t *p = (const uint8_t *)text;
+	while (*p) {
+		uint32_t code_point = *p;
+		int length = *p < 0x80 ? 1 : (*p & 0xE0) == 0xC0 ? 2 : (*p & 0xF0) == 0xE0 ? 3 : 4;
+		if (length > 1)
+			code_point = *p & (0x7F >> length);
+		int i = 1;
+		for (; i < length && (p[i] & 0xC0) == 0x80; i++)
+			code_point = code_point << 6 | (p[i] & 0x3F);
+		p += i;
+		uint8_t code = cp437_code(code_point);
+		if (code)
+			keys.push_back(code);
+	}
+}
+
+bool window::ready(uint64_t)
+{
+	handle_events();
+	break_check();
+	return !keys.empty();
+}
+
+bool window::read(uint64_t, uint8_t &value)
+{
+	// The emulated clock stands still while the reader waits; blinking goes on in real time.
+	int64_t since = now_ns();
+	uint64_t blink_frame = shown_frame;
+	for (;;) {
+		handle_events();
+		break_check();
+		if (!keys.empty())
+			break;
+		int timeout = 1000;
+		bool blinking = shown && picture_blinks(*shown);
+		if (blinking) {
+			uint64_t frames = (uint64_t)((now_ns() - since) / VGA_FRAME_NS);
+			uint64_t next = ((shown_frame + frames) / 8 + 1) * 8;
+			timeout = (int)(((int64_t)(next - shown_frame) * VGA_FRAME_NS - (now_ns() - since)) / 1000000) + 1;
+		}
+		SDL_Event event;
+		if (SDL_WaitEventTimeout(&event, timeout)) {
+			handle(event);
+			bool exposed = event.type == SDL_WINDOWEVENT &&
+				       (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+					event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED);
+			if (exposed && shown) {
+				draw(*shown, blink_frame);
+				SDL_RenderPresent(renderer);
+			}
+		}
+		uint64_t frame = shown_frame + (uint64_t)((now_ns() - since) / VGA_FRAME_NS);
+		if (blinking && frame / 8 != blink_frame / 8 && shown) {
+			draw(*shown, frame);
+			SDL_RenderPresent(renderer);
+			blink_frame = frame;
+		}
+	}
+	value = keys.front();
+	keys.pop_front();
+	return true;
+}
+
+}
 
 frontend *window_frontend()
 {
-	return nullptr;
+	static window screen;
+	const char *display = getenv("PC_DISPLAY");
+	bool asked = display && strcmp(display, "window") == 0;
+	const char *font_path = getenv("PC_FONT");
+	if (font_path && *font_path) {
+		char error[320];
+		if (!font_load(font_path, screen.font, error, sizeof error)) {
+			fprintf(stderr, "quorla: PC_FONT names no usable 8x16 console font: %s\n", error);
+			exit(1);
+		}
+	} else if (!font_load_system(screen.font)) {
+		if (asked)
+			fprintf(stderr, "quorla: no 8x16 console font found for the window; install console-data or set PC_FONT\n");
+		return nullptr;
+	}
+	// Unasked, only a desktop counts as a graphical display, never the console's own frame buffer.
+	if (!asked && !(getenv("DISPLAY") && *getenv("DISPLAY")) &&
+	    !(getenv("WAYLAND_DISPLAY") && *getenv("WAYLAND_DISPLAY")))
+		return nullptr;
+	// The emulated PC takes Ctrl-C and the signals as breaks itself.
+	SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+	if (SDL_Init(SDL_INIT_VIDEO) != 0)
+		return nullptr;
+	// A run that never opens the window still lets go of the display.
+	atexit(SDL_Quit);
+	const char *driver = SDL_GetCurrentVideoDriver();
+	if (!asked && driver && (strcmp(driver, "x11") != 0 && strcmp(driver, "wayland") != 0)) {
+		SDL_Quit();
+		return nullptr;
+	}
+	return &screen;
 }

@@ -1,0 +1,90 @@
+#include "picture.h"
+
+#include <string.h>
+
+#define COLUMNS 80
+#define CELL_WIDTH 9
+#define ROW_HEIGHT 16
+#define ATTRIBUTE_BLINK 0x80
+#define CURSOR_OFF 0x20
+#define SCAN_LINE_MASK 0x1F
+
+const uint32_t vga_colours[16] = {
+	0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+	0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
+};
+
+// The characters blinking, and the cursor, are each shown for the first half of their period.
+static bool blink_shown(uint64_t frame) { return (frame & 16) == 0; }
+static bool cursor_blink_shown(uint64_t frame) { return (frame & 8) == 0; }
+
+// A colour as the four bytes of a dot, red first, in a word that is stored whole.
+static uint32_t dot_word(uint32_t colour)
+{
+	uint8_t bytes[4] = {(uint8_t)(colour >> 16), (uint8_t)(colour >> 8), (uint8_t)colour, 0xFF};
+	uint32_t word;
+	memcpy(&word, bytes, sizeof word);
+	return word;
+}
+
+// Where the cursor shows: its cell and its first and last glyph line; false when it does not.
+static bool cursor_lines(const vga_adapter &vga, uint16_t &cell, int &first, int &last)
+{
+	uint8_t start = vga.crtc[CRTC_CURSOR_START];
+	if (start & CURSOR_OFF)
+		return false;
+	cell = adapter_cursor_cell(vga);
+	first = start & SCAN_LINE_MASK;
+	last = vga.crtc[CRTC_CURSOR_END] & SCAN_LINE_MASK;
+	// A start line below the end line shows no cursor at all on the VGA.
+	return first <= last && cell < DISPLAY_CELLS;
+}
+
+void picture_draw(const vga_adapter &vga, const vga_font &font, uint64_t frame, uint8_t *pixels)
+{
+	int preset = vga.crtc[CRTC_PRESET_ROW_SCAN] & SCAN_LINE_MASK;
+	uint16_t cursor_cell = 0;
+	int cursor_first = 0, cursor_last = -1;
+	bool cursor = cursor_lines(vga, cursor_cell, cursor_first, cursor_last) && cursor_blink_shown(frame);
+	bool blink_on = blink_shown(frame);
+	uint32_t words[16];
+	for (int i = 0; i < 16; i++)
+		words[i] = dot_word(vga_colours[i]);
+
+	for (int y = 0; y < PICTURE_HEIGHT; y++) {
+		int row = (y + preset) / ROW_HEIGHT, line = (y + preset) % ROW_HEIGHT;
+		uint8_t *dot = pixels + (size_t)y * PICTURE_WIDTH * 4;
+		for (int column = 0; column < COLUMNS; column++) {
+			uint16_t index = (uint16_t)(row * COLUMNS + column);
+			uint16_t cell = vga.cells[index];
+			uint8_t code = (uint8_t)cell, attribute = (uint8_t)(cell >> 8);
+			uint32_t foreground = words[attribute & 0x0F];
+			uint32_t background = words[(attribute >> 4) & 0x07];
+			uint16_t bits = font.glyphs[code][line];
+			if ((attribute & ATTRIBUTE_BLINK) && !blink_on)
+				bits = 0;
+			// Line graphics 0xC0 to 0xDF reach into the ninth dot, so their lines join up.
+			bits = (uint16_t)(bits << 1 | (code >= 0xC0 && code <= 0xDF ? bits & 1 : 0));
+			if (cursor && index == cursor_cell && line >= cursor_first && line <= cursor_last)
+				bits = 0x1FF;
+			for (int x = 8; x >= 0; x--, dot += 4) {
+				uint32_t word = bits >> x & 1 ? foreground : background;
+				memcpy(dot, &word, sizeof word);
+			}
+		}
+	}
+}
+
+bool picture_blinks(const vga_adapter &vga)
+{
+	uint16_t cell;
+	int first, last;
+	if (cursor_lines(vga, cell, first, last))
+		return true;
+	int rows = (PICTURE_HEIGHT + SCAN_LINE_MASK) / ROW_HEIGHT + 1;
+	for (int i = 0; i < rows * COLUMNS; i++) {
+		if (vga.cells[i] & (ATTRIBUTE_BLINK << 8))
+			return true;
+	}
+	return false;
+}

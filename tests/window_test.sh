@@ -1,0 +1,167 @@
+#!/usr/bin/env bash
+# The real quorla in a window on a private Xvfb: the picture mid-roll, Esc,
+# Ctrl-C, closing the window, keys from redirected input and a broken PC_FONT.
+# Usage: window_test.sh QUORLA X_CLOSE_WINDOW [SCREENSHOT.png]
+set -uo pipefail
+quorla=$1
+close_window=$2
+keep_shot=${3:-}
+work=$(mktemp -d)
+xvfb_pid=
+quorla_pid=
+failures=0
+passes=0
+
+cleanup() {
+	[ -n "$quorla_pid" ] && kill "$quorla_pid" 2>/dev/null
+	[ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+	rm -rf "$work"
+}
+trap cleanup EXIT
+
+check() {   # check NAME CONDITION...
+	local name=$1
+	shift
+	if "$@"; then
+		passes=$((passes + 1))
+		echo "ok: $name"
+	else
+		failures=$((failures + 1))
+		echo "FAILED: $name"
+	fi
+}
+
+# Polls a command until it succeeds or the deadline (seconds) passes.
+wait_for() {
+	local deadline=$(($(date +%s) + $1))
+	shift
+	until "$@"; do
+		[ "$(date +%s)" -ge "$deadline" ] && return 1
+		sleep 0.2
+	done
+}
+
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+wait_for 30 test -s "$work/display" || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
+export DISPLAY=:$(head -1 "$work/display")
+unset WAYLAND_DISPLAY
+
+# A document long enough that the roll is still on screen however slow the machine.
+mkdir "$work/doc"
+for i in $(seq 1 400); do
+	printf 'Line %03d of the roll: bright green on magenta, every scan line.\r\n' "$i"
+done >"$work/doc/quorla.doc"
+
+# Starts quorla in the document's folder on a terminal of its own, so the window's keys count.
+start() {
+	(cd "$work/doc" && exec env PC_DISPLAY=window PC_TRACE="$work/trace" \
+		script -qefc "$quorla" /dev/null </dev/null >"$work/out" 2>&1) &
+	quorla_pid=$!
+}
+
+# Waits for quorla to end and sets status to its exit status.
+finish() {
+	local deadline=$(($(date +%s) + 60))
+	while kill -0 "$quorla_pid" 2>/dev/null; do
+		if [ "$(date +%s)" -ge "$deadline" ]; then
+			kill "$quorla_pid"
+			break
+		fi
+		sleep 0.2
+	done
+	wait "$quorla_pid"
+	status=$?
+	quorla_pid=
+}
+
+window_id() { xdotool search --name '^quorla$' 2>/dev/null | head -1; }
+has_window() { [ -n "$(window_id)" ]; }
+
+# Counts the window's dots of one colour, given as six hex digits.
+count_colour() {
+	convert "$work/shot.png" -fill black +opaque "#$1" -fill white -opaque "#$1" \
+		-format '%[fx:int(mean*w*h+0.5)]' info:
+}
+
+# True once the window shows text: a good share of magenta and of bright green.
+shows_text() {
+	import -window "$(window_id)" "$work/shot.png" 2>/dev/null || return 1
+	local size magenta green
+	size=$(identify -format '%[fx:w*h]' "$work/shot.png")
+	magenta=$(count_colour AA00AA)
+	green=$(count_colour 55FF55)
+	[ "$magenta" -gt $((size / 10)) ] && [ "$green" -gt $((size / 100)) ]
+}
+
+# Focuses the window and types keys into it.
+type_keys() {
+	local id
+	id=$(window_id)
+	xdotool mousemove --window "$id" 20 20 windowfocus --sync "$id" key "$@"
+}
+
+# --- the roll on screen, then Esc ends with 0
+start
+check "window opens at the mode set" wait_for 60 has_window
+check "text rolls on screen in bright green on magenta" wait_for 60 shows_text
+if [ -n "$keep_shot" ] && [ -s "$work/shot.png" ]; then
+	cp "$work/shot.png" "$keep_shot"
+fi
+# The text sits in the 4:3 picture: the top left corner of row 0 is magenta by now, the window's
+# edge columns (beyond column 79 nothing is drawn) are black or magenta only.
+check "picture is 4:3" test "$(identify -format '%[fx:abs(w*3-h*4)<=4]' "$work/shot.png")" = 1
+type_keys Escape
+finish
+check "Esc ends with 0 (got $status)" test "$status" = 0
+check "the trace ends with exit 0" test "$(tail -1 "$work/trace")" = "$(tail -1 "$work/trace" | cut -d' ' -f1) exit 0"
+
+# --- closing the window is a keyboard break
+start
+wait_for 60 has_window
+wait_for 60 shows_text
+"$close_window" "$(window_id)"
+finish
+check "closing the window ends with 130 (got $status)" test "$status" = 130
+
+# --- Ctrl-C in the window is a keyboard break
+start
+wait_for 60 has_window
+wait_for 60 shows_text
+type_keys ctrl+c
+finish
+check "Ctrl-C ends with 130 (got $status)" test "$status" = 130
+
+# --- "+" typed five times speeds the roll to 16 lines a frame; the trace shows it
+start
+wait_for 60 has_window
+wait_for 60 shows_text
+type_keys plus plus plus plus plus KP_Add Escape
+finish
+check "typed keys reach the reader (got $status)" test "$status" = 0
+check "plus and keypad plus come as 2b" test "$(grep -c ' key 2b$' "$work/trace")" -ge 6
+
+# --- with standard input redirected, the keys come from it
+(cd "$work/doc" && printf '+\033' | PC_DISPLAY=window PC_TRACE="$work/trace" "$quorla" >"$work/out" 2>&1)
+status=$?
+check "keys from redirected input end the run (got $status)" test "$status" = 0
+check "the redirected keys are read" grep -q ' key 1b$' "$work/trace"
+
+# --- a run without its document opens nothing and ends with 255
+mkdir "$work/empty"
+(cd "$work/empty" && PC_DISPLAY=window PC_TRACE="$work/trace" "$quorla" </dev/null >"$work/out" 2>&1)
+status=$?
+check "no document ends with 255 (got $status)" test "$status" = 255
+check "no mode set, so no window" bash -c "! grep -q mode '$work/trace'"
+
+# --- a PC_FONT that cannot be used is a message and status 1, before anything is shown
+for font in "$work/missing.psf" "$work/doc/quorla.doc"; do
+	(cd "$work/doc" && PC_DISPLAY=window PC_FONT="$font" "$quorla" </dev/null >"$work/out" 2>"$work/err")
+	status=$?
+	check "PC_FONT=$(basename "$font") ends with 1 (got $status)" test "$status" = 1
+	check "PC_FONT=$(basename "$font") says why" grep -q "PC_FONT.*$(basename "$font")" "$work/err"
+done
+check "no window was left open" bash -c "[ -z \"\$(xdotool search --name '^quorla\$' 2>/dev/null)\" ]"
+
+echo "$passes passed, $failures failed"
+[ "$failures" -eq 0 ]
