@@ -139,8 +139,10 @@ expect_clean_screen()
 # screenshot shows the roll: bright green text on magenta.
 run_picture()
 {
+	# -noreset: a screenshot's connection ending must not reset the server
+	# while dosbox is still opening its own.
 	exec {display_fd}>"$tmp/display"
-	Xvfb -displayfd "$display_fd" -screen 0 1024x768x24 -br -nolisten tcp >"$tmp/xvfb.log" 2>&1 &
+	Xvfb -displayfd "$display_fd" -screen 0 1024x768x24 -br -nolisten tcp -noreset >"$tmp/xvfb.log" 2>&1 &
 	pids+=($!)
 	exec {display_fd}>&-
 	local deadline=$((SECONDS + 60))
@@ -155,8 +157,8 @@ run_picture()
 		>"$tmp/dosbox.log" 2>&1 &
 	pids+=($!)
 
-	# First the 40-column lines of the first two blocks, then, once the third
-	# block is read, the 60-column lines that follow.
+	# First the 40-column lines of the first three blocks, then, once the
+	# fourth block is read, the 60-column lines that follow.
 	expect_picture 320
 	expect_picture 480
 }
@@ -168,7 +170,9 @@ expect_picture()
 {
 	local deadline=$((SECONDS + 90)) green magenta box width others
 	while :; do
-		((SECONDS < deadline)) || fail "no screenshot showed green text on magenta lines $1 dots wide"
+		((SECONDS < deadline)) ||
+			fail "no screenshot showed green text on magenta lines $1 dots wide; the last one had" \
+				"$(cat "$tmp/colours.txt" 2>/dev/null); dosbox said: $(tail -3 "$tmp/dosbox.log"); display $DISPLAY: $(ls /tmp/.X11-unix)"
 		sleep 0.2
 		import -window root "$tmp/shot.png" 2>/dev/null || continue
 		convert "$tmp/shot.png" -format %c histogram:info:- > "$tmp/colours.txt"
@@ -241,11 +245,11 @@ EscPartWay)
 	expect_clean_screen
 	;;
 Picture)
-	# At 1 scan line a frame, with no keys at all: 30 lines of 40 columns,
+	# At 1 scan line a frame, with no keys at all: 45 lines of 40 columns,
 	# each followed by tabs that run on past the screen's right edge, fill the
-	# first two blocks but for 8 bytes; lines of 60 columns follow.
+	# first three blocks but for 12 bytes; lines of 60 columns follow.
 	{
-		document_lines 30 40 "$(printf '\t%.0s' $(seq 1050))"
+		document_lines 45 40 "$(printf '\t%.0s' $(seq 1050))"
 		document_lines 2000 60
 	} > "$drive/QUORLA.DOC"
 	printf '@ECHO OFF\r\nQUORLA\r\n' > "$drive/RUN.BAT"
