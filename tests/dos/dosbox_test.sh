@@ -66,7 +66,7 @@ write_batch()
 	} | sed 's/$/\r/' > "$drive/RUN.BAT"
 }
 
-# write_config OUTPUT: the dosbox config; the window is drawn 1:1 when there is one.
+# Writes the dosbox config: no sound, a 1:1 window where there is a display, C: the fresh folder.
 write_config()
 {
 	cat > "$tmp/dosbox.conf" <<CONF
@@ -194,8 +194,7 @@ expect_picture()
 
 case $case_name in
 NoDocument)
-	: > "$drive/KEYS.TXT"
-	write_batch ' < KEYS.TXT'
+	write_batch ''
 	run_headless
 	expect_status 255
 	cmp -s "$drive/BEFORE.BIN" "$drive/AFTER.BIN" || fail "the screen changed without a document"
