@@ -1,0 +1,67 @@
+// The display operations of the reader on a real VGA: the video BIOS, the
+// CRTC and status ports, and display memory at segment 0xB800.
+#include "../display.h"
+
+#include "io.h"
+
+#define PORT_CRTC_INDEX 0x3D4
+#define PORT_CRTC_DATA 0x3D5
+#define PORT_INPUT_STATUS_1 0x3DA
+#define STATUS_VERTICAL_RETRACE 0x08
+
+void set_text_mode()
+{
+	int_regs r = {0x0003, 0, 0, 0, false};   // AH=00h set video mode, AL=03h 80x25 colour text
+	intcall<0x10>(r);                        // INT 10h video BIOS
+}
+
+void put_cell(uint16_t cell, uint16_t value)
+{
+	if (cell < DISPLAY_CELLS) {
+		set_fs(DISPLAY_SEGMENT);
+		wrfs16(cell * 2, value);
+	}
+}
+
+void fill_cells(uint16_t first, uint16_t count, uint16_t value)
+{
+	if (first >= DISPLAY_CELLS)
+		return;
+	if (count > DISPLAY_CELLS - first)
+		count = DISPLAY_CELLS - first;
+	display_fill(first, count, value);   // rep stosw into segment 0xB800
+}
+
+void move_cells(uint16_t dest, uint16_t src, uint16_t count)
+{
+	uint16_t last = dest > src ? dest : src;
+	if (last >= DISPLAY_CELLS)
+		return;
+	if (count > DISPLAY_CELLS - last)
+		count = DISPLAY_CELLS - last;
+	display_move(dest, src, count);   // rep movsw, ascending, within segment 0xB800
+}
+
+void crtc_write(uint8_t index, uint8_t value)
+{
+	outb(PORT_CRTC_INDEX, index);   // CRTC Address Register
+	outb(PORT_CRTC_DATA, value);    // CRTC Data Register
+}
+
+uint8_t crtc_read(uint8_t index)
+{
+	outb(PORT_CRTC_INDEX, index);   // CRTC Address Register
+	return inb(PORT_CRTC_DATA);     // CRTC Data Register
+}
+
+void wait_display()
+{
+	while (inb(PORT_INPUT_STATUS_1) & STATUS_VERTICAL_RETRACE)   // Input Status 1, bit 3: vertical retrace
+		;
+}
+
+void wait_retrace()
+{
+	while (!(inb(PORT_INPUT_STATUS_1) & STATUS_VERTICAL_RETRACE))   // Input Status 1, bit 3: vertical retrace
+		;
+}

@@ -1,0 +1,261 @@
+#!/usr/bin/env bash
+# Runs QUORLA.COM under dosbox in one of the cases below and checks what it
+# leaves: the exit status, recorded by the batch file, and the screen dumps
+# that SCRDUMP.COM writes before and after the run.
+#
+#   dosbox_test.sh CASE QUORLA.COM SCRDUMP.COM
+#
+# dosbox runs headless (SDL's dummy video driver, no sound), with a config
+# whose autoexec mounts a fresh folder as C:, runs RUN.BAT there and exits.
+# The Picture case runs it in a window under a private Xvfb instead and
+# checks a screenshot taken mid-roll.
+set -euo pipefail
+case_name=$1
+quorla_com=$2
+scrdump_com=$3
+
+# A run that has not ended by then has hung; a full run here takes seconds.
+run_limit=120
+
+tmp=$(mktemp -d)
+pids=()
+cleanup()
+{
+	for pid in "${pids[@]}"; do
+		kill "$pid" 2>/dev/null || true
+		wait "$pid" 2>/dev/null || true
+	done
+	rm -rf "$tmp"
+}
+trap cleanup EXIT
+drive=$tmp/c
+mkdir "$drive"
+cp "$quorla_com" "$drive/QUORLA.COM"
+cp "$scrdump_com" "$drive/SCRDUMP.COM"
+
+fail()
+{
+	echo "FAIL ($case_name): $*" >&2
+	exit 1
+}
+
+# document_lines COUNT WIDTH [TAIL]: COUNT lines of WIDTH characters, each
+# followed by TAIL and ended by CR LF.
+document_lines()
+{
+	local n pad
+	pad=$(printf '%0*d' "$2" 0)
+	for ((n = 0; n < $1; n++)); do
+		printf '%-*.*s%s\r\n' "$2" "$2" "line $n of the document, $pad" "${3:-}"
+	done
+}
+
+# The status of QUORLA.COM goes to STATUS.TXT as a number: the first
+# IF ERRORLEVEL n that holds, from 255 down, is the status.
+write_batch()
+{
+	local redirect=$1 n
+	{
+		echo '@ECHO OFF'
+		echo 'SCRDUMP BEFORE.BIN'
+		echo "QUORLA$redirect"
+		for ((n = 255; n >= 0; n--)); do echo "IF ERRORLEVEL $n GOTO S$n"; done
+		for ((n = 255; n >= 0; n--)); do printf ':S%d\nECHO %d>STATUS.TXT\nGOTO DUMP\n' "$n" "$n"; done
+		echo ':DUMP'
+		echo 'SCRDUMP AFTER.BIN'
+	} | sed 's/$/\r/' > "$drive/RUN.BAT"
+}
+
+# Writes the dosbox config: no sound, a 1:1 window where there is a display, C: the fresh folder.
+write_config()
+{
+	cat > "$tmp/dosbox.conf" <<CONF
+[sdl]
+fullscreen=false
+output=surface
+[render]
+scaler=none
+aspect=false
+frameskip=0
+[dosbox]
+machine=svga_s3
+[cpu]
+core=normal
+cycles=fixed 10000
+[mixer]
+nosound=true
+[speaker]
+pcspeaker=false
+tandy=off
+disney=false
+[sblaster]
+sbtype=none
+[gus]
+gus=false
+[midi]
+mpu401=none
+[autoexec]
+mount c "$drive"
+c:
+call RUN.BAT
+exit
+CONF
+}
+
+# Runs dosbox headless until the batch file is done.
+run_headless()
+{
+	write_config
+	HOME=$tmp SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
+		timeout "$run_limit" dosbox -conf "$tmp/dosbox.conf" -noconsole >"$tmp/dosbox.log" 2>&1 ||
+		fail "dosbox did not end within $run_limit s (or failed): $(tail -3 "$tmp/dosbox.log")"
+	[ -f "$drive/STATUS.TXT" ] || fail "the batch file recorded no status"
+	[ -f "$drive/BEFORE.BIN" ] && [ -f "$drive/AFTER.BIN" ] || fail "a screen dump is missing"
+}
+
+expect_status()
+{
+	local status
+	status=$(tr -d '\r\n ' < "$drive/STATUS.TXT")
+	[ "$status" = "$1" ] || fail "exit status $status, expected $1"
+}
+
+# The screen the reader leaves: mode 0x03, rows 0 to 25 all 0x0700 cells,
+# Preset Row Scan 0 and the cursor shown (bit 5 of Cursor Start clear).
+expect_clean_screen()
+{
+	local dump=$drive/AFTER.BIN tail
+	[ "$(stat -c %s "$dump")" -eq 4163 ] || fail "the dump is not 4163 bytes"
+	printf '\x00\x07%.0s' $(seq 2080) > "$tmp/clear.bin"
+	cmp -s -n 4160 "$dump" "$tmp/clear.bin" ||
+		fail "rows 0 to 25 are not all 0x0700 cells; first difference: $(cmp -n 4160 "$dump" "$tmp/clear.bin" || true)"
+	read -r -a tail < <(od -An -v -tu1 -j 4160 -N 3 "$dump")
+	[ "${tail[0]}" -eq 0 ] || fail "Preset Row Scan is ${tail[0]}, expected 0"
+	(( (tail[1] & 0x20) == 0 )) || fail "the cursor is hidden (Cursor Start ${tail[1]})"
+	[ "${tail[2]}" -eq 3 ] || fail "video mode ${tail[2]}, expected 3"
+}
+
+# Runs dosbox in a window on a private X display and waits until a
+# screenshot shows the roll: bright green text on magenta.
+run_picture()
+{
+	# -noreset: a screenshot's connection ending must not reset the server
+	# while dosbox is still opening its own.
+	exec {display_fd}>"$tmp/display"
+	Xvfb -displayfd "$display_fd" -screen 0 1024x768x24 -br -nolisten tcp -noreset >"$tmp/xvfb.log" 2>&1 &
+	pids+=($!)
+	exec {display_fd}>&-
+	local deadline=$((SECONDS + 60))
+	until grep -q '^[0-9]' "$tmp/display" 2>/dev/null; do
+		((SECONDS < deadline)) || fail "Xvfb did not start: $(cat "$tmp/xvfb.log")"
+		sleep 0.2
+	done
+	export DISPLAY=:$(head -1 "$tmp/display")
+
+	write_config
+	HOME=$tmp SDL_AUDIODRIVER=dummy timeout "$run_limit" dosbox -conf "$tmp/dosbox.conf" -noconsole \
+		>"$tmp/dosbox.log" 2>&1 &
+	pids+=($!)
+
+	# First the 40-column lines of the first three blocks, then, once the
+	# fourth block is read, the 60-column lines that follow.
+	expect_picture 320
+	expect_picture 480
+}
+
+# expect_picture WIDTH: waits for a screenshot of green text on magenta lines
+# that are WIDTH dots wide, and fails if the first such screenshot shows any
+# other width or colour.
+expect_picture()
+{
+	local deadline=$((SECONDS + 90)) green magenta box width others
+	while :; do
+		((SECONDS < deadline)) ||
+			fail "no screenshot showed green text on magenta lines $1 dots wide; the last one had" \
+				"$(cat "$tmp/colours.txt" 2>/dev/null); dosbox said: $(tail -3 "$tmp/dosbox.log"); display $DISPLAY: $(ls /tmp/.X11-unix)"
+		sleep 0.2
+		import -window root "$tmp/shot.png" 2>/dev/null || continue
+		convert "$tmp/shot.png" -format %c histogram:info:- > "$tmp/colours.txt"
+		green=$(awk '/#55FF55/ { sub(":", "", $1); print $1 }' "$tmp/colours.txt")
+		magenta=$(awk '/#AA00AA/ { sub(":", "", $1); print $1 }' "$tmp/colours.txt")
+		# A few rows of text on the screen: enough to measure them.
+		[ "${green:-0}" -gt 2000 ] && [ "${magenta:-0}" -gt 8000 ] || continue
+		others=$(grep -cv -e '#000000' -e '#55FF55' -e '#AA00AA' "$tmp/colours.txt" || true)
+		[ "$others" -eq 0 ] || fail "colours other than the roll's on the screen: $(cat "$tmp/colours.txt")"
+		# The magenta runs as wide as the widest line on the screen.
+		box=$(convert "$tmp/shot.png" -fill black -fuzz 0 +opaque '#AA00AA' -format %@ info:)
+		width=${box%%x*}
+		[ "$width" -eq "$1" ] && break
+		[ "$width" -lt "$1" ] || fail "the magenta lines are $width dots wide, expected $1 ($box)"
+	done
+	# PICTURE_KEEP=PREFIX keeps the screenshot as PREFIX-WIDTH.png, to look at by hand.
+	[ -z "${PICTURE_KEEP:-}" ] || cp "$tmp/shot.png" "$PICTURE_KEEP-$1.png"
+}
+
+case $case_name in
+NoDocument)
+	write_batch ''
+	run_headless
+	expect_status 255
+	cmp -s "$drive/BEFORE.BIN" "$drive/AFTER.BIN" || fail "the screen changed without a document"
+	;;
+ShortDocument)
+	printf 'abc\r\nd\tef\r\nlast line without its end' > "$drive/QUORLA.DOC"
+	# Up to the top speed, where the last "+" stays held.
+	printf '+++++' > "$drive/KEYS.TXT"
+	write_batch ' < KEYS.TXT'
+	run_headless
+	expect_status 0
+	expect_clean_screen
+	;;
+SeveralBlocks)
+	# Three blocks of 16 KB and a part of a fourth, in lines of 150 columns.
+	document_lines 350 148 > "$drive/QUORLA.DOC"
+	[ "$(stat -c %s "$drive/QUORLA.DOC")" -gt $((3 * 16384)) ] || fail "the document is too short"
+	printf '+++++' > "$drive/KEYS.TXT"
+	write_batch ' < KEYS.TXT'
+	run_headless
+	expect_status 0
+	expect_clean_screen
+	;;
+LongLine)
+	# A line that runs on past row 26, and one longer than all of display
+	# memory below row 25, which crosses a block boundary on its way.
+	{
+		document_lines 3 40
+		printf 'x%.0s' $(seq 300); printf '\r\n'
+		printf 'y%.0s' $(seq 20000); printf '\r\n'
+		document_lines 3 40
+	} > "$drive/QUORLA.DOC"
+	printf '+++++' > "$drive/KEYS.TXT"
+	write_batch ' < KEYS.TXT'
+	run_headless
+	expect_status 0
+	expect_clean_screen
+	;;
+EscPartWay)
+	# At 2 scan lines a frame this document would roll for minutes, far past
+	# the run's limit: ending in time means Esc ended the run.
+	document_lines 3000 40 > "$drive/QUORLA.DOC"
+	printf '+\033' > "$drive/KEYS.TXT"
+	write_batch ' < KEYS.TXT'
+	run_headless
+	expect_status 0
+	expect_clean_screen
+	;;
+Picture)
+	# At 1 scan line a frame, with no keys at all: 45 lines of 40 columns,
+	# each followed by tabs that run on past the screen's right edge, fill the
+	# first three blocks but for 12 bytes; lines of 60 columns follow.
+	{
+		document_lines 45 40 "$(printf '\t%.0s' $(seq 1050))"
+		document_lines 2000 60
+	} > "$drive/QUORLA.DOC"
+	printf '@ECHO OFF\r\nQUORLA\r\n' > "$drive/RUN.BAT"
+	run_picture
+	;;
+*)
+	fail "no such case"
+	;;
+esac
+echo "PASS ($case_name)"
