@@ -141,6 +141,15 @@ finish
 check "typed keys reach the reader (got $status)" test "$status" = 0
 check "plus and keypad plus come as 2b" test "$(grep -c ' key 2b$' "$work/trace")" -ge 6
 
+# --- started as from a desktop launcher, standard input /dev/null: the window's keys count
+(cd "$work/doc" && exec env PC_DISPLAY=window PC_TRACE="$work/trace" "$quorla" </dev/null >"$work/out" 2>&1) &
+quorla_pid=$!
+wait_for 60 has_window
+wait_for 60 shows_text
+type_keys Escape
+finish
+check "with input from /dev/null, Esc in the window ends with 0 (got $status)" test "$status" = 0
+
 # --- with standard input redirected, the keys come from it
 (cd "$work/doc" && printf '+\033' | PC_DISPLAY=window PC_TRACE="$work/trace" "$quorla" >"$work/out" 2>&1)
 status=$?

@@ -16,7 +16,7 @@ public:
 	virtual void retrace(const vga_adapter &vga, uint64_t frame) { (void)vga; (void)frame; }
 	// Give the screen back as it was before open(); called once, only after open().
 	virtual void close() {}
-	// The keyboard of this frontend, used when standard input is a terminal; null when it has none.
+	// The keyboard of this frontend, used when standard input is a terminal or /dev/null; null when it has none.
 	virtual key_source *keyboard() { return nullptr; }
 	// True when frames run in virtual time: no frontend with a screen paces them.
 	virtual bool virtual_time() const { return false; }

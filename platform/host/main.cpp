@@ -5,6 +5,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "../../reader/reader.h"
@@ -20,6 +21,16 @@ static void hold_standard_descriptors()
 		if (fcntl(fd, F_GETFD) < 0 && errno == EBADF)
 			open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
 	}
+}
+
+// True when standard input is /dev/null, as for a program started from a
+// desktop launcher: that is no redirection of the keys, and the window's
+// or terminal's own keyboard gives them.
+static bool stdin_is_dev_null()
+{
+	struct stat input, null_device;
+	return fstat(STDIN_FILENO, &input) == 0 && stat("/dev/null", &null_device) == 0 &&
+	       S_ISCHR(input.st_mode) && input.st_rdev == null_device.st_rdev;
 }
 
 // The frontend PC_DISPLAY asks for; unset: a window where one can open, else the terminal, else none.
@@ -67,7 +78,7 @@ int main()
 	}
 
 	key_source *keys = stdin_keys();
-	if (isatty(STDIN_FILENO) && screen->keyboard())
+	if (screen->keyboard() && (isatty(STDIN_FILENO) || stdin_is_dev_null()))
 		keys = screen->keyboard();
 	machine_start(screen, keys);
 	return machine_end(reader_main());

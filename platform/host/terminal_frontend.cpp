@@ -46,7 +46,8 @@ public:
 	void open() override;
 	void retrace(const vga_adapter &vga, uint64_t frame) override;
 	void close() override;
-	key_source *keyboard() override { return this; }
+	// The terminal's keys are standard input's bytes: only a terminal there gives them.
+	key_source *keyboard() override { return isatty(STDIN_FILENO) ? this : nullptr; }
 
 	bool ready(uint64_t frame) override;
 	bool read(uint64_t frame, uint8_t &value) override;
