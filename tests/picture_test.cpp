@@ -218,6 +218,7 @@ TEST(Picture, TallPictureHoldsThePictureOfEveryPresetRowScan)
 		s.vga.crtc[CRTC_PRESET_ROW_SCAN] = 0;
 	}
 	// Frames of one phase draw one picture; the phases of the first 32 frames draw four different ones.
+	s.vga.crtc[CRTC_PRESET_ROW_SCAN] = 24;   // the cursor's row in sight
 	std::vector<std::vector<uint8_t>> by_phase(32);
 	for (uint64_t frame = 0; frame < 64; frame++) {
 		SCOPED_TRACE(frame);
