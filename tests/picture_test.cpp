@@ -201,6 +201,7 @@ TEST(Picture, TallPictureHoldsThePictureOfEveryPresetRowScan)
 		seed = seed * 1103515245 + 12345;
 		s.vga.cells[i] = (uint16_t)(seed >> 8);
 	}
+	s.vga.cells[2085] = 0x1E00;   // the cursor shows yellow on blue
 	s.vga.crtc[CRTC_CURSOR_START] = 0x03;
 	s.vga.crtc[CRTC_CURSOR_END] = 0x0C;
 	s.vga.crtc[CRTC_CURSOR_HIGH] = (uint8_t)(2085 >> 8);
