@@ -1,5 +1,7 @@
 // Loaded into quorla with LD_PRELOAD by window_pacing.sh: notes the moment of
-// every SDL_RenderPresent and writes them to $PRESENT_LOG when the process ends.
+// every present, through a renderer (SDL_RenderPresent) or straight to the
+// window's own surface (SDL_UpdateWindowSurface and SDL_UpdateWindowSurfaceRects),
+// and writes them to $PRESENT_LOG when the process ends.
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <stdint.h>
@@ -20,16 +22,41 @@ static int64_t clock_ns(clockid_t clock)
 	return (int64_t)t.tv_sec * 1000000000 + t.tv_nsec;
 }
 
+static void note_present(void)
+{
+	if (count == 0)
+		first_wall_ns = clock_ns(CLOCK_REALTIME);
+	if (count < MOST_PRESENTS)
+		stamps[count++] = clock_ns(CLOCK_MONOTONIC);
+}
+
 void SDL_RenderPresent(void *renderer)
 {
 	static void (*real)(void *);
 	if (!real)
 		real = (void (*)(void *))dlsym(RTLD_NEXT, "SDL_RenderPresent");
 	real(renderer);
-	if (count == 0)
-		first_wall_ns = clock_ns(CLOCK_REALTIME);
-	if (count < MOST_PRESENTS)
-		stamps[count++] = clock_ns(CLOCK_MONOTONIC);
+	note_present();
+}
+
+int SDL_UpdateWindowSurface(void *window)
+{
+	static int (*real)(void *);
+	if (!real)
+		real = (int (*)(void *))dlsym(RTLD_NEXT, "SDL_UpdateWindowSurface");
+	int result = real(window);
+	note_present();
+	return result;
+}
+
+int SDL_UpdateWindowSurfaceRects(void *window, const void *rects, int count_of_rects)
+{
+	static int (*real)(void *, const void *, int);
+	if (!real)
+		real = (int (*)(void *, const void *, int))dlsym(RTLD_NEXT, "SDL_UpdateWindowSurfaceRects");
+	int result = real(window, rects, count_of_rects);
+	note_present();
+	return result;
 }
 
 __attribute__((destructor)) static void write_log(void)

@@ -192,4 +192,52 @@ TEST(Picture, CursorBetweenItsStartAndEndLinesBlinkingEveryEightFrames)
 	}
 }
 
+TEST(Picture, TallPictureHoldsThePictureOfEveryPresetRowScan)
+{
+	screen s;
+	// Cells of every code, colour and blink bit in rows 0 to 26, and a blinking cursor in row 26.
+	uint32_t seed = 12345;
+	for (int i = 0; i < 27 * 80; i++) {
+		seed = seed * 1103515245 + 12345;
+		s.vga.cells[i] = (uint16_t)(seed >> 8);
+	}
+	s.vga.cells[2085] = 0x1E00;   // the cursor shows yellow on blue
+	s.vga.crtc[CRTC_CURSOR_START] = 0x03;
+	s.vga.crtc[CRTC_CURSOR_END] = 0x0C;
+	s.vga.crtc[CRTC_CURSOR_HIGH] = (uint8_t)(2085 >> 8);
+	s.vga.crtc[CRTC_CURSOR_LOW] = (uint8_t)2085;
+	std::vector<uint8_t> tall(TALL_PICTURE_BYTES);
+	for (uint64_t frame : {0, 8, 16, 24, 41}) {
+		picture_draw_tall(s.vga, s.font, frame, tall.data());
+		for (int preset = 0; preset < 32; preset++) {
+			SCOPED_TRACE(testing::Message() << "frame " << frame << " preset " << preset);
+			s.vga.crtc[CRTC_PRESET_ROW_SCAN] = (uint8_t)preset;
+			s.draw(frame);
+			ASSERT_EQ(picture_first_line(s.vga), preset);
+			ASSERT_EQ(memcmp(&tall[(size_t)preset * PICTURE_WIDTH * 4], s.pixels.data(), PICTURE_BYTES), 0);
+		}
+		s.vga.crtc[CRTC_PRESET_ROW_SCAN] = 0;
+	}
+	// Frames of one phase draw one picture; the phases of the first 32 frames draw four different ones.
+	s.vga.crtc[CRTC_PRESET_ROW_SCAN] = 24;   // the cursor's row in sight
+	std::vector<std::vector<uint8_t>> by_phase(32);
+	for (uint64_t frame = 0; frame < 64; frame++) {
+		SCOPED_TRACE(frame);
+		s.draw(frame);
+		std::vector<uint8_t> &seen = by_phase[picture_phase(frame) % 32];
+		if (seen.empty())
+			seen = s.pixels;
+		ASSERT_TRUE(seen == s.pixels);
+	}
+	std::vector<std::vector<uint8_t>> pictures;
+	for (const std::vector<uint8_t> &seen : by_phase) {
+		if (seen.empty())
+			continue;
+		for (const std::vector<uint8_t> &other : pictures)
+			EXPECT_FALSE(seen == other);
+		pictures.push_back(seen);
+	}
+	EXPECT_EQ(pictures.size(), 4u);
+}
+
 }

@@ -40,9 +40,14 @@ static bool cursor_lines(const vga_adapter &vga, uint16_t &cell, int &first, int
 	return first <= last && cell < DISPLAY_CELLS;
 }
 
-void picture_draw(const vga_adapter &vga, const vga_font &font, uint64_t frame, uint8_t *pixels)
+int picture_first_line(const vga_adapter &vga) { return vga.crtc[CRTC_PRESET_ROW_SCAN] & SCAN_LINE_MASK; }
+
+int picture_phase(uint64_t frame) { return (int)(frame & 24); }
+
+// Draws lines first to first + count - 1 of the tall picture into pixels.
+static void draw_lines(const vga_adapter &vga, const vga_font &font, uint64_t frame, int first, int count,
+		       uint8_t *pixels)
 {
-	int preset = vga.crtc[CRTC_PRESET_ROW_SCAN] & SCAN_LINE_MASK;
 	uint16_t cursor_cell = 0;
 	int cursor_first = 0, cursor_last = -1;
 	bool cursor = cursor_lines(vga, cursor_cell, cursor_first, cursor_last) && cursor_blink_shown(frame);
@@ -51,8 +56,8 @@ void picture_draw(const vga_adapter &vga, const vga_font &font, uint64_t frame, 
 	for (int i = 0; i < 16; i++)
 		words[i] = dot_word(vga_colours[i]);
 
-	for (int y = 0; y < PICTURE_HEIGHT; y++) {
-		int row = (y + preset) / ROW_HEIGHT, line = (y + preset) % ROW_HEIGHT;
+	for (int y = 0; y < count; y++) {
+		int row = (y + first) / ROW_HEIGHT, line = (y + first) % ROW_HEIGHT;
 		uint8_t *dot = pixels + (size_t)y * PICTURE_WIDTH * 4;
 		for (int column = 0; column < COLUMNS; column++) {
 			uint16_t index = (uint16_t)(row * COLUMNS + column);
@@ -73,6 +78,16 @@ void picture_draw(const vga_adapter &vga, const vga_font &font, uint64_t frame, 
 			}
 		}
 	}
+}
+
+void picture_draw(const vga_adapter &vga, const vga_font &font, uint64_t frame, uint8_t *pixels)
+{
+	draw_lines(vga, font, frame, picture_first_line(vga), PICTURE_HEIGHT, pixels);
+}
+
+void picture_draw_tall(const vga_adapter &vga, const vga_font &font, uint64_t frame, uint8_t *pixels)
+{
+	draw_lines(vga, font, frame, 0, TALL_PICTURE_HEIGHT, pixels);
 }
 
 bool picture_blinks(const vga_adapter &vga)

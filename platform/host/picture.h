@@ -11,6 +11,9 @@
 #define PICTURE_WIDTH 720
 #define PICTURE_HEIGHT 400
 #define PICTURE_BYTES (PICTURE_WIDTH * PICTURE_HEIGHT * 4)
+// The scan lines of rows 0 to 26: every preset row scan's picture lies within them.
+#define TALL_PICTURE_HEIGHT 432
+#define TALL_PICTURE_BYTES (PICTURE_WIDTH * TALL_PICTURE_HEIGHT * 4)
 
 // The 16 colours of the VGA's default palette, as 0xRRGGBB.
 extern const uint32_t vga_colours[16];
@@ -18,6 +21,17 @@ extern const uint32_t vga_colours[16];
 // Draws frame number frame of the adapter with this font into pixels: PICTURE_HEIGHT
 // lines of PICTURE_WIDTH dots, each dot four bytes red, green, blue, alpha.
 void picture_draw(const vga_adapter &vga, const vga_font &font, uint64_t frame, uint8_t *pixels);
+
+// Draws rows 0 to 26 of frame number frame, top line first, as if no preset row scan
+// were set: the picture at preset row scan p is its lines p to p + PICTURE_HEIGHT - 1.
+void picture_draw_tall(const vga_adapter &vga, const vga_font &font, uint64_t frame, uint8_t *pixels);
+
+// The first line of the tall picture that the picture shows: the preset row scan.
+int picture_first_line(const vga_adapter &vga);
+
+// The part of the frame number that the picture depends on: two frames of one phase
+// draw the same picture from the same adapter state.
+int picture_phase(uint64_t frame);
 
 // True when the picture changes with the frame number alone: a blinking cell or the cursor shows.
 bool picture_blinks(const vga_adapter &vga);

@@ -1,6 +1,10 @@
 // The SDL2 window: the VGA picture scaled to a 4:3 window with sharp dots,
 // frames paced by the display's refresh where presents are synced to it and
 // by a 70.086 Hz timer elsewhere, and the window's keys as the PC's BIOS gives them.
+// The picture of rows 0 to 26 is drawn only when cells, cursor or blinking
+// change; each frame shows the window of it at the preset row scan, through
+// the GPU where there is one and straight into the window's surface where
+// the GL would be drawn by the processor anyway.
 #include "frontend.h"
 
 #include <SDL.h>
@@ -18,12 +22,14 @@
 #include "pacer.h"
 #include "pc_keys.h"
 #include "picture.h"
+#include "surface_view.h"
 
 #define VGA_RATE 70.086
 #define SHIFT_TAB_SCAN_CODE 0x0F
 // Presents that return sooner than this share of a refresh are not waiting for it.
 #define UNSYNCED_SHARE 0.5
 #define SYNC_PROBE_PRESENTS 30
+#define TALL_CELLS (TALL_PICTURE_HEIGHT / 16 * 80)
 
 namespace {
 
@@ -83,7 +89,11 @@ public:
 	bool read(uint64_t frame, uint8_t &value) override;
 
 private:
+	bool picture_changed(const vga_adapter &vga, uint64_t frame);
 	void draw(const vga_adapter &vga, uint64_t frame);
+	void draw_texture(int first_line);
+	void draw_surface(int first_line);
+	void flip();
 	void present();
 	void handle_events();
 	void handle(const SDL_Event &event);
@@ -94,11 +104,20 @@ private:
 
 	SDL_Window *sdl_window = nullptr;
 	SDL_Renderer *renderer = nullptr;
-	SDL_Texture *picture = nullptr;   // the 720x400 dots
+	SDL_Texture *picture = nullptr;   // the tall picture's 720x432 dots
 	SDL_Texture *enlarged = nullptr;  // the dots grown by whole numbers, smoothed down to the window
 	int enlarged_x = 0, enlarged_y = 0;
 	bool smooth_steps = true;         // the dots are grown in two steps rather than one
-	uint8_t pixels[PICTURE_BYTES];
+	uint8_t tall[TALL_PICTURE_BYTES];
+	bool on_surface = false;          // drawn into the window's surface, not through a renderer
+	surface_view view;
+
+	// What the tall picture was drawn from.
+	bool drawn = false;
+	uint16_t drawn_cells[TALL_CELLS];
+	uint8_t drawn_cursor[4];
+	int drawn_phase = 0;
+	bool picture_new = false;         // drawn, and not yet taken by the texture or the surface
 
 	bool vsync = false;
 	int refreshes_per_frame = 1;
@@ -117,29 +136,48 @@ void window::open()
 {
 	SDL_Rect usable = {0, 0, 1024, 768};
 	SDL_GetDisplayUsableBounds(0, &usable);
-	// The largest 4:3 window of whole-numbered scan line heights that leaves room on the desktop.
-	int height = 400;
-	for (int candidate : {1600, 1200, 800, 600}) {
-		if (candidate * 10 <= usable.h * 9 && candidate * 4 / 3 * 10 <= usable.w * 9) {
-			height = candidate;
+	// The largest 4:3 window of whole-numbered scan line heights that leaves room on the desktop, so
+	// that the rolling lines keep their shape; on a small desktop 720x540, every dot of a line its own.
+	struct size {
+		int width, height;
+	};
+	size chosen = {720, 540};
+	for (size candidate : {size{2133, 1600}, size{1600, 1200}, size{1067, 800}}) {
+		if (candidate.height * 10 <= usable.h * 9 && candidate.width * 10 <= usable.w * 9) {
+			chosen = candidate;
 			break;
 		}
 	}
-	sdl_window = SDL_CreateWindow("quorla", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, height * 4 / 3,
-				      height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+	sdl_window = SDL_CreateWindow("quorla", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, chosen.width,
+				      chosen.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
 	if (sdl_window)
 		renderer = SDL_CreateRenderer(sdl_window, -1, SDL_RENDERER_PRESENTVSYNC);
+	// A GL drawn by the processor copies every dot of the window several times a frame; the window's own
+	// surface takes only the dots that changed, and the copy into the display server.
+	if (renderer && software_rasteriser(renderer)) {
+		SDL_DestroyRenderer(renderer);
+		renderer = nullptr;
+		// Left to itself SDL would put the surface on a GL texture again; X11's own takes shared memory.
+		SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+		SDL_Surface *surface = SDL_GetWindowSurface(sdl_window);
+		on_surface = surface && view_attach(view, surface);
+		if (!on_surface)
+			renderer = SDL_CreateRenderer(sdl_window, -1, SDL_RENDERER_PRESENTVSYNC);
+	}
 	if (renderer)
 		picture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING,
-					    PICTURE_WIDTH, PICTURE_HEIGHT);
-	if (!picture) {
+					    PICTURE_WIDTH, TALL_PICTURE_HEIGHT);
+	if (!picture && !on_surface) {
 		fprintf(stderr, "quorla: cannot open the window: %s\n", SDL_GetError());
 		break_now(1);
 	}
+	SDL_SetWindowMinimumSize(sdl_window, PICTURE_WIDTH / 2, PICTURE_WIDTH * 3 / 8);
+	SDL_StartTextInput();
+	if (on_surface)
+		return;
 	SDL_SetTextureScaleMode(picture, SDL_ScaleModeNearest);
 	// Where the processor draws every dot itself, the second scaling step would cost more than the picture.
 	smooth_steps = !software_rasteriser(renderer);
-	SDL_SetWindowMinimumSize(sdl_window, PICTURE_WIDTH / 2, PICTURE_WIDTH * 3 / 8);
 
 	SDL_RendererInfo info;
 	SDL_DisplayMode mode;
@@ -153,7 +191,6 @@ void window::open()
 	} else {
 		SDL_RenderSetVSync(renderer, 0);
 	}
-	SDL_StartTextInput();
 }
 
 void window::close()
@@ -172,19 +209,60 @@ void window::close()
 	SDL_Quit();
 }
 
-// Draws the picture of this frame into the window's back buffer, at 4:3 in the middle.
+// True when the tall picture of this frame differs from the one drawn last: cells, cursor or blink phase changed.
+bool window::picture_changed(const vga_adapter &vga, uint64_t frame)
+{
+	const uint8_t cursor[4] = {vga.crtc[CRTC_CURSOR_START], vga.crtc[CRTC_CURSOR_END], vga.crtc[CRTC_CURSOR_HIGH],
+				   vga.crtc[CRTC_CURSOR_LOW]};
+	// The frame number counts only while something blinks.
+	int phase = picture_blinks(vga) ? picture_phase(frame) : -1;
+	if (drawn && phase == drawn_phase && memcmp(cursor, drawn_cursor, sizeof cursor) == 0 &&
+	    memcmp(vga.cells, drawn_cells, sizeof drawn_cells) == 0)
+		return false;
+	memcpy(drawn_cells, vga.cells, sizeof drawn_cells);
+	memcpy(drawn_cursor, cursor, sizeof cursor);
+	drawn_phase = phase;
+	drawn = true;
+	return true;
+}
+
+// Draws the picture of this frame into the window's back buffer or surface, at 4:3 in the middle.
 void window::draw(const vga_adapter &vga, uint64_t frame)
 {
-	picture_draw(vga, font, frame, pixels);
-	SDL_UpdateTexture(picture, nullptr, pixels, PICTURE_WIDTH * 4);
+	if (picture_changed(vga, frame)) {
+		picture_draw_tall(vga, font, frame, tall);
+		picture_new = true;
+	}
+	if (on_surface)
+		draw_surface(picture_first_line(vga));
+	else
+		draw_texture(picture_first_line(vga));
+}
+
+// The surface goes with the window's size: a new one is cleared and takes the picture anew.
+void window::draw_surface(int first_line)
+{
+	SDL_Surface *surface = SDL_GetWindowSurface(sdl_window);
+	if (!surface)
+		return;
+	if (!view_attach(view, surface))
+		return;
+	if (!view.have_picture || picture_new)
+		view_set_picture(view, tall);
+	picture_new = false;
+	view_show(view, first_line);
+}
+
+void window::draw_texture(int first_line)
+{
+	if (picture_new)
+		SDL_UpdateTexture(picture, nullptr, tall, PICTURE_WIDTH * 4);
+	picture_new = false;
+	SDL_Rect source = {0, first_line, PICTURE_WIDTH, PICTURE_HEIGHT};
 
 	int width, height;
 	SDL_GetRendererOutputSize(renderer, &width, &height);
-	SDL_Rect place = {0, 0, width, width * 3 / 4};
-	if (place.h > height)
-		place = {0, 0, height * 4 / 3, height};
-	place.x = (width - place.w) / 2;
-	place.y = (height - place.h) / 2;
+	SDL_Rect place = picture_place(width, height);
 	SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
 	SDL_RenderClear(renderer);
 
@@ -205,18 +283,34 @@ void window::draw(const vga_adapter &vga, uint64_t frame)
 		enlarged_y = grow_y;
 	}
 	if (!exact && enlarged && SDL_SetRenderTarget(renderer, enlarged) == 0) {
-		SDL_RenderCopy(renderer, picture, nullptr, nullptr);
+		SDL_RenderCopy(renderer, picture, &source, nullptr);
 		SDL_SetRenderTarget(renderer, nullptr);
 		SDL_RenderCopy(renderer, enlarged, nullptr, &place);
 	} else {
-		SDL_RenderCopy(renderer, picture, nullptr, &place);
+		SDL_RenderCopy(renderer, picture, &source, &place);
 	}
+}
+
+// Puts what was drawn on the screen: the back buffer, or the surface's changed part.
+void window::flip()
+{
+	if (!on_surface) {
+		SDL_RenderPresent(renderer);
+		return;
+	}
+	// Even a frame that changed nothing is presented, so that each one reaches the display once.
+	if (view.whole)
+		SDL_UpdateWindowSurface(sdl_window);
+	else
+		SDL_UpdateWindowSurfaceRects(sdl_window, view.changed.data(), (int)view.changed.size());
+	view.whole = false;
+	view.changed.clear();
 }
 
 // Shows the back buffer, and finds out whether presents really wait for the display.
 void window::present()
 {
-	SDL_RenderPresent(renderer);
+	flip();
 	int64_t now = now_ns();
 	if (vsync && presents < SYNC_PROBE_PRESENTS) {
 		if (presents > 0 && now - last_present < (int64_t)(refresh_ns * UNSYNCED_SHARE))
@@ -266,6 +360,9 @@ void window::handle(const SDL_Event &event)
 	case SDL_WINDOWEVENT:
 		if (event.window.event == SDL_WINDOWEVENT_CLOSE)
 			break_request(BREAK_STATUS);
+		// The surface still holds every dot; the display has lost them.
+		if (event.window.event == SDL_WINDOWEVENT_EXPOSED)
+			view.whole = true;
 		break;
 	case SDL_KEYDOWN:
 		on_key(event.key.keysym);
@@ -407,13 +504,13 @@ bool window::read(uint64_t, uint8_t &value)
 					event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED);
 			if (exposed && shown) {
 				draw(*shown, blink_frame);
-				SDL_RenderPresent(renderer);
+				flip();
 			}
 		}
 		uint64_t frame = shown_frame + (uint64_t)((now_ns() - since) / VGA_FRAME_NS);
 		if (blinking && frame / 8 != blink_frame / 8 && shown) {
 			draw(*shown, frame);
-			SDL_RenderPresent(renderer);
+			flip();
 			blink_frame = frame;
 		}
 	}

@@ -1,0 +1,121 @@
+// The picture grown into a window's surface: sharp dots at 4:3 in the middle,
+// black around it, every frame of a roll equal to the picture of its own.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <string.h>
+
+#include <vector>
+
+#include "picture.h"
+#include "surface_view.h"
+
+namespace {
+
+// A font whose glyph lines tell code and line apart, with blank lines as real fonts have.
+vga_font test_font()
+{
+	vga_font font;
+	for (int c = 0; c < 256; c++)
+		for (int l = 0; l < 16; l++)
+			font.glyphs[c][l] = l < 2 || l > 13 ? 0 : (uint8_t)(c * 7 + 29 * l);
+	return font;
+}
+
+// The dot of the surface at x, y, as 0xRRGGBB.
+uint32_t surface_dot(SDL_Surface *surface, int x, int y)
+{
+	const uint8_t *p = (const uint8_t *)surface->pixels + (size_t)y * surface->pitch +
+			   (size_t)x * surface->format->BytesPerPixel;
+	uint32_t value = 0;
+	memcpy(&value, p, surface->format->BytesPerPixel);
+	uint8_t r, g, b;
+	SDL_GetRGB(value, surface->format, &r, &g, &b);
+	return (uint32_t)r << 16 | g << 8 | b;
+}
+
+// The colour the surface's format gives the picture's dot at x, y, as 0xRRGGBB.
+uint32_t picture_dot(SDL_Surface *surface, const std::vector<uint8_t> &pixels, int x, int y)
+{
+	const uint8_t *p = &pixels[((size_t)y * PICTURE_WIDTH + x) * 4];
+	uint8_t r, g, b;
+	SDL_GetRGB(SDL_MapRGB(surface->format, p[0], p[1], p[2]), surface->format, &r, &g, &b);
+	return (uint32_t)r << 16 | g << 8 | b;
+}
+
+TEST(SurfaceView, EveryFrameOfARollIsItsPictureGrownWithSharpDots)
+{
+	struct size_case {
+		int width, height;
+		uint32_t format;
+		SDL_Rect place;   // where the picture must stand
+	};
+	const size_case cases[] = {
+		{720, 540, SDL_PIXELFORMAT_RGB888, {0, 0, 720, 540}},
+		{1067, 800, SDL_PIXELFORMAT_RGB888, {0, 0, 1067, 800}},
+		{1000, 500, SDL_PIXELFORMAT_RGB888, {167, 0, 666, 500}},
+		{400, 600, SDL_PIXELFORMAT_ARGB8888, {0, 150, 400, 300}},
+		{960, 640, SDL_PIXELFORMAT_RGB565, {53, 0, 853, 640}},
+	};
+	vga_font font = test_font();
+	vga_adapter vga;
+	adapter_reset(vga);
+	adapter_set_mode(vga, 0x03);
+	vga.crtc[CRTC_CURSOR_START] = 0x2D;
+	// Rows of text with blank rows between them, as a document rolls.
+	for (int i = 0; i < 27 * 80; i++)
+		vga.cells[i] = (i / 80) % 3 == 2 ? 0x5A20 : (uint16_t)(0x5A00 | (0x21 + (i * 13) % 200));
+	std::vector<uint8_t> tall(TALL_PICTURE_BYTES), pixels(PICTURE_BYTES);
+	for (const size_case &c : cases) {
+		SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
+		SDL_Surface *surface = SDL_CreateRGBSurfaceWithFormat(0, c.width, c.height, 32, c.format);
+		ASSERT_NE(surface, nullptr);
+		SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0x12, 0x34, 0x56));
+		surface_view view;
+		ASSERT_TRUE(view_attach(view, surface));
+		SDL_Rect place = picture_place(c.width, c.height);
+		EXPECT_TRUE(SDL_RectEquals(&place, &c.place));
+		EXPECT_LE(abs(place.w * 3 - place.h * 4), 4);
+		EXPECT_TRUE(SDL_RectEquals(&place, &view.place));
+
+		std::vector<uint32_t> before((size_t)c.width * c.height);
+		// Presets as the roll takes them; at 16 the cells move up a row and the preset goes back to 0.
+		for (int step : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 31 + 32}) {
+			SCOPED_TRACE(testing::Message() << "step " << step);
+			int preset = step % 32 % 16;
+			if (step == 63)
+				preset = 31;
+			if (step % 16 == 0) {
+				memmove(vga.cells, vga.cells + 80, 27 * 80 * sizeof vga.cells[0]);
+				picture_draw_tall(vga, font, 0, tall.data());
+				view_set_picture(view, tall.data());
+			}
+			for (int y = 0; y < c.height; y++)
+				for (int x = 0; x < c.width; x++)
+					before[(size_t)y * c.width + x] = surface_dot(surface, x, y);
+			view_show(view, preset);
+			vga.crtc[CRTC_PRESET_ROW_SCAN] = (uint8_t)preset;
+			picture_draw(vga, font, 0, pixels.data());
+			for (int y = 0; y < c.height; y++) {
+				bool listed = false;
+				for (const SDL_Rect &r : view.changed)
+					listed |= y >= r.y && y < r.y + r.h;
+				for (int x = 0; x < c.width; x++) {
+					uint32_t dot = surface_dot(surface, x, y);
+					bool inside = x >= place.x && x < place.x + place.w && y >= place.y && y < place.y + place.h;
+					// The dot under the middle of each of the surface's dots.
+					uint32_t expected = !inside ? 0 : picture_dot(surface, pixels,
+						(2 * (x - place.x) + 1) * PICTURE_WIDTH / (2 * place.w),
+						(2 * (y - place.y) + 1) * PICTURE_HEIGHT / (2 * place.h));
+					ASSERT_EQ(dot, expected) << "dot " << x << ", " << y;
+					if (!listed) {
+						ASSERT_EQ(dot, before[(size_t)y * c.width + x]) << "an unlisted change at line " << y;
+					}
+				}
+			}
+		}
+		SDL_FreeSurface(surface);
+	}
+}
+
+}
