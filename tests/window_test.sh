@@ -86,7 +86,11 @@ count_colour() {
 
 # True once the window shows text: a good share of magenta and of bright green.
 shows_text() {
-	import -window "$(window_id)" "$work/shot.png" 2>/dev/null || return 1
+	local id
+	id=$(window_id)
+	# With no window to name, import would wait for a click on the screen.
+	[ -n "$id" ] || return 1
+	import -window "$id" "$work/shot.png" 2>/dev/null || return 1
 	local size magenta green
 	size=$(identify -format '%[fx:w*h]' "$work/shot.png")
 	magenta=$(count_colour AA00AA)
