@@ -157,6 +157,8 @@ keys_and_resize)
 	# Fast to the top, pause, then a smaller and a larger terminal while paused.
 	make_document 3000
 	start_pane ""
+	# Keys typed before quorla has the terminal would be echoed by it onto the normal screen.
+	expect_picture
 	tmux_ send-keys -t t + + + +
 	top_has_text() { pane_text | head -1 | grep -q 'quorla test line'; }
 	wait_for top_has_text || fail "the roll did not speed up"
