@@ -51,7 +51,6 @@ private:
 class recording_frontend : public frontend {
 public:
 	void retrace(const vga_adapter &, uint64_t frame) override { frames.push_back(frame); }
-	bool virtual_time() const override { return true; }
 	std::vector<uint64_t> frames;
 };
 

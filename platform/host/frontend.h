@@ -18,8 +18,6 @@ public:
 	virtual void close() {}
 	// The keyboard of this frontend, used when standard input is a terminal or /dev/null; null when it has none.
 	virtual key_source *keyboard() { return nullptr; }
-	// True when frames run in virtual time: no frontend with a screen paces them.
-	virtual bool virtual_time() const { return false; }
 };
 
 // Shows nothing and runs in virtual time.

@@ -24,8 +24,8 @@ static void hold_standard_descriptors()
 }
 
 // True when standard input is /dev/null, as for a program started from a
-// desktop launcher: that is no redirection of the keys, and the window's
-// or terminal's own keyboard gives them.
+// desktop launcher: that is no redirection of the keys, and the frontend's
+// own keyboard gives them where it has one.
 static bool stdin_is_dev_null()
 {
 	struct stat input, null_device;

@@ -2,10 +2,8 @@
 
 namespace {
 
-class none : public frontend {
-public:
-	bool virtual_time() const override { return true; }
-};
+// No screen: nothing to show and nothing to pace, so frames follow virtual time.
+class none : public frontend {};
 
 }
 
