@@ -13,6 +13,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <deque>
 
@@ -59,6 +60,12 @@ uint8_t cp437_code(uint32_t code_point)
 			return (uint8_t)code;
 	}
 	return 0;
+}
+
+// False when the machine has no graphics device for a GL to draw with: any GL there is the processor's.
+bool have_graphics_device()
+{
+	return access("/dev/dri", F_OK) == 0 || access("/dev/nvidiactl", F_OK) == 0;
 }
 
 // True when the renderer's drawing is done by the processor: SDL's own, or a software GL.
@@ -150,12 +157,15 @@ void window::open()
 	}
 	sdl_window = SDL_CreateWindow("quorla", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, chosen.width,
 				      chosen.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-	if (sdl_window)
+	// Without a graphics device no GL is even tried: loading a software one costs start-up time and memory.
+	bool surface_first = !have_graphics_device();
+	if (sdl_window && !surface_first)
 		renderer = SDL_CreateRenderer(sdl_window, -1, SDL_RENDERER_PRESENTVSYNC);
 	// A GL drawn by the processor copies every dot of the window several times a frame; the window's own
 	// surface takes only the dots that changed, and the copy into the display server.
-	if (renderer && software_rasteriser(renderer)) {
-		SDL_DestroyRenderer(renderer);
+	if (sdl_window && (surface_first || (renderer && software_rasteriser(renderer)))) {
+		if (renderer)
+			SDL_DestroyRenderer(renderer);
 		renderer = nullptr;
 		// Left to itself SDL would put the surface on a GL texture again; X11's own takes shared memory.
 		SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
