@@ -118,4 +118,51 @@ TEST(SurfaceView, EveryFrameOfARollIsItsPictureGrownWithSharpDots)
 	}
 }
 
+// The runs that the display server puts from the grown picture make the same place as the copy here.
+TEST(SurfaceView, RunsOfTheGrownPictureLayOutThePlaceAsShown)
+{
+	vga_font font = test_font();
+	vga_adapter vga;
+	adapter_reset(vga);
+	adapter_set_mode(vga, 0x03);
+	for (int i = 0; i < 27 * 80; i++)
+		vga.cells[i] = (uint16_t)(0x1E00 | (0x21 + (i * 7) % 200));
+	std::vector<uint8_t> tall(TALL_PICTURE_BYTES);
+	picture_draw_tall(vga, font, 0, tall.data());
+	for (SDL_Point size : {SDL_Point{720, 540}, SDL_Point{1067, 800}, SDL_Point{1000, 500}, SDL_Point{400, 600}}) {
+		SDL_Surface *surface = SDL_CreateRGBSurfaceWithFormat(0, size.x, size.y, 32, SDL_PIXELFORMAT_RGB888);
+		ASSERT_NE(surface, nullptr);
+		surface_view view;
+		ASSERT_TRUE(view_attach(view, surface));
+		view_set_picture(view, tall.data());
+		size_t line_bytes = (size_t)view.place.w * 4;
+		for (int preset : {0, 1, 7, 15, 31}) {
+			SCOPED_TRACE(testing::Message() << size.x << "x" << size.y << " preset " << preset);
+			view_show(view, preset);
+			std::vector<view_run> runs = view_runs(view, preset);
+			int next_line = 0;
+			for (size_t i = 0; i < runs.size(); i++) {
+				const view_run &run = runs[i];
+				ASSERT_EQ(run.line, next_line);
+				ASSERT_GT(run.count, 0);
+				// Runs that could go as one are one.
+				if (i > 0) {
+					ASSERT_NE(run.source, runs[i - 1].source + runs[i - 1].count);
+				}
+				for (int k = 0; k < run.count; k++) {
+					int y = run.line + k;
+					ASSERT_EQ(run.source + k, (2 * y + 1) * PICTURE_HEIGHT / (2 * view.place.h) + preset);
+					const uint8_t *shown = (const uint8_t *)surface->pixels +
+							       (size_t)(view.place.y + y) * surface->pitch + view.place.x * 4;
+					ASSERT_EQ(memcmp(shown, &view.grown[line_bytes * (run.source + k)], line_bytes), 0)
+						<< "line " << y;
+				}
+				next_line += run.count;
+			}
+			EXPECT_EQ(next_line, view.place.h);
+		}
+		SDL_FreeSurface(surface);
+	}
+}
+
 }

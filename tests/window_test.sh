@@ -2,6 +2,7 @@
 # The real quorla in a window on a private Xvfb: the picture mid-roll, Esc,
 # Ctrl-C, closing the window, keys from redirected input and a broken PC_FONT.
 # Usage: window_test.sh QUORLA X_CLOSE_WINDOW [SCREENSHOT.png]
+# XVFB_OPTIONS are handed to Xvfb (e.g. "-extension MIT-SHM" for a server without shared memory).
 set -uo pipefail
 quorla=$1
 close_window=$2
@@ -41,7 +42,7 @@ wait_for() {
 	done
 }
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp ${XVFB_OPTIONS:-} 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb_pid=$!
 wait_for 30 test -s "$work/display" || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
 export DISPLAY=:$(head -1 "$work/display")

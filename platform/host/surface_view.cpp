@@ -134,3 +134,16 @@ void view_show(surface_view &view, int first_line)
 	if (locked)
 		SDL_UnlockSurface(view.surface);
 }
+
+std::vector<view_run> view_runs(const surface_view &view, int first_line)
+{
+	std::vector<view_run> runs;
+	for (int y = 0; y < view.place.h; y++) {
+		int source = view.lines[y] + first_line;
+		if (!runs.empty() && runs.back().source + runs.back().count == source)
+			runs.back().count++;
+		else
+			runs.push_back({source, y, 1});
+	}
+	return runs;
+}

@@ -35,6 +35,14 @@ bool view_attach(surface_view &view, SDL_Surface *surface);
 // Takes a new tall picture: TALL_PICTURE_HEIGHT lines of PICTURE_WIDTH dots of red, green, blue, alpha.
 void view_set_picture(surface_view &view, const uint8_t *tall);
 
+// Lines of the place, from line on, that show count lines of the grown picture from source on, one each.
+struct view_run {
+	int source, line, count;
+};
+
+// The place's lines, top first, as the fewest runs that show the picture starting at this line of the tall picture.
+std::vector<view_run> view_runs(const surface_view &view, int first_line);
+
 // Shows the picture that starts at this line of the tall picture in the place;
 // lines that show those dots already are left as they are, the others are listed in changed.
 void view_show(surface_view &view, int first_line);

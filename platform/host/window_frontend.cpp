@@ -4,7 +4,8 @@
 // The picture of rows 0 to 26 is drawn only when cells, cursor or blinking
 // change; each frame shows the window of it at the preset row scan, through
 // the GPU where there is one and straight into the window's surface where
-// the GL would be drawn by the processor anyway.
+// the GL would be drawn by the processor anyway; on an X server with shared
+// memory the server takes each frame's lines from the grown picture itself.
 #include "frontend.h"
 
 #include <SDL.h>
@@ -24,6 +25,7 @@
 #include "pc_keys.h"
 #include "picture.h"
 #include "surface_view.h"
+#include "x_view.h"
 
 #define VGA_RATE 70.086
 #define SHIFT_TAB_SCAN_CODE 0x0F
@@ -118,6 +120,8 @@ private:
 	uint8_t tall[TALL_PICTURE_BYTES];
 	bool on_surface = false;          // drawn into the window's surface, not through a renderer
 	surface_view view;
+	x_view *x = nullptr;              // the surface's picture put by the X server from shared memory
+	int shown_line = 0;               // the tall picture's line at the top of the place
 
 	// What the tall picture was drawn from.
 	bool drawn = false;
@@ -171,6 +175,8 @@ void window::open()
 		SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
 		SDL_Surface *surface = SDL_GetWindowSurface(sdl_window);
 		on_surface = surface && view_attach(view, surface);
+		if (on_surface)
+			x = x_view_open(sdl_window, surface->format);
 		if (!on_surface)
 			renderer = SDL_CreateRenderer(sdl_window, -1, SDL_RENDERER_PRESENTVSYNC);
 	}
@@ -205,6 +211,8 @@ void window::open()
 
 void window::close()
 {
+	x_view_close(x);
+	x = nullptr;
 	if (enlarged)
 		SDL_DestroyTexture(enlarged);
 	if (picture)
@@ -257,10 +265,18 @@ void window::draw_surface(int first_line)
 		return;
 	if (!view_attach(view, surface))
 		return;
-	if (!view.have_picture || picture_new)
+	if (!view.have_picture || picture_new) {
 		view_set_picture(view, tall);
+		if (x && !x_view_set_picture(x, view)) {
+			x_view_close(x);
+			x = nullptr;
+			view.whole = true;
+		}
+	}
 	picture_new = false;
-	view_show(view, first_line);
+	shown_line = first_line;
+	if (!x)
+		view_show(view, first_line);
 }
 
 void window::draw_texture(int first_line)
@@ -309,7 +325,9 @@ void window::flip()
 		return;
 	}
 	// Even a frame that changed nothing is presented, so that each one reaches the display once.
-	if (view.whole)
+	if (x)
+		x_view_show(x, view, shown_line, view.whole);
+	else if (view.whole)
 		SDL_UpdateWindowSurface(sdl_window);
 	else
 		SDL_UpdateWindowSurfaceRects(sdl_window, view.changed.data(), (int)view.changed.size());
