@@ -87,8 +87,24 @@ TEST(SurfaceView, EveryFrameOfARollIsItsPictureGrownWithSharpDots)
 				preset = 31;
 			if (step % 16 == 0) {
 				memmove(vga.cells, vga.cells + 80, 27 * 80 * sizeof vga.cells[0]);
-				picture_draw_tall(vga, font, 0, tall.data());
-				view_set_picture(view, tall.data());
+				if (step == 0) {
+					picture_draw_tall(vga, font, 0, tall.data());
+					view_set_picture(view, tall.data());
+				} else {
+					// The picture moved up a row is the one drawn and grown anew.
+					picture_roll_tall(vga, font, 0, tall.data());
+					view_roll_picture(view, tall.data());
+					std::vector<uint8_t> fresh(TALL_PICTURE_BYTES);
+					picture_draw_tall(vga, font, 0, fresh.data());
+					ASSERT_EQ(memcmp(tall.data(), fresh.data(), TALL_PICTURE_BYTES), 0);
+					SDL_Surface *other = SDL_CreateRGBSurfaceWithFormat(0, c.width, c.height, 32, c.format);
+					ASSERT_NE(other, nullptr);
+					surface_view anew;
+					ASSERT_TRUE(view_attach(anew, other));
+					view_set_picture(anew, fresh.data());
+					EXPECT_EQ(view.grown, anew.grown);
+					SDL_FreeSurface(other);
+				}
 			}
 			for (int y = 0; y < c.height; y++)
 				for (int x = 0; x < c.width; x++)

@@ -90,6 +90,13 @@ void picture_draw_tall(const vga_adapter &vga, const vga_font &font, uint64_t fr
 	draw_lines(vga, font, frame, 0, TALL_PICTURE_HEIGHT, pixels);
 }
 
+void picture_roll_tall(const vga_adapter &vga, const vga_font &font, uint64_t frame, uint8_t *pixels)
+{
+	size_t row_bytes = (size_t)ROW_HEIGHT * PICTURE_WIDTH * 4;
+	memmove(pixels, pixels + row_bytes, TALL_PICTURE_BYTES - row_bytes);
+	draw_lines(vga, font, frame, TALL_PICTURE_HEIGHT - ROW_HEIGHT, ROW_HEIGHT, pixels + TALL_PICTURE_BYTES - row_bytes);
+}
+
 bool picture_blinks(const vga_adapter &vga)
 {
 	uint16_t cell;

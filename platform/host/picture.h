@@ -26,6 +26,11 @@ void picture_draw(const vga_adapter &vga, const vga_font &font, uint64_t frame, 
 // were set: the picture at preset row scan p is its lines p to p + PICTURE_HEIGHT - 1.
 void picture_draw_tall(const vga_adapter &vga, const vga_font &font, uint64_t frame, uint8_t *pixels);
 
+// Makes the tall picture drawn last that of frame number frame, when the cells have
+// moved up one row since and nothing else changed: its lines move up a row and only
+// the new bottom row is drawn.
+void picture_roll_tall(const vga_adapter &vga, const vga_font &font, uint64_t frame, uint8_t *pixels);
+
 // The first line of the tall picture that the picture shows: the preset row scan.
 int picture_first_line(const vga_adapter &vga);
 

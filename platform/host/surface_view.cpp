@@ -2,8 +2,6 @@
 
 #include <string.h>
 
-#include <unordered_map>
-
 #include "picture.h"
 
 #define RUN_GAP 8
@@ -50,57 +48,117 @@ bool view_attach(surface_view &view, SDL_Surface *surface)
 	return true;
 }
 
-void view_set_picture(surface_view &view, const uint8_t *tall)
+#define ID_TABLE_SIZE 1024   // a power of two, over twice the tall picture's lines
+#define ROW_LINES 16
+
+// The slot of the id table that holds the first line of this hash, or the empty one where it goes.
+static int &id_slot(surface_view &view, uint64_t hash)
+{
+	for (size_t i = hash & (ID_TABLE_SIZE - 1);; i = (i + 1) & (ID_TABLE_SIZE - 1)) {
+		int &slot = view.id_table[i];
+		if (slot < 0 || view.line_hashes[slot] == hash)
+			return slot;
+	}
+}
+
+// Grows tall line y into the grown picture and gives it its id: that of the first line of the same dots.
+static void grow_line(surface_view &view, const uint8_t *tall, int y)
 {
 	const SDL_PixelFormat *format = view.surface->format;
 	size_t line_bytes = (size_t)view.place.w * view.dot_bytes;
-	view.grown.resize(line_bytes * TALL_PICTURE_HEIGHT);
-	view.line_ids.resize(TALL_PICTURE_HEIGHT);
-	// Lines of the same dots get the same id; a hash finds the first line each one repeats.
-	std::unordered_map<uint64_t, int> first_of;
+	const uint8_t *source = tall + (size_t)y * PICTURE_WIDTH * 4;
+	uint8_t *line = &view.grown[line_bytes * y];
+	if (y > 0 && memcmp(source, source - PICTURE_WIDTH * 4, PICTURE_WIDTH * 4) == 0) {
+		memcpy(line, line - line_bytes, line_bytes);
+		view.line_ids[y] = view.line_ids[y - 1];
+		view.line_hashes[y] = view.line_hashes[y - 1];
+		return;
+	}
+	uint64_t hash = 14695981039346656037ull;
 	uint32_t last_word = 0, last_dot = 0;
 	bool converted = false;
 	uint32_t dots[PICTURE_WIDTH];
-	for (int y = 0; y < TALL_PICTURE_HEIGHT; y++) {
-		const uint8_t *source = tall + (size_t)y * PICTURE_WIDTH * 4;
-		uint8_t *line = &view.grown[line_bytes * y];
-		if (y > 0 && memcmp(source, source - PICTURE_WIDTH * 4, PICTURE_WIDTH * 4) == 0) {
-			memcpy(line, line - line_bytes, line_bytes);
-			view.line_ids[y] = view.line_ids[y - 1];
-			continue;
+	for (int x = 0; x < PICTURE_WIDTH; x++) {
+		uint32_t word;
+		memcpy(&word, source + x * 4, 4);
+		hash = (hash ^ word) * 1099511628211ull;
+		// A picture has few colours in long runs: the last one converted is most often the next.
+		if (word != last_word || !converted) {
+			const uint8_t *rgba = source + x * 4;
+			last_dot = SDL_MapRGB(format, rgba[0], rgba[1], rgba[2]);
+			last_word = word;
+			converted = true;
 		}
-		uint64_t hash = 14695981039346656037ull;
-		for (int x = 0; x < PICTURE_WIDTH; x++) {
-			uint32_t word;
-			memcpy(&word, source + x * 4, 4);
-			hash = (hash ^ word) * 1099511628211ull;
-			// A picture has few colours in long runs: the last one converted is most often the next.
-			if (word != last_word || !converted) {
-				const uint8_t *rgba = source + x * 4;
-				last_dot = SDL_MapRGB(format, rgba[0], rgba[1], rgba[2]);
-				last_word = word;
-				converted = true;
-			}
-			dots[x] = last_dot;
-		}
-		if (view.dot_bytes == 4) {
-			uint32_t *out = (uint32_t *)(void *)line;
-			for (int x = 0; x < view.place.w; x++)
-				out[x] = dots[view.columns[x]];
-		} else {
-			uint16_t *out = (uint16_t *)(void *)line;
-			for (int x = 0; x < view.place.w; x++)
-				out[x] = (uint16_t)dots[view.columns[x]];
-		}
-		view.line_ids[y] = y;
-		auto seen = first_of.emplace(hash, y);
-		if (!seen.second &&
-		    memcmp(line, &view.grown[line_bytes * seen.first->second], line_bytes) == 0)
-			view.line_ids[y] = view.line_ids[seen.first->second];
+		dots[x] = last_dot;
 	}
+	if (view.dot_bytes == 4) {
+		uint32_t *out = (uint32_t *)(void *)line;
+		for (int x = 0; x < view.place.w; x++)
+			out[x] = dots[view.columns[x]];
+	} else {
+		uint16_t *out = (uint16_t *)(void *)line;
+		for (int x = 0; x < view.place.w; x++)
+			out[x] = (uint16_t)dots[view.columns[x]];
+	}
+	view.line_hashes[y] = hash;
+	view.line_ids[y] = y;
+	int &first = id_slot(view, hash);
+	if (first < 0)
+		first = y;
+	else if (memcmp(line, &view.grown[line_bytes * first], line_bytes) == 0)
+		view.line_ids[y] = view.line_ids[first];
+}
+
+void view_set_picture(surface_view &view, const uint8_t *tall)
+{
+	view.grown.resize((size_t)view.place.w * view.dot_bytes * TALL_PICTURE_HEIGHT);
+	view.line_ids.resize(TALL_PICTURE_HEIGHT);
+	view.line_hashes.resize(TALL_PICTURE_HEIGHT);
+	// Lines of the same dots get the same id; a hash finds the first line each one repeats.
+	view.id_table.assign(ID_TABLE_SIZE, -1);
+	for (int y = 0; y < TALL_PICTURE_HEIGHT; y++)
+		grow_line(view, tall, y);
 	// Ids name lines of this picture only: what the place shows of the last one is unknown to them.
 	view.shown_ids.assign(view.place.h, -1);
 	view.have_picture = true;
+}
+
+void view_roll_picture(surface_view &view, const uint8_t *tall)
+{
+	if (!view.have_picture) {
+		view_set_picture(view, tall);
+		return;
+	}
+	size_t line_bytes = (size_t)view.place.w * view.dot_bytes;
+	int kept = TALL_PICTURE_HEIGHT - ROW_LINES;
+	memmove(view.grown.data(), &view.grown[line_bytes * ROW_LINES], line_bytes * kept);
+	memmove(view.line_hashes.data(), &view.line_hashes[ROW_LINES], kept * sizeof view.line_hashes[0]);
+	// An id is the first line of its dots: those first in the top row, gone now, pass to the next line of theirs.
+	int passed[ROW_LINES];
+	for (int &p : passed)
+		p = -1;
+	for (int y = 0; y < kept; y++) {
+		int id = view.line_ids[y + ROW_LINES];
+		if (id >= ROW_LINES) {
+			id -= ROW_LINES;
+		} else {
+			if (passed[id] < 0)
+				passed[id] = y;
+			id = passed[id];
+		}
+		view.line_ids[y] = id;
+	}
+	view.id_table.assign(ID_TABLE_SIZE, -1);
+	for (int y = 0; y < kept; y++) {
+		if (view.line_ids[y] == y) {
+			int &first = id_slot(view, view.line_hashes[y]);
+			if (first < 0)
+				first = y;
+		}
+	}
+	for (int y = kept; y < TALL_PICTURE_HEIGHT; y++)
+		grow_line(view, tall, y);
+	view.shown_ids.assign(view.place.h, -1);
 }
 
 void view_show(surface_view &view, int first_line)

@@ -22,6 +22,8 @@ struct surface_view {
 	std::vector<int> lines;       // the picture's line under each line of the place
 	std::vector<uint8_t> grown;   // the tall picture at the place's width, in the surface's format
 	std::vector<int> line_ids;    // for each tall line: equal ids, equal dots
+	std::vector<uint64_t> line_hashes;   // for each tall line that is the first of its dots: their hash
+	std::vector<int> id_table;    // the first line of each hash, -1 in empty slots
 	std::vector<int> shown_ids;   // for each line of the place: the id of the line it shows, -1 unknown
 	std::vector<SDL_Rect> changed;   // the parts of the place the last show changed
 	bool have_picture = false;
@@ -34,6 +36,10 @@ bool view_attach(surface_view &view, SDL_Surface *surface);
 
 // Takes a new tall picture: TALL_PICTURE_HEIGHT lines of PICTURE_WIDTH dots of red, green, blue, alpha.
 void view_set_picture(surface_view &view, const uint8_t *tall);
+
+// Takes the tall picture taken last moved up one row, its new bottom row drawn:
+// only that row is grown anew.
+void view_roll_picture(surface_view &view, const uint8_t *tall);
 
 // Lines of the place, from line on, that show count lines of the grown picture from source on, one each.
 struct view_run {

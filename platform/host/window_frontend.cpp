@@ -86,6 +86,9 @@ bool software_rasteriser(SDL_Renderer *renderer)
 	return name && (strstr(name, "llvmpipe") || strstr(name, "softpipe") || strstr(name, "swrast"));
 }
 
+// How the tall picture of a frame differs from the one drawn last.
+enum picture_change { PICTURE_SAME, PICTURE_ROLLED, PICTURE_OTHER };
+
 class window : public frontend, public key_source {
 public:
 	vga_font font;
@@ -98,7 +101,7 @@ public:
 	bool read(uint64_t frame, uint8_t &value) override;
 
 private:
-	bool picture_changed(const vga_adapter &vga, uint64_t frame);
+	picture_change picture_changed(const vga_adapter &vga, uint64_t frame);
 	void draw(const vga_adapter &vga, uint64_t frame);
 	void draw_texture(int first_line);
 	void draw_surface(int first_line);
@@ -129,6 +132,7 @@ private:
 	uint8_t drawn_cursor[4];
 	int drawn_phase = 0;
 	bool picture_new = false;         // drawn, and not yet taken by the texture or the surface
+	bool picture_rolled = false;      // and the one taken last moved up a row is all that changed
 
 	bool vsync = false;
 	int refreshes_per_frame = 1;
@@ -227,28 +231,39 @@ void window::close()
 	SDL_Quit();
 }
 
-// True when the tall picture of this frame differs from the one drawn last: cells, cursor or blink phase changed.
-bool window::picture_changed(const vga_adapter &vga, uint64_t frame)
+// How the tall picture of this frame differs from the one drawn last: not at all, by its cells moved up one
+// row and nothing else, or otherwise: in cells, cursor or blink phase.
+picture_change window::picture_changed(const vga_adapter &vga, uint64_t frame)
 {
 	const uint8_t cursor[4] = {vga.crtc[CRTC_CURSOR_START], vga.crtc[CRTC_CURSOR_END], vga.crtc[CRTC_CURSOR_HIGH],
 				   vga.crtc[CRTC_CURSOR_LOW]};
 	// The frame number counts only while something blinks.
 	int phase = picture_blinks(vga) ? picture_phase(frame) : -1;
-	if (drawn && phase == drawn_phase && memcmp(cursor, drawn_cursor, sizeof cursor) == 0 &&
-	    memcmp(vga.cells, drawn_cells, sizeof drawn_cells) == 0)
-		return false;
+	bool same_rest = drawn && phase == drawn_phase && memcmp(cursor, drawn_cursor, sizeof cursor) == 0;
+	if (same_rest && memcmp(vga.cells, drawn_cells, sizeof drawn_cells) == 0)
+		return PICTURE_SAME;
+	// With nothing blinking and no cursor, each row's lines depend on that row's cells alone.
+	bool rolled = same_rest && phase < 0 &&
+		      memcmp(vga.cells, drawn_cells + 80, sizeof drawn_cells - 80 * sizeof drawn_cells[0]) == 0;
 	memcpy(drawn_cells, vga.cells, sizeof drawn_cells);
 	memcpy(drawn_cursor, cursor, sizeof cursor);
 	drawn_phase = phase;
 	drawn = true;
-	return true;
+	return rolled ? PICTURE_ROLLED : PICTURE_OTHER;
 }
 
 // Draws the picture of this frame into the window's back buffer or surface, at 4:3 in the middle.
 void window::draw(const vga_adapter &vga, uint64_t frame)
 {
-	if (picture_changed(vga, frame)) {
+	picture_change change = picture_changed(vga, frame);
+	if (change == PICTURE_ROLLED) {
+		picture_roll_tall(vga, font, frame, tall);
+		// The surface may move its grown picture a row too, unless it has not taken the one before.
+		picture_rolled = !picture_new;
+		picture_new = true;
+	} else if (change == PICTURE_OTHER) {
 		picture_draw_tall(vga, font, frame, tall);
+		picture_rolled = false;
 		picture_new = true;
 	}
 	if (on_surface)
@@ -266,7 +281,10 @@ void window::draw_surface(int first_line)
 	if (!view_attach(view, surface))
 		return;
 	if (!view.have_picture || picture_new) {
-		view_set_picture(view, tall);
+		if (picture_rolled && view.have_picture)
+			view_roll_picture(view, tall);
+		else
+			view_set_picture(view, tall);
 		if (x && !x_view_set_picture(x, view)) {
 			x_view_close(x);
 			x = nullptr;
@@ -274,6 +292,7 @@ void window::draw_surface(int first_line)
 		}
 	}
 	picture_new = false;
+	picture_rolled = false;
 	shown_line = first_line;
 	if (!x)
 		view_show(view, first_line);
@@ -284,6 +303,7 @@ void window::draw_texture(int first_line)
 	if (picture_new)
 		SDL_UpdateTexture(picture, nullptr, tall, PICTURE_WIDTH * 4);
 	picture_new = false;
+	picture_rolled = false;
 	SDL_Rect source = {0, first_line, PICTURE_WIDTH, PICTURE_HEIGHT};
 
 	int width, height;

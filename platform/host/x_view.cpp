@@ -8,6 +8,8 @@
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
+#include <vector>
+
 #include "picture.h"
 
 struct x_view {
@@ -18,6 +20,9 @@ struct x_view {
 	GC gc;
 	XImage *image;   // the grown tall picture, in shared memory
 	XShmSegmentInfo segment;
+	// The runs of each first line for the place of this height, made once: the same every frame.
+	std::vector<view_run> runs[TALL_PICTURE_HEIGHT - PICTURE_HEIGHT + 1];
+	int runs_height = -1;
 };
 
 static void free_image(x_view *x)
@@ -134,7 +139,15 @@ void x_view_show(x_view *x, const surface_view &view, int first_line, bool whole
 		};
 		XFillRectangles(x->display, x->window, x->gc, around, 4);
 	}
-	for (const view_run &run : view_runs(view, first_line))
+	if (x->runs_height != view.place.h) {
+		for (std::vector<view_run> &r : x->runs)
+			r.clear();
+		x->runs_height = view.place.h;
+	}
+	std::vector<view_run> &runs = x->runs[first_line];
+	if (runs.empty())
+		runs = view_runs(view, first_line);
+	for (const view_run &run : runs)
 		XShmPutImage(x->display, x->window, x->gc, x->image, 0, run.source, view.place.x, view.place.y + run.line,
 			     (unsigned)view.place.w, (unsigned)run.count, False);
 	// The next picture may be written into the image only once the server has taken this one.
