@@ -91,6 +91,9 @@ TEST(SurfaceView, EveryFrameOfARollIsItsPictureGrownWithSharpDots)
 					picture_draw_tall(vga, font, 0, tall.data());
 					view_set_picture(view, tall.data());
 				} else {
+					// The row that comes in is written below the screen's last one as the cells move.
+					for (int i = 25 * 80; i < 26 * 80; i++)
+						vga.cells[i] = (uint16_t)(0x5A00 | (0x41 + i % 26));
 					// The picture moved up a row is the one drawn and grown anew.
 					picture_roll_tall(vga, font, 0, tall.data());
 					view_roll_picture(view, tall.data());

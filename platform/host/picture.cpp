@@ -93,8 +93,10 @@ void picture_draw_tall(const vga_adapter &vga, const vga_font &font, uint64_t fr
 void picture_roll_tall(const vga_adapter &vga, const vga_font &font, uint64_t frame, uint8_t *pixels)
 {
 	size_t row_bytes = (size_t)ROW_HEIGHT * PICTURE_WIDTH * 4;
-	memmove(pixels, pixels + row_bytes, TALL_PICTURE_BYTES - row_bytes);
-	draw_lines(vga, font, frame, TALL_PICTURE_HEIGHT - ROW_HEIGHT, ROW_HEIGHT, pixels + TALL_PICTURE_BYTES - row_bytes);
+	int drawn_lines = ROLL_NEW_ROWS * ROW_HEIGHT;
+	memmove(pixels, pixels + row_bytes, TALL_PICTURE_BYTES - row_bytes * ROLL_NEW_ROWS);
+	draw_lines(vga, font, frame, TALL_PICTURE_HEIGHT - drawn_lines, drawn_lines,
+		   pixels + TALL_PICTURE_BYTES - row_bytes * ROLL_NEW_ROWS);
 }
 
 bool picture_blinks(const vga_adapter &vga)

@@ -26,9 +26,13 @@ void picture_draw(const vga_adapter &vga, const vga_font &font, uint64_t frame, 
 // were set: the picture at preset row scan p is its lines p to p + PICTURE_HEIGHT - 1.
 void picture_draw_tall(const vga_adapter &vga, const vga_font &font, uint64_t frame, uint8_t *pixels);
 
-// Makes the tall picture drawn last that of frame number frame, when the cells have
-// moved up one row since and nothing else changed: its lines move up a row and only
-// the new bottom row is drawn.
+// The bottom rows of the tall picture that a roll draws anew: the row that comes
+// in is written below the screen's last one, and the row under it may change with it.
+#define ROLL_NEW_ROWS 2
+
+// Makes the tall picture drawn last that of frame number frame, when its rows 1 to
+// 26 - ROLL_NEW_ROWS + 1 are now rows 0 to 26 - ROLL_NEW_ROWS and nothing else changed
+// but the bottom ROLL_NEW_ROWS rows: its lines move up a row and only those rows are drawn.
 void picture_roll_tall(const vga_adapter &vga, const vga_font &font, uint64_t frame, uint8_t *pixels);
 
 // The first line of the tall picture that the picture shows: the preset row scan.

@@ -130,7 +130,7 @@ void view_roll_picture(surface_view &view, const uint8_t *tall)
 		return;
 	}
 	size_t line_bytes = (size_t)view.place.w * view.dot_bytes;
-	int kept = TALL_PICTURE_HEIGHT - ROW_LINES;
+	int kept = TALL_PICTURE_HEIGHT - ROLL_NEW_ROWS * ROW_LINES;
 	memmove(view.grown.data(), &view.grown[line_bytes * ROW_LINES], line_bytes * kept);
 	memmove(view.line_hashes.data(), &view.line_hashes[ROW_LINES], kept * sizeof view.line_hashes[0]);
 	// An id is the first line of its dots: those first in the top row, gone now, pass to the next line of theirs.

@@ -37,8 +37,8 @@ bool view_attach(surface_view &view, SDL_Surface *surface);
 // Takes a new tall picture: TALL_PICTURE_HEIGHT lines of PICTURE_WIDTH dots of red, green, blue, alpha.
 void view_set_picture(surface_view &view, const uint8_t *tall);
 
-// Takes the tall picture taken last moved up one row, its new bottom row drawn:
-// only that row is grown anew.
+// Takes the tall picture taken last moved up one row, its bottom ROLL_NEW_ROWS
+// rows drawn anew: only those rows are grown anew.
 void view_roll_picture(surface_view &view, const uint8_t *tall);
 
 // Lines of the place, from line on, that show count lines of the grown picture from source on, one each.

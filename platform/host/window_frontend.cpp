@@ -232,7 +232,7 @@ void window::close()
 }
 
 // How the tall picture of this frame differs from the one drawn last: not at all, by its cells moved up one
-// row and nothing else, or otherwise: in cells, cursor or blink phase.
+// row and nothing else but its bottom rows, or otherwise: in cells, cursor or blink phase.
 picture_change window::picture_changed(const vga_adapter &vga, uint64_t frame)
 {
 	const uint8_t cursor[4] = {vga.crtc[CRTC_CURSOR_START], vga.crtc[CRTC_CURSOR_END], vga.crtc[CRTC_CURSOR_HIGH],
@@ -244,7 +244,7 @@ picture_change window::picture_changed(const vga_adapter &vga, uint64_t frame)
 		return PICTURE_SAME;
 	// With nothing blinking and no cursor, each row's lines depend on that row's cells alone.
 	bool rolled = same_rest && phase < 0 &&
-		      memcmp(vga.cells, drawn_cells + 80, sizeof drawn_cells - 80 * sizeof drawn_cells[0]) == 0;
+		      memcmp(vga.cells, drawn_cells + 80, sizeof drawn_cells - 80 * ROLL_NEW_ROWS * sizeof drawn_cells[0]) == 0;
 	memcpy(drawn_cells, vga.cells, sizeof drawn_cells);
 	memcpy(drawn_cursor, cursor, sizeof cursor);
 	drawn_phase = phase;
