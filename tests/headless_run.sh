@@ -85,10 +85,12 @@ signals)
 	for signal in TERM:143 HUP:129 INT:130; do
 		name=${signal%:*} want=${signal#*:}
 		rm -f trace keys; mkfifo keys
-		# The pause waits on a key that never comes, with the key source held open.
-		"$quorla" <keys >out 2>err & pid=$!
-		exec 3>keys
+		# The space waits in the FIFO before quorla starts, so its first key point
+		# takes it; the pause then waits on a key that never comes, with the key
+		# source held open.
+		exec 3<>keys
 		printf ' ' >&3
+		"$quorla" <keys >out 2>err & pid=$!
 		wait_for_trace 'key 20'
 		kill -"$name" "$pid"
 		status=0; wait "$pid" || status=$?
