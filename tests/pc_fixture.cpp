@@ -123,7 +123,8 @@ std::vector<composed_line> compose_all(const std::string &document)
 {
 	scratch_dir dir;
 	dir.write("quorla.doc", document);
-	machine_start(none_frontend(), no_keys());
+	scripted_keys no_keys({});
+	machine_start(none_frontend(), &no_keys);
 	set_text_mode();
 	document_handle = open_document("quorla.doc");
 	block_length = read_block(document_handle, block_buffer, BLOCK_SIZE);

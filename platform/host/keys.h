@@ -17,7 +17,4 @@ public:
 // Bytes of standard input, unchanged, when it is not a terminal.
 key_source *stdin_keys();
 
-// No keys at all: never ready, and a wait for one is a break.
-key_source *no_keys();
-
 #endif

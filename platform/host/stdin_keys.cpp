@@ -57,22 +57,10 @@ private:
 	bool at_end = false;
 };
 
-class no_key_source : public key_source {
-public:
-	bool ready(uint64_t) override { return false; }
-	bool read(uint64_t, uint8_t &) override { return false; }
-};
-
 }
 
 key_source *stdin_keys()
 {
 	static stdin_key_source source;
-	return &source;
-}
-
-key_source *no_keys()
-{
-	static no_key_source source;
 	return &source;
 }
