@@ -17,11 +17,25 @@ static struct timespec from_ns(int64_t ns)
 	return t;
 }
 
-void pacer_start(frame_pacer &pacer)
+int64_t monotonic_ns()
 {
 	struct timespec now;
 	clock_gettime(CLOCK_MONOTONIC, &now);
-	pacer.next = from_ns(to_ns(now) + VGA_FRAME_NS);
+	return to_ns(now);
+}
+
+void sleep_until_ns(int64_t due)
+{
+	struct timespec moment = from_ns(due);
+	while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &moment, nullptr) == EINTR) {
+		if (break_pending())
+			return;
+	}
+}
+
+void pacer_start(frame_pacer &pacer)
+{
+	pacer.next = from_ns(monotonic_ns() + VGA_FRAME_NS);
 	pacer.started = true;
 }
 
@@ -29,16 +43,11 @@ void pacer_wait(frame_pacer &pacer)
 {
 	if (!pacer.started)
 		pacer_start(pacer);
-	struct timespec now;
-	clock_gettime(CLOCK_MONOTONIC, &now);
+	int64_t now = monotonic_ns();
 	int64_t due = to_ns(pacer.next);
-	if (to_ns(now) > due + VGA_FRAME_NS) {
-		due = to_ns(now);
-	} else {
-		while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &pacer.next, nullptr) == EINTR) {
-			if (break_pending())
-				return;
-		}
-	}
+	if (now > due + VGA_FRAME_NS)
+		due = now;
+	else
+		sleep_until_ns(due);
 	pacer.next = from_ns(due + VGA_FRAME_NS);
 }

@@ -13,6 +13,12 @@ struct frame_pacer {
 	bool started;
 };
 
+// Nanoseconds of the monotonic clock.
+int64_t monotonic_ns();
+
+// Sleeps until that moment of the monotonic clock, or until a break is asked for.
+void sleep_until_ns(int64_t due);
+
 // Starts pacing from now.
 void pacer_start(frame_pacer &pacer);
 

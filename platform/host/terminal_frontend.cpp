@@ -36,9 +36,7 @@ void on_window_change(int)
 
 int64_t now_ms()
 {
-	struct timespec now;
-	clock_gettime(CLOCK_MONOTONIC, &now);
-	return (int64_t)now.tv_sec * 1000 + now.tv_nsec / 1000000;
+	return monotonic_ns() / 1000000;
 }
 
 class terminal : public frontend, public key_source {

@@ -36,20 +36,6 @@
 
 namespace {
 
-int64_t now_ns()
-{
-	struct timespec t;
-	clock_gettime(CLOCK_MONOTONIC, &t);
-	return (int64_t)t.tv_sec * 1000000000 + t.tv_nsec;
-}
-
-void sleep_until_ns(int64_t due)
-{
-	struct timespec t = {(time_t)(due / 1000000000), (long)(due % 1000000000)};
-	while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &t, nullptr) != 0 && !break_pending()) {
-	}
-}
-
 // The character code a typed Unicode character has in code page 437; 0 when it has none.
 uint8_t cp437_code(uint32_t code_point)
 {
@@ -359,7 +345,7 @@ void window::flip()
 void window::present()
 {
 	flip();
-	int64_t now = now_ns();
+	int64_t now = monotonic_ns();
 	if (vsync && presents < SYNC_PROBE_PRESENTS) {
 		if (presents > 0 && now - last_present < (int64_t)(refresh_ns * UNSYNCED_SHARE))
 			quick_presents++;
@@ -530,7 +516,7 @@ bool window::ready(uint64_t)
 bool window::read(uint64_t, uint8_t &value)
 {
 	// The emulated clock stands still while the reader waits; blinking goes on in real time.
-	int64_t since = now_ns();
+	int64_t since = monotonic_ns();
 	uint64_t blink_frame = shown_frame;
 	for (;;) {
 		handle_events();
@@ -540,9 +526,9 @@ bool window::read(uint64_t, uint8_t &value)
 		int timeout = 1000;
 		bool blinking = shown && picture_blinks(*shown);
 		if (blinking) {
-			uint64_t frames = (uint64_t)((now_ns() - since) / VGA_FRAME_NS);
+			uint64_t frames = (uint64_t)((monotonic_ns() - since) / VGA_FRAME_NS);
 			uint64_t next = ((shown_frame + frames) / 8 + 1) * 8;
-			timeout = (int)(((int64_t)(next - shown_frame) * VGA_FRAME_NS - (now_ns() - since)) / 1000000) + 1;
+			timeout = (int)(((int64_t)(next - shown_frame) * VGA_FRAME_NS - (monotonic_ns() - since)) / 1000000) + 1;
 		}
 		SDL_Event event;
 		if (SDL_WaitEventTimeout(&event, timeout)) {
@@ -555,7 +541,7 @@ bool window::read(uint64_t, uint8_t &value)
 				flip();
 			}
 		}
-		uint64_t frame = shown_frame + (uint64_t)((now_ns() - since) / VGA_FRAME_NS);
+		uint64_t frame = shown_frame + (uint64_t)((monotonic_ns() - since) / VGA_FRAME_NS);
 		if (blinking && frame / 8 != blink_frame / 8 && shown) {
 			draw(*shown, frame);
 			flip();
