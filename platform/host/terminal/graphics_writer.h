@@ -1,0 +1,47 @@
+// Output to the terminal that never holds up the roll: a frame is taken only
+// once the one before it has gone out and the terminal has read all but a
+// little of it; until then frames are passed over and the newest one wins.
+#ifndef QUORLA_HOST_GRAPHICS_WRITER_H
+#define QUORLA_HOST_GRAPHICS_WRITER_H
+
+#include <stddef.h>
+
+#include <string>
+
+// Bytes the terminal may still have to read when the next frame is taken.
+#define GRAPHICS_IN_FLIGHT 16384
+
+class graphics_writer {
+public:
+	// Writes to fd, which should not block; tty tells whether the terminal's
+	// queue can be asked how much it holds.
+	void attach(int fd, bool tty) { this->fd = fd; this->tty = tty; }
+
+	// True when a frame may be given: everything before it is out and the terminal has caught up.
+	bool ready();
+
+	// Takes these bytes to write after those taken before, and writes what it can now.
+	void take(const std::string &bytes);
+
+	// Writes what it can of the bytes taken, without waiting; false when the terminal has gone.
+	bool pump();
+
+	// True while bytes are taken and not written yet.
+	bool busy() const { return sent < pending.size(); }
+
+	// Writes everything taken, waiting at most limit_ms for the terminal; true when all went out.
+	bool drain(int limit_ms);
+
+	// Bytes written so far.
+	unsigned long long written() const { return total; }
+
+private:
+	int fd = -1;
+	bool tty = false;
+	bool gone = false;
+	std::string pending;
+	size_t sent = 0;
+	unsigned long long total = 0;
+};
+
+#endif
