@@ -11,6 +11,7 @@
 #include "../../reader/reader.h"
 #include "brk.h"
 #include "frontend.h"
+#include "graphics_screen.h"
 #include "machine.h"
 #include "trace.h"
 
@@ -58,6 +59,15 @@ int main()
 	    strcmp(display, "none") != 0) {
 		fprintf(stderr, "quorla: PC_DISPLAY must be window, terminal or none, not \"%s\"\n", display);
 		return 1;
+	}
+	const char *graphics = getenv("PC_TERMINAL_GRAPHICS");
+	if (graphics && *graphics) {
+		graphics_choice choice;
+		if (!graphics_choice_parse(graphics, choice)) {
+			fprintf(stderr, "quorla: PC_TERMINAL_GRAPHICS must be auto, kitty, sixel or text, not \"%s\"\n", graphics);
+			return 1;
+		}
+		terminal_graphics_set(choice);
 	}
 	frontend *screen = choose_frontend(display);
 	if (!screen) {

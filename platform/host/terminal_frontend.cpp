@@ -1,13 +1,18 @@
 // The terminal frontend: the adapter's picture in a terminal through
 // ncursesw, paced at the VGA frame rate, and the terminal's keys as the PC
 // keyboard BIOS gives them.
+// Ahead of term.h, whose capability macros take names such as columns and lines.
+#include "graphics_screen.h"
+
 #define NCURSES_WIDECHAR 1
 #include <curses.h>
 // term.h names every capability as a macro (lines, columns, ...): no locals of those names here.
 #include <term.h>
 
 #include <errno.h>
+#include <fcntl.h>
 #include <langinfo.h>
+#include <stdlib.h>
 #include <locale.h>
 #include <poll.h>
 #include <signal.h>
@@ -19,6 +24,7 @@
 #include <unistd.h>
 
 #include "brk.h"
+#include "font.h"
 #include "frontend.h"
 #include "pacer.h"
 #include "terminal_colours.h"
@@ -53,6 +59,7 @@ public:
 private:
 	void set_modes();
 	void set_colours();
+	void start_graphics();
 	void draw(const terminal_picture &picture);
 	void draw_row(const terminal_picture &picture, int row, int width);
 	int colour_pair(uint8_t foreground, uint8_t background);
@@ -70,6 +77,7 @@ private:
 	int cursor_shown = -1;      // what curs_set was last told
 	terminal_picture shown = {};
 	bool shown_valid = false;   // false until a picture has been drawn, and after a resize
+	graphics_screen graphics;   // the picture in pixels, where the terminal shows them
 
 	bool reads_keys = false;    // standard input is this terminal
 	bool input_closed = false;
@@ -106,6 +114,38 @@ void terminal::open()
 	set_term(screen);
 	set_modes();
 	set_colours();
+	start_graphics();
+}
+
+// Asks the terminal what it shows and, where it shows pixels and that is wanted, shows the picture in them.
+void terminal::start_graphics()
+{
+	graphics_choice choice = terminal_graphics_choice();
+	if (!graphics_choice_probes(choice))
+		return;
+	// The answers come on the terminal's input, whether or not the keys do.
+	wrefresh(stdscr);
+	const char *name = ttyname(STDOUT_FILENO);
+	int in = name ? ::open(name, O_RDONLY | O_NOCTTY | O_CLOEXEC) : -1;
+	if (in < 0)
+		return;
+	graphics_answers answers = graphics_probe(in, STDOUT_FILENO, GRAPHICS_PROBE_MS);
+	::close(in);
+	graphics_mode mode = graphics_pick(choice, answers);
+	if (mode == GRAPHICS_TEXT)
+		return;
+	static vga_font font;
+	const char *font_path = getenv("PC_FONT");
+	char error[256];
+	if (!(font_path && *font_path && font_load(font_path, font, error, sizeof error)) && !font_load_system(font))
+		return;
+	struct winsize window = {};
+	ioctl(STDOUT_FILENO, TIOCGWINSZ, &window);
+	terminal_size size = graphics_size(COLS, LINES, window.ws_xpixel, window.ws_ypixel, answers);
+	if (graphics.start(mode, STDOUT_FILENO, size, font)) {
+		curs_set(0);
+		cursor_shown = 0;
+	}
 }
 
 // Keys byte by byte without echo; only Ctrl-C stays a signal.
@@ -235,11 +275,20 @@ void terminal::follow_resize()
 		return;
 	window_resized = 0;
 	struct winsize size;
-	if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
+	bool sized = ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0;
+	// The clearing below must not land in the middle of an image.
+	graphics.finish_output();
+	if (sized)
 		resize_term(size.ws_row, size.ws_col);
 	// The terminal may have lost or moved what it showed: draw it all afresh.
 	werase(stdscr);
 	clearok(curscr, TRUE);
+	if (graphics.active()) {
+		wrefresh(stdscr);
+		graphics.resize(graphics_size(COLS, LINES, sized ? size.ws_xpixel : 0, sized ? size.ws_ypixel : 0,
+					      graphics_answers()));
+		return;
+	}
 	if (shown_valid) {
 		shown_valid = false;
 		draw(shown);
@@ -247,11 +296,16 @@ void terminal::follow_resize()
 }
 
 // Shows the frame when it differs from the one shown, then waits for its moment.
-void terminal::retrace(const vga_adapter &vga, uint64_t)
+void terminal::retrace(const vga_adapter &vga, uint64_t frame)
 {
 	pump_input();
 	if (screen) {
 		follow_resize();
+		if (graphics.active()) {
+			graphics.show(vga, frame);
+			pacer_wait(pacer);
+			return;
+		}
 		terminal_picture picture;
 		compose_picture(vga, picture);
 		if (!shown_valid || !same_picture(picture, shown))
@@ -265,6 +319,7 @@ void terminal::close()
 {
 	if (!screen)
 		return;
+	graphics.stop();
 	// ncurses puts back the terminal's modes, its cursor, colours and normal screen.
 	endwin();
 	delscreen(screen);

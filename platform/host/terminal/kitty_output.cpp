@@ -43,7 +43,7 @@ bool kitty_upload(std::string &out, uint32_t id, const uint8_t *tall)
 	}
 	static std::vector<uint8_t> packed(compressBound(rgb.size()));
 	uLongf packed_length = packed.size();
-	if (compress2(packed.data(), &packed_length, rgb.data(), rgb.size(), Z_BEST_SPEED) != Z_OK)
+	if (compress2(packed.data(), &packed_length, rgb.data(), rgb.size(), 3) != Z_OK)
 		return false;
 	static std::string text;
 	text.clear();
