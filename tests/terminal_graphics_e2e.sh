@@ -53,9 +53,10 @@ for i in $(seq 1 2000); do
 	printf 'Line %04d of the roll: bright green on magenta, every scan line.\r\n' "$i"
 done >"$work/doc/quorla.doc"
 
-# auto finds what the terminal shows; the text case asks for text cells.
-graphics=auto
-[ "$case_name" = text ] && graphics=text
+# auto finds what the terminal shows; the text case asks for text cells with
+# the option, which wins over the variable's sixel.
+variable=auto option=
+[ "$case_name" = text ] && variable=sixel option=--terminal-graphics=text
 
 # In the terminal: a line of its own, the modes recorded, a wait for the go, then quorla.
 cat >"$work/run.sh" <<SCRIPT
@@ -63,7 +64,7 @@ cd "$work/doc"
 printf '\033[33mbefore quorla\033[0m\\n'
 stty -g > "$work/stty.before"
 while [ ! -f "$work/go" ]; do sleep 0.05; done
-bash -c 'echo \$\$ > "$work/pid"; exec env PC_DISPLAY=terminal PC_TERMINAL_GRAPHICS=$graphics PC_TRACE="$work/trace" "\$0"' "$quorla"
+bash -c 'echo \$\$ > "$work/pid"; exec env PC_DISPLAY=terminal PC_TERMINAL_GRAPHICS=$variable PC_TRACE="$work/trace" "\$0" \$1' "$quorla" "$option"
 status=\$?
 stty -g > "$work/stty.after"
 echo \$status > "$work/status"

@@ -97,7 +97,7 @@ graphics_screen::change graphics_screen::picture_changed(const vga_adapter &vga,
 		return SAME;
 	// With nothing blinking and no cursor, each row's lines depend on that row's cells alone.
 	bool rolled = same_rest && phase < 0 &&
-		      memcmp(vga.cells, drawn_cells + 80, sizeof drawn_cells - 80 * ROLL_NEW_ROWS * sizeof drawn_cells[0]) == 0;
+		      memcmp(vga.cells, drawn_cells + VGA_COLUMNS, sizeof drawn_cells - VGA_COLUMNS * ROLL_NEW_ROWS * sizeof drawn_cells[0]) == 0;
 	memcpy(drawn_cells, vga.cells, sizeof drawn_cells);
 	memcpy(drawn_cursor, cursor, sizeof cursor);
 	drawn_phase = phase;

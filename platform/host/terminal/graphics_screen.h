@@ -74,7 +74,7 @@ private:
 
 	uint8_t tall[TALL_PICTURE_BYTES];
 	bool drawn = false;                    // what the tall picture was drawn from
-	uint16_t drawn_cells[TALL_PICTURE_HEIGHT / 16 * 80];
+	uint16_t drawn_cells[TALL_PICTURE_ROWS * VGA_COLUMNS];
 	uint8_t drawn_cursor[4] = {};
 	int drawn_phase = 0;
 
