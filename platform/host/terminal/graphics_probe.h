@@ -11,8 +11,10 @@
 // terminal answers and answers last.
 extern const char graphics_queries[];
 
-// How long a terminal that never answers the device attributes is waited for.
-#define GRAPHICS_PROBE_MS 200
+// How long a terminal that never answers the device attributes is waited for:
+// every terminal that answers ends the wait sooner, but over a slow link, or
+// from a terminal busy starting up, the answers can take a few hundred ms.
+#define GRAPHICS_PROBE_MS 500
 
 // What the answers told.
 struct graphics_answers {

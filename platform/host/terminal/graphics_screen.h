@@ -47,6 +47,13 @@ public:
 	// keeps the newest picture for when it has.
 	void show(const vga_adapter &vga, uint64_t frame);
 
+	// Goes on writing what is begun as the terminal takes it, until the monotonic clock reaches due_ns.
+	void write_until(int64_t due_ns)
+	{
+		if (mode != GRAPHICS_TEXT)
+			writer.write_until(due_ns);
+	}
+
 	// Writes out everything begun, so that other output may follow it on the terminal.
 	void finish_output();
 

@@ -45,11 +45,30 @@ void graphics_writer::take(const std::string &bytes)
 	pump();
 }
 
-static int64_t now_ms()
+static int64_t now_ns()
 {
 	struct timespec now;
 	clock_gettime(CLOCK_MONOTONIC, &now);
-	return (int64_t)now.tv_sec * 1000 + now.tv_nsec / 1000000;
+	return (int64_t)now.tv_sec * 1000000000 + now.tv_nsec;
+}
+
+static int64_t now_ms() { return now_ns() / 1000000; }
+
+bool graphics_writer::write_until(int64_t due_ns)
+{
+	while (pump() && busy()) {
+		int64_t wait = due_ns - now_ns();
+		if (wait <= 0)
+			break;
+		struct pollfd want = {fd, POLLOUT, 0};
+		// Rounded up, so that the wait never spins on a last part of a millisecond.
+		int ready = poll(&want, 1, (int)((wait + 999999) / 1000000));
+		if (ready < 0 && errno == EINTR)
+			break;   // a signal: the run may be ending, and the frame's wait sees to it
+		if (ready < 0)
+			return false;
+	}
+	return !gone;
 }
 
 bool graphics_writer::drain(int limit_ms)

@@ -5,6 +5,7 @@
 #define QUORLA_HOST_GRAPHICS_WRITER_H
 
 #include <stddef.h>
+#include <stdint.h>
 
 #include <string>
 
@@ -31,6 +32,10 @@ public:
 
 	// Writes everything taken, waiting at most limit_ms for the terminal; true when all went out.
 	bool drain(int limit_ms);
+
+	// Writes what was taken as the terminal reads it, until all is out or the
+	// monotonic clock reaches due_ns (or a signal comes); false when the terminal has gone.
+	bool write_until(int64_t due_ns);
 
 	// Bytes written so far.
 	unsigned long long written() const { return total; }

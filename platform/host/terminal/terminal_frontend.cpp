@@ -305,6 +305,8 @@ void terminal::retrace(const vga_adapter &vga, uint64_t frame)
 		follow_resize();
 		if (graphics.active()) {
 			graphics.show(vga, frame);
+			// Until the frame is due, the terminal gets what it can take of the picture.
+			graphics.write_until((int64_t)pacer.next.tv_sec * 1000000000 + pacer.next.tv_nsec);
 			pacer_wait(pacer);
 			return;
 		}
