@@ -76,7 +76,7 @@ SCRIPT
 	# picture's corner before its sixel image or kitty placement.
 	timeout 5 strace -p "$pid" -e trace=write -e signal=none -s 16 -o "$work/writes" 2>/dev/null || true
 	local frames
-	frames=$(grep -c -e 'write([0-9]*, "\\33\[[0-9]*;[0-9]*H\\33[P_]' -e 'write([0-9]*, "\\33_Ga=t' "$work/writes" || true)
+	frames=$(grep -c -e 'write([0-9]*, "\\33\[[0-9]*;[0-9]*H\\33[P_]' -e 'write([0-9]*, "\\33_Ga=[tf]' "$work/writes" || true)
 
 	xdotool mousemove 300 300 key Escape
 	for _ in $(seq 1 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done

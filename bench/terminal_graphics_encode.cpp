@@ -1,5 +1,6 @@
 // What the terminal graphics cost to make: a sixel frame by the encoder here
-// and by libsixel, and a kitty upload, on a screen of text like a document's.
+// and by libsixel, and kitty's image, row move and placement, on a screen of
+// text like a document's.
 //
 //   build/bench/terminal_graphics_encode [FRAMES]     (default: 200)
 #include <stdio.h>
@@ -113,18 +114,31 @@ int main(int argc, char **argv)
 		       s.height, own * 1e3, bytes / frames, libsixel * 1e3, their_bytes / frames);
 	}
 
+	// kitty: a new image, then row moves, each after the next row came in.
+	graphics_area area = {6, 0, 67, 25, 536, 400};
 	std::string out;
 	double start = now_seconds();
-	int uploads = frames / 10 + 1;
-	for (int i = 0; i < uploads; i++) {
+	int images = frames / 10 + 1;
+	for (int i = 0; i < images; i++) {
+		kitty_view view;
 		out.clear();
-		kitty_upload(out, 1, tall.data());
+		kitty_show(out, view, tall.data(), -1, area, 0);
 	}
-	double upload = (now_seconds() - start) / uploads;
-	graphics_area area = {6, 0, 67, 25, 536, 400};
-	std::string place;
-	kitty_place(place, 1, area, 7);
-	printf("kitty: upload of the tall picture %.2f ms, %zu bytes; placement %zu bytes\n", upload * 1e3, out.size(),
-	       place.size());
+	double image = (now_seconds() - start) / images;
+	size_t image_bytes = out.size();
+	kitty_view view;
+	kitty_show(out, view, tall.data(), -1, area, 0);
+	start = now_seconds();
+	size_t roll_bytes = 0;
+	for (int i = 0; i < frames; i++) {
+		out.clear();
+		kitty_show(out, view, tall.data(), 1, area, 0);
+		roll_bytes += out.size();
+	}
+	double roll = (now_seconds() - start) / frames;
+	out.clear();
+	kitty_show(out, view, tall.data(), 0, area, 7);
+	printf("kitty: new image %.2f ms, %zu bytes; row move %.2f ms, %zu bytes; scan line step %zu bytes\n",
+	       image * 1e3, image_bytes, roll * 1e3, roll_bytes / frames, out.size());
 	return 0;
 }

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
+
+#include <algorithm>
 #include <string.h>
 #include <zlib.h>
 
@@ -20,8 +22,9 @@ extern "C" {
 
 namespace {
 
-// A tall picture with something in every colour and a line that differs from its neighbours on most lines.
-std::vector<uint8_t> test_tall_picture(uint8_t first_code = 0)
+// A tall picture with something in every colour and a line that differs from its
+// neighbours on most lines; the picture of the next row move is that of offset + 1.
+std::vector<uint8_t> test_tall_picture(int offset = 0)
 {
 	vga_font font;
 	for (int c = 0; c < 256; c++)
@@ -31,8 +34,10 @@ std::vector<uint8_t> test_tall_picture(uint8_t first_code = 0)
 	adapter_reset(vga);
 	adapter_set_mode(vga, 0x03);
 	vga.crtc[0x0A] = 0x20;   // no cursor
-	for (int cell = 0; cell < (int)DISPLAY_CELLS; cell++)
-		vga.cells[cell] = (uint16_t)(((cell * 37) & 0x7F) << 8 | (uint8_t)(first_code + cell));
+	for (int cell = 0; cell < (int)DISPLAY_CELLS; cell++) {
+		int n = cell + 80 * offset;
+		vga.cells[cell] = (uint16_t)(((n * 37) & 0x7F) << 8 | (uint8_t)(n * 13 / 7));
+	}
 	std::vector<uint8_t> tall(TALL_PICTURE_BYTES);
 	picture_draw_tall(vga, font, 0, tall.data());
 	return tall;
@@ -106,107 +111,151 @@ std::string base64_decode(const std::string &text)
 	return bytes;
 }
 
-// The image an upload's commands carry, checked chunk by chunk, as RGB dots.
-std::vector<uint8_t> uploaded_image(const std::vector<kitty_command> &commands, size_t first, size_t &next)
+std::vector<uint8_t> inflate(const std::string &packed, size_t size)
 {
-	const kitty_command &head = commands.at(first);
-	EXPECT_EQ(head.keys.at("a"), "t");
-	EXPECT_EQ(head.keys.at("f"), "24");
-	EXPECT_EQ(head.keys.at("o"), "z");
-	EXPECT_EQ(head.keys.at("s"), "720");
-	EXPECT_EQ(head.keys.at("v"), "432");
-	EXPECT_EQ(head.keys.at("q"), "2");
-	std::string text;
-	size_t i = first;
-	for (;; i++) {
-		const kitty_command &chunk = commands.at(i);
-		EXPECT_LE(chunk.payload.size(), (size_t)KITTY_CHUNK);
-		EXPECT_EQ(chunk.payload.size() % 4, 0u);
-		text += chunk.payload;
-		if (chunk.keys.at("m") == "0")
-			break;
-		EXPECT_EQ(chunk.payload.size(), (size_t)KITTY_CHUNK);
-		if (i > first) {
-			EXPECT_EQ(chunk.keys.size(), 1u);
+	std::vector<uint8_t> bytes(size + 1);
+	uLongf length = bytes.size();
+	EXPECT_EQ(uncompress(bytes.data(), &length, (const Bytef *)packed.data(), packed.size()), Z_OK);
+	EXPECT_EQ(length, size);
+	bytes.resize(length);
+	return bytes;
+}
+
+int number(const kitty_command &c, const char *key)
+{
+	auto found = c.keys.find(key);
+	EXPECT_NE(found, c.keys.end()) << key;
+	return found == c.keys.end() ? -1 : atoi(found->second.c_str());
+}
+
+// What a terminal keeps of the commands: its images' dots and the one placement.
+struct kitty_model {
+	std::map<int, std::vector<uint8_t>> images;   // RGB, PICTURE_WIDTH dots a line
+	std::map<int, int> heights;
+	int placed = 0, placed_line = 0;
+	std::string cursor_moves;
+	size_t transmissions = 0;   // new images and rows written into them
+
+	// Carries out output: every command is checked as it is taken.
+	void take(const std::string &out)
+	{
+		std::vector<kitty_command> commands = kitty_commands(out, cursor_moves);
+		for (size_t i = 0; i < commands.size(); i++) {
+			const kitty_command &c = commands[i];
+			std::string action = c.keys.count("a") ? c.keys.at("a") : "";
+			EXPECT_EQ(c.keys.at("q"), "2") << "the terminal must not answer";
+			if (action == "t" || action == "f") {
+				EXPECT_EQ(c.keys.at("f"), "24");
+				EXPECT_EQ(c.keys.at("o"), "z");
+				EXPECT_EQ(number(c, "s"), PICTURE_WIDTH);
+				std::string text;
+				for (;; i++) {
+					const kitty_command &chunk = commands.at(i);
+					EXPECT_LE(chunk.payload.size(), (size_t)KITTY_CHUNK);
+					text += chunk.payload;
+					if (chunk.keys.at("m") == "0")
+						break;
+					EXPECT_EQ(chunk.payload.size(), (size_t)KITTY_CHUNK);
+					EXPECT_EQ(commands.at(i + 1).keys.size(), 1u) << "a later chunk has only m";
+				}
+				int id = number(c, "i"), height = number(c, "v");
+				std::vector<uint8_t> dots = inflate(base64_decode(text), (size_t)PICTURE_WIDTH * height * 3);
+				transmissions++;
+				if (action == "t") {
+					images[id] = dots;
+					heights[id] = height;
+					continue;
+				}
+				ASSERT_TRUE(images.count(id)) << "rows written into no image";
+				EXPECT_EQ(number(c, "r"), 1);
+				EXPECT_EQ(number(c, "x"), 0);
+				int y = number(c, "y");
+				ASSERT_LE(y + height, heights[id]);
+				std::copy(dots.begin(), dots.end(), images[id].begin() + (long)y * PICTURE_WIDTH * 3);
+			} else if (action == "p") {
+				placed = number(c, "i");
+				EXPECT_TRUE(images.count(placed)) << "placed an image not there";
+				EXPECT_EQ(number(c, "p"), 1);
+				EXPECT_EQ(number(c, "x"), 0);
+				EXPECT_EQ(number(c, "w"), PICTURE_WIDTH);
+				EXPECT_EQ(number(c, "h"), PICTURE_HEIGHT);
+				EXPECT_EQ(number(c, "c"), 67);
+				EXPECT_EQ(number(c, "r"), 25);
+				EXPECT_EQ(c.keys.at("C"), "1");
+				placed_line = number(c, "y");
+			} else if (action == "d") {
+				EXPECT_EQ(c.keys.at("d"), "I");
+				int id = number(c, "i");
+				EXPECT_NE(id, placed) << "deleted the image shown";
+				EXPECT_EQ(images.erase(id), 1u);
+			} else {
+				ADD_FAILURE() << "unknown action " << action;
+			}
 		}
 	}
-	next = i + 1;
-	std::string packed = base64_decode(text);
-	std::vector<uint8_t> rgb((size_t)PICTURE_WIDTH * TALL_PICTURE_HEIGHT * 3 + 1);
-	uLongf length = rgb.size();
-	EXPECT_EQ(uncompress(rgb.data(), &length, (const Bytef *)packed.data(), packed.size()), Z_OK);
-	EXPECT_EQ(length, rgb.size() - 1);
-	rgb.resize(length);
-	return rgb;
-}
 
-std::vector<uint8_t> rgb_of(const std::vector<uint8_t> &rgba)
-{
-	std::vector<uint8_t> rgb;
-	for (size_t i = 0; i < rgba.size(); i += 4)
-		rgb.insert(rgb.end(), rgba.begin() + (long)i, rgba.begin() + (long)i + 3);
-	return rgb;
-}
+	// True when the placement shows the tall picture's lines from first_line on.
+	bool shows(const std::vector<uint8_t> &tall, int first_line) const
+	{
+		auto image = images.find(placed);
+		if (image == images.end() || placed_line + PICTURE_HEIGHT > heights.at(placed))
+			return false;
+		for (int y = 0; y < PICTURE_HEIGHT; y++)
+			for (int x = 0; x < PICTURE_WIDTH; x++)
+				for (int c = 0; c < 3; c++) {
+					size_t shown = ((size_t)(placed_line + y) * PICTURE_WIDTH + x) * 3 + c;
+					size_t wanted = ((size_t)(first_line + y) * PICTURE_WIDTH + x) * 4 + c;
+					if (image->second[shown] != tall[wanted])
+						return false;
+				}
+		return true;
+	}
+};
 
-TEST(KittyOutput, TheUploadIsThePictureAndARollStepOnlyMovesThePlacement)
+TEST(KittyOutput, EachStepShowsItsPictureAndARollSendsOnlyWhatIsNew)
 {
-	std::vector<uint8_t> tall = test_tall_picture();
+	struct step {
+		const char *name;
+		int offset, rolls, first_line;
+		size_t most_bytes;         // what the step may cost
+		size_t transmissions;      // new images and rows written, in all
+		bool new_image;
+	} steps[] = {
+		{"first picture", 0, -1, 0, 1u << 20, 1, true},
+		{"a scan line on", 0, 0, 3, 100, 1, false},
+		{"the same again: nothing", 0, 0, 3, 0, 1, false},
+		{"a row move", 1, 1, 0, 30000, 5, false},
+		{"two row moves at once", 3, 2, 7, 45000, 11, false},
+		{"round the ring", 27, 24, 15, 1u << 20, 12, true},
+		{"rows moved past the ring's start", 30, 3, 2, 60000, 20, false},
+		{"another picture", 5, -1, 9, 1u << 20, 21, true},
+	};
 	graphics_area area = {6, 0, 67, 25, 536, 400};
 	kitty_view view;
-	std::string out, other;
-	ASSERT_TRUE(kitty_show(out, view, tall.data(), true, area, 0));
-	std::vector<kitty_command> commands = kitty_commands(out, other);
-	size_t next = 0;
-	EXPECT_EQ(uploaded_image(commands, 0, next), rgb_of(tall));
-	ASSERT_EQ(next + 1, commands.size());
-	std::string id = commands[0].keys.at("i");
-	const std::map<std::string, std::string> placement = {
-		{"a", "p"}, {"q", "2"}, {"i", id}, {"p", "1"}, {"x", "0"}, {"y", "0"}, {"w", "720"},
-		{"h", "400"}, {"c", "67"}, {"r", "25"}, {"C", "1"}};
-	EXPECT_EQ(commands[next].keys, placement);
-	EXPECT_EQ(other, "\033[1;7H");
-
-	// A step of the roll: the same picture three scan lines on.
-	out.clear();
-	other.clear();
-	ASSERT_TRUE(kitty_show(out, view, tall.data(), false, area, 3));
-	EXPECT_LT(out.size(), 100u);
-	commands = kitty_commands(out, other);
-	ASSERT_EQ(commands.size(), 1u);
-	std::map<std::string, std::string> moved = placement;
-	moved["y"] = "3";
-	EXPECT_EQ(commands[0].keys, moved);
-	EXPECT_EQ(other, "\033[1;7H");
-
-	// Nothing changed: nothing to write.
-	out.clear();
-	ASSERT_TRUE(kitty_show(out, view, tall.data(), false, area, 3));
-	EXPECT_EQ(out, "");
-
-	// The next row comes in: a new image placed, then the one before deleted.
-	std::vector<uint8_t> rolled = test_tall_picture(80);
-	out.clear();
-	other.clear();
-	ASSERT_TRUE(kitty_show(out, view, rolled.data(), true, area, 0));
-	commands = kitty_commands(out, other);
-	EXPECT_EQ(uploaded_image(commands, 0, next), rgb_of(rolled));
-	std::string new_id = commands[0].keys.at("i");
-	EXPECT_NE(new_id, id);
-	ASSERT_EQ(next + 2, commands.size());
-	EXPECT_EQ(commands[next].keys.at("a"), "p");
-	EXPECT_EQ(commands[next].keys.at("i"), new_id);
-	std::map<std::string, std::string> deletion = {{"a", "d"}, {"q", "2"}, {"d", "I"}, {"i", id}};
-	EXPECT_EQ(commands[next + 1].keys, deletion);
-
-	// At the end every image goes.
-	out.clear();
-	other.clear();
+	kitty_model terminal;
+	int last_id = 0;
+	for (const step &s : steps) {
+		SCOPED_TRACE(s.name);
+		std::vector<uint8_t> tall = test_tall_picture(s.offset);
+		std::string out;
+		terminal.cursor_moves.clear();
+		ASSERT_TRUE(kitty_show(out, view, tall.data(), s.rolls, area, s.first_line));
+		EXPECT_LE(out.size(), s.most_bytes);
+		terminal.take(out);
+		EXPECT_TRUE(terminal.shows(tall, s.first_line));
+		EXPECT_EQ(terminal.transmissions, s.transmissions);
+		EXPECT_EQ(terminal.placed != last_id, s.new_image);
+		// An old image goes once the new one is placed.
+		EXPECT_EQ(terminal.images.size(), 1u);
+		if (!out.empty()) {
+			EXPECT_EQ(terminal.cursor_moves, "\033[1;7H");
+		}
+		last_id = terminal.placed;
+	}
+	std::string out;
 	kitty_forget(out, view);
-	commands = kitty_commands(out, other);
-	ASSERT_EQ(commands.size(), 1u);
-	deletion["i"] = new_id;
-	EXPECT_EQ(commands[0].keys, deletion);
-	EXPECT_EQ(other, "");
+	terminal.take(out);
+	EXPECT_TRUE(terminal.images.empty());
 }
 
 // The VGA colour number nearest to a colour decoded as red, green, blue.

@@ -83,6 +83,7 @@ void graphics_screen::place(const terminal_size &size)
 	// A sixel image that reached the last row would scroll the screen at its end.
 	area = graphics_fit(told, mode == GRAPHICS_SIXEL ? told.rows - 1 : told.rows);
 	unsent = true;
+	rolls = -1;
 	sent_line = -1;
 }
 
@@ -115,6 +116,10 @@ void graphics_screen::show(const vga_adapter &vga, uint64_t frame)
 		picture_roll_tall(vga, font, frame, tall);
 	else if (changed == OTHER)
 		picture_draw_tall(vga, font, frame, tall);
+	if (changed == ROLLED && rolls >= 0)
+		rolls++;
+	else if (changed == OTHER)
+		rolls = -1;
 	if (changed != SAME) {
 		unsent = true;
 		if (mode == GRAPHICS_SIXEL)
@@ -132,7 +137,7 @@ void graphics_screen::send(int line)
 		return;
 	frame_bytes.clear();
 	if (mode == GRAPHICS_KITTY) {
-		if (!kitty_show(frame_bytes, kitty, tall, unsent, area, line))
+		if (!kitty_show(frame_bytes, kitty, tall, unsent ? rolls : 0, area, line))
 			return;
 	} else {
 		char move[32];
@@ -142,6 +147,7 @@ void graphics_screen::send(int line)
 	}
 	writer.take(frame_bytes);
 	unsent = false;
+	rolls = 0;
 	sent_line = line;
 }
 

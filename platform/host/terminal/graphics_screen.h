@@ -86,6 +86,7 @@ private:
 	int drawn_phase = 0;
 
 	bool unsent = true;                    // the tall picture changed since it last went out
+	int rolls = -1;                        // and moved up so many rows, nothing else; -1: otherwise
 	int sent_line = -1;                    // the preset row scan last sent; -1: none
 	int shown_line = 0;                    // the preset row scan of the frame shown last
 	kitty_view kitty;

@@ -1,5 +1,7 @@
-// The picture in the kitty graphics protocol: the tall picture is sent once
-// each time it changes, and a frame only shows another 400 lines of it.
+// The picture in the kitty graphics protocol. The terminal holds the tall
+// picture's rows as a ring, twice over, so that any 27 rows in turn lie
+// together in it: a frame of the roll only places another 400 lines of it,
+// and a row move only sends the rows that come in.
 #ifndef QUORLA_HOST_KITTY_OUTPUT_H
 #define QUORLA_HOST_KITTY_OUTPUT_H
 
@@ -8,36 +10,36 @@
 #include <string>
 
 #include "graphics_layout.h"
+#include "picture.h"
 
-// Base64 characters in one chunk of an upload.
+// Base64 characters in one chunk of a transmission.
 #define KITTY_CHUNK 4096
 
-// Appends the tall picture (TALL_PICTURE_HEIGHT lines of PICTURE_WIDTH dots,
-// red, green, blue, alpha) as image number id, zlib-compressed, in chunks; the
-// terminal answers nothing. False when it cannot be compressed.
-bool kitty_upload(std::string &out, uint32_t id, const uint8_t *tall);
+// The image in the terminal: the ring of the tall picture's rows, then the ring again.
+#define KITTY_IMAGE_ROWS (2 * TALL_PICTURE_ROWS)
+#define KITTY_IMAGE_HEIGHT (KITTY_IMAGE_ROWS * VGA_ROW_SCANS)
 
-// Appends a placement of image id at the area, showing its lines first_line to
-// first_line + PICTURE_HEIGHT - 1; it takes the place of the image's placement
-// before it, and the cursor stays where it was.
-void kitty_place(std::string &out, uint32_t id, const graphics_area &area, int first_line);
-
-// Appends the deletion of image id with its placements and its data.
-void kitty_delete(std::string &out, uint32_t id);
+// Row moves sent as new rows at most; more at once go out as a new image.
+#define KITTY_MOST_ROLLS 4
 
 // What the terminal holds of the picture: the image it shows, where and from which line.
 struct kitty_view {
 	uint32_t shown = 0;   // the image placed last; 0: none
+	int top = 0;          // the ring's row that holds the tall picture's row 0
 	graphics_area area = {};
 	int first_line = -1;
 };
 
-// Appends what makes the terminal show the tall picture at this line in the
-// area: a picture that changed goes out as a new image placed in the old
-// one's stead, which is then deleted; otherwise at most a new placement.
-// Nothing when the terminal shows that already. False when nothing could be made.
-bool kitty_show(std::string &out, kitty_view &view, const uint8_t *tall, bool changed,
-		const graphics_area &area, int first_line);
+// Appends what makes the terminal show the tall picture (TALL_PICTURE_HEIGHT
+// lines of PICTURE_WIDTH dots of red, green, blue and alpha) at this line in the
+// area. rolls is how many times it has moved up a row, with nothing else
+// changed but its bottom rows, since it last went out; -1 when it has changed
+// otherwise. A new image goes out in the old one's stead, placed before the old
+// one is deleted; row moves go out as the new rows written into the image;
+// otherwise at most a new placement. Nothing when the terminal shows that
+// already. False when nothing could be made.
+bool kitty_show(std::string &out, kitty_view &view, const uint8_t *tall, int rolls, const graphics_area &area,
+		int first_line);
 
 // Appends the deletion of every image the view put in the terminal.
 void kitty_forget(std::string &out, kitty_view &view);
