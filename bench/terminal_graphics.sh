@@ -2,7 +2,9 @@
 # The picture in pixels in real terminals on a private Xvfb: a real-time roll
 # in xterm as a VT340 (sixel) and in kitty (kitty graphics, Mesa's software
 # GL), a scan line a frame and 16: frames written a second, bytes written a
-# second, and the CPU share of one core of quorla and of the terminal.
+# second, the CPU share of one core of quorla and of the terminal, and the
+# rate of the emulated clock (from the trace: the frame of the Esc over the
+# time it took), which must stay at 70.086 Hz however few frames the terminal takes.
 # Usage: bench/terminal_graphics.sh [QUORLA] [SECONDS]
 #   Each figure is taken over SECONDS (default 10); the frames are counted
 #   apart, over 5 seconds with strace attached, so that its cost is not in the CPU figures.
@@ -47,7 +49,7 @@ bench() {
 	cat >"$work/run.sh" <<SCRIPT
 cd "$work/doc"
 echo \$\$ > "$work/pid"
-exec env PC_DISPLAY=terminal "$quorla"
+exec env PC_DISPLAY=terminal PC_TRACE="$work/trace" "$quorla"
 SCRIPT
 	case $terminal in
 	xterm)
@@ -61,8 +63,9 @@ SCRIPT
 	esac
 	terminal_pid=$!
 	for _ in $(seq 1 300); do [ -s "$work/pid" ] && break; sleep 0.1; done
-	local pid
+	local pid began
 	pid=$(cat "$work/pid")
+	began=$(now)
 	sleep 3
 	for _ in $(seq 1 "$presses"); do xdotool mousemove 300 300 key plus; done
 	sleep 1
@@ -79,16 +82,21 @@ SCRIPT
 	frames=$(grep -c -e 'write([0-9]*, "\\33\[[0-9]*;[0-9]*H\\33[P_]' -e 'write([0-9]*, "\\33_Ga=[tf]' "$work/writes" || true)
 
 	xdotool mousemove 300 300 key Escape
+	local ended
+	ended=$(now)
 	for _ in $(seq 1 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+	# The emulated clock's rate over the whole run, from the frame of the Esc in the trace.
+	local clock
+	clock=$(awk -v b="$began" -v e="$ended" '/ key 1b$/ { printf "%.1f", $1 / (e - b); exit }' "$work/trace")
 	kill "$terminal_pid" 2>/dev/null || true
 	wait "$terminal_pid" 2>/dev/null || true
 	terminal_pid=
 
 	awk -v term="$terminal" -v step=$((1 << presses)) -v s="$start" -v e="$end" -v c0="$c0" -v c1="$c1" \
-	    -v t0="$t0" -v t1="$t1" -v w0="$w0" -v w1="$w1" -v frames="$frames" -v hz="$ticks" 'BEGIN {
+	    -v t0="$t0" -v t1="$t1" -v w0="$w0" -v w1="$w1" -v frames="$frames" -v hz="$ticks" -v clock="$clock" 'BEGIN {
 		wall = e - s
-		printf "%-5s step %2d: %5.1f frames/s, %8.1f KB/s, quorla %5.2f%% of a core, %s %6.2f%%\n",
-		       term, step, frames / 5, (w1 - w0) / wall / 1000, 100 * (c1 - c0) / hz / wall, term, 100 * (t1 - t0) / hz / wall
+		printf "%-5s step %2d: %5.1f frames/s written, %8.1f KB/s, quorla %5.2f%% of a core, %s %6.2f%%; emulated clock %s Hz\n",
+		       term, step, frames / 5, (w1 - w0) / wall / 1000, 100 * (c1 - c0) / hz / wall, term, 100 * (t1 - t0) / hz / wall, clock
 	}'
 }
 
