@@ -136,8 +136,9 @@ struct kitty_model {
 	std::string cursor_moves;
 	size_t transmissions = 0;   // new images and rows written into them
 
-	// Carries out output: every command is checked as it is taken.
-	void take(const std::string &out)
+	// Carries out output: every command is checked as it is taken. Only at the
+	// end may the image shown be deleted.
+	void take(const std::string &out, bool ending = false)
 	{
 		std::vector<kitty_command> commands = kitty_commands(out, cursor_moves);
 		for (size_t i = 0; i < commands.size(); i++) {
@@ -186,7 +187,9 @@ struct kitty_model {
 			} else if (action == "d") {
 				EXPECT_EQ(c.keys.at("d"), "I");
 				int id = number(c, "i");
-				EXPECT_NE(id, placed) << "deleted the image shown";
+				if (!ending) {
+					EXPECT_NE(id, placed) << "deleted the image shown";
+				}
 				EXPECT_EQ(images.erase(id), 1u);
 			} else {
 				ADD_FAILURE() << "unknown action " << action;
@@ -217,30 +220,35 @@ TEST(KittyOutput, EachStepShowsItsPictureAndARollSendsOnlyWhatIsNew)
 	struct step {
 		const char *name;
 		int offset, rolls, first_line;
-		size_t most_bytes;         // what the step may cost
+		int most_percent;          // what the step may cost against the first new image; 0: in bytes
+		size_t most_bytes;
 		size_t transmissions;      // new images and rows written, in all
 		bool new_image;
 	} steps[] = {
-		{"first picture", 0, -1, 0, 1u << 20, 1, true},
-		{"a scan line on", 0, 0, 3, 100, 1, false},
-		{"the same again: nothing", 0, 0, 3, 0, 1, false},
-		{"a row move", 1, 1, 0, 30000, 5, false},
-		{"two row moves at once", 3, 2, 7, 45000, 11, false},
-		{"round the ring", 27, 24, 15, 1u << 20, 12, true},
-		{"rows moved past the ring's start", 30, 3, 2, 60000, 20, false},
-		{"another picture", 5, -1, 9, 1u << 20, 21, true},
+		// A row move writes 2 of the image's 54 rows twice; each more at once, one more row twice.
+		{"first picture", 0, -1, 0, 100, 0, 1, true},
+		{"a scan line on", 0, 0, 3, 0, 100, 1, false},
+		{"the same again: nothing", 0, 0, 3, 0, 0, 1, false},
+		{"a row move", 1, 1, 0, 10, 0, 5, false},
+		{"two row moves at once", 3, 2, 7, 15, 0, 11, false},
+		{"round the ring", 27, 24, 15, 150, 0, 12, true},
+		{"rows moved past the ring's start", 30, 3, 2, 20, 0, 20, false},
+		{"another picture", 5, -1, 9, 150, 0, 21, true},
 	};
 	graphics_area area = {6, 0, 67, 25, 536, 400};
 	kitty_view view;
 	kitty_model terminal;
 	int last_id = 0;
+	size_t image_bytes = 0;
 	for (const step &s : steps) {
 		SCOPED_TRACE(s.name);
 		std::vector<uint8_t> tall = test_tall_picture(s.offset);
 		std::string out;
 		terminal.cursor_moves.clear();
 		ASSERT_TRUE(kitty_show(out, view, tall.data(), s.rolls, area, s.first_line));
-		EXPECT_LE(out.size(), s.most_bytes);
+		if (image_bytes == 0)
+			image_bytes = out.size();
+		EXPECT_LE(out.size(), s.most_percent ? image_bytes * s.most_percent / 100 : s.most_bytes);
 		terminal.take(out);
 		EXPECT_TRUE(terminal.shows(tall, s.first_line));
 		EXPECT_EQ(terminal.transmissions, s.transmissions);
@@ -254,7 +262,7 @@ TEST(KittyOutput, EachStepShowsItsPictureAndARollSendsOnlyWhatIsNew)
 	}
 	std::string out;
 	kitty_forget(out, view);
-	terminal.take(out);
+	terminal.take(out, true);
 	EXPECT_TRUE(terminal.images.empty());
 }
 

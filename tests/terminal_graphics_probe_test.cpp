@@ -13,6 +13,7 @@
 
 #include "graphics_layout.h"
 #include "graphics_probe.h"
+#include "graphics_screen.h"
 
 namespace {
 
@@ -191,6 +192,37 @@ TEST(GraphicsLayout, TheLargestFourByThreeAreaOfWholeCellsInTheMiddle)
 		EXPECT_EQ(a.rows, c.area.rows);
 		EXPECT_EQ(a.width, c.area.width);
 		EXPECT_EQ(a.height, c.area.height);
+	}
+}
+
+TEST(GraphicsChoice, AutoTakesKittyThenSixelThenText)
+{
+	graphics_answers none, kitty, sixel, both;
+	kitty.kitty = true;
+	sixel.sixel = true;
+	both.kitty = both.sixel = true;
+	struct pick_case {
+		const char *name;
+		const graphics_answers &answers;
+		graphics_mode modes[4];   // for auto, kitty, sixel and text
+	} cases[] = {
+		{"no graphics", none, {GRAPHICS_TEXT, GRAPHICS_KITTY, GRAPHICS_SIXEL, GRAPHICS_TEXT}},
+		{"kitty", kitty, {GRAPHICS_KITTY, GRAPHICS_KITTY, GRAPHICS_SIXEL, GRAPHICS_TEXT}},
+		{"sixel", sixel, {GRAPHICS_SIXEL, GRAPHICS_KITTY, GRAPHICS_SIXEL, GRAPHICS_TEXT}},
+		{"both", both, {GRAPHICS_KITTY, GRAPHICS_KITTY, GRAPHICS_SIXEL, GRAPHICS_TEXT}},
+	};
+	const char *names[4] = {"auto", "kitty", "sixel", "text"};
+	for (const pick_case &c : cases) {
+		for (int i = 0; i < 4; i++) {
+			SCOPED_TRACE(testing::Message() << c.name << ", " << names[i]);
+			graphics_choice choice;
+			ASSERT_TRUE(graphics_choice_parse(names[i], choice));
+			EXPECT_EQ(graphics_pick(choice, c.answers), c.modes[i]);
+		}
+	}
+	for (const char *wrong : {"", "Kitty", "sixels", "auto "}) {
+		graphics_choice choice;
+		EXPECT_FALSE(graphics_choice_parse(wrong, choice)) << wrong;
 	}
 }
 

@@ -56,13 +56,9 @@ bool graphics_screen::start(graphics_mode mode, int out, const terminal_size &si
 	// leaves standard output, shared with the shell, as it is.
 	const char *name = ttyname(out);
 	fd = name ? open(name, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC) : -1;
-	bool tty = fd >= 0;
-	if (fd < 0) {
-		fd = fcntl(out, F_DUPFD_CLOEXEC, 0);
-		if (fd < 0)
-			return false;
-	}
-	writer.attach(fd, tty);
+	if (fd < 0)
+		return false;
+	writer.attach(fd, true);
 	this->mode = mode;
 	this->font = font;
 	if (size.width > 0 && size.height > 0 && size.columns > 0 && size.rows > 0) {
