@@ -1,6 +1,8 @@
 // Output to the terminal that never holds up the roll: a frame is taken only
-// once the one before it has gone out and the terminal has read all but a
-// little of it; until then frames are passed over and the newest one wins.
+// once the one before it has gone out, and where the terminal's queue tells
+// its length (a serial line does; a pseudo-terminal tells 0), once all but a
+// little of it has been read; until then frames are passed over and the
+// newest one wins.
 #ifndef QUORLA_HOST_GRAPHICS_WRITER_H
 #define QUORLA_HOST_GRAPHICS_WRITER_H
 
@@ -14,8 +16,8 @@
 
 class graphics_writer {
 public:
-	// Writes to fd, which should not block; tty tells whether the terminal's
-	// queue can be asked how much it holds.
+	// Writes to fd, which should not block; tty tells whether it is a terminal,
+	// whose queue can be asked how much it holds.
 	void attach(int fd, bool tty) { this->fd = fd; this->tty = tty; }
 
 	// True when a frame may be given: everything before it is out and the terminal has caught up.
