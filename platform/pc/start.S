@@ -1,6 +1,6 @@
 // Start-up of a .COM: DOS has loaded the image at offset 0x100 with CS, DS,
-// ES and SS all on the one segment and SP near its top. com_entry is the
-// program's entry, given to the linker; its return value is the exit status.
+// ES and SS all on the one segment and SP near its top. com_main is the
+// program's entry; its return value is the exit status.
 
 	.code16
 	.section .start, "ax"
@@ -18,7 +18,7 @@ _start:
 	rep stosb
 
 	// The entry is 32-bit-call code, as all code built with -m16.
-	calll	com_entry
+	calll	com_main
 
 	// INT 21h AH=4Ch: end the process with exit status AL.
 	movb	$0x4C, %ah
