@@ -3,18 +3,21 @@
 # leaves: the exit status, recorded by the batch file, and the screen dumps
 # that SCRDUMP.COM writes before and after the run.
 #
-#   dosbox_test.sh CASE QUORLA.COM HELPER_DIR
+#   dosbox_test.sh CASE QUORLA.COM HELPER_DIR [HOST_SCREEN]
 #
-# HELPER_DIR holds the DOS build: SCRDUMP.COM, SMALLMEM.COM and QUORLA.elf.
+# HELPER_DIR holds the DOS build: SCRDUMP.COM, SHOWCELL.COM, SMALLMEM.COM,
+# TYPEKEYS.COM and QUORLA.elf. HOST_SCREEN is the host_screen program, for
+# the case that compares the picture with the emulated PC's.
 #
 # dosbox runs headless (SDL's dummy video driver, no sound), with a config
 # whose autoexec mounts a fresh folder as C:, runs RUN.BAT there and exits.
-# The Picture case runs it in a window under a private Xvfb instead and
-# checks screenshots taken mid-roll.
+# The picture cases run it in a window under a private Xvfb instead and
+# check screenshots taken mid-roll.
 set -euo pipefail
 case_name=$1
 quorla_com=$2
 helper_dir=$3
+host_screen=${4:-}
 
 # A run that has not ended by then has hung; a full run here takes seconds.
 run_limit=120
@@ -33,7 +36,7 @@ trap cleanup EXIT
 drive=$tmp/c
 mkdir "$drive"
 cp "$quorla_com" "$drive/QUORLA.COM"
-for helper in SCRDUMP SMALLMEM; do
+for helper in SCRDUMP SHOWCELL SMALLMEM TYPEKEYS; do
 	cp "$helper_dir/$helper.COM" "$drive/$helper.COM"
 done
 
@@ -83,6 +86,18 @@ document_long()
 	document_lines 3000 40
 }
 
+# Distinct lines with tabs, control codes that show as glyphs (a lone LF
+# among them), and box lines, shades and letters from the upper half of
+# code page 437.
+document_glyphs()
+{
+	local n
+	for ((n = 0; n < 24; n++)); do
+		printf 'line %02d\t\x01\x02\x03\x04\x05\x06 \xb0\xb1\xb2\xdb \xc9\xcd\xbb\xba\xc8\xbc\t\x81\x82\xa4\xe1\xe3\xf8 \x0a\x1a %s\r\n' \
+			"$n" "$(printf '#%.0s' $(seq $((n + 1))))"
+	done
+}
+
 # The status of the program started by the batch file goes to STATUS.TXT as
 # a number: the first IF ERRORLEVEL n that holds, from 255 down, is the status.
 write_batch()
@@ -96,6 +111,7 @@ write_batch()
 		for ((n = 255; n >= 0; n--)); do printf ':S%d\nECHO %d>STATUS.TXT\nGOTO DUMP\n' "$n" "$n"; done
 		echo ':DUMP'
 		echo 'SCRDUMP AFTER.BIN'
+		echo "${2:-}"
 	} | sed 's/$/\r/' > "$drive/RUN.BAT"
 }
 
@@ -251,6 +267,7 @@ start_window()
 	HOME=$tmp SDL_AUDIODRIVER=dummy timeout -k 10 "$run_limit" dosbox -conf "$tmp/dosbox.conf" -noconsole \
 		>"$tmp/dosbox.log" 2>&1 &
 	pids+=($!)
+	dosbox_pid=$!
 }
 
 # expect_picture WIDTH: waits for a screenshot of green text on magenta lines
@@ -282,6 +299,52 @@ expect_picture()
 	[ -z "${PICTURE_KEEP:-}" ] || cp "$tmp/shot.png" "$PICTURE_KEEP-$1.png"
 }
 
+# still_picture NAME WHAT: waits until two screenshots a moment apart are
+# the same and show magenta (the roll's background), and keeps it as NAME.png.
+still_picture()
+{
+	local deadline=$((SECONDS + 90)) previous=
+	while :; do
+		((SECONDS < deadline)) || fail "the screen never stood still showing $2; dosbox said: $(tail -3 "$tmp/dosbox.log")"
+		sleep 0.3
+		import -window root "$tmp/still.png" 2>/dev/null || continue
+		convert "$tmp/still.png" -format %c histogram:info:- | grep -q '#AA00AA' || { previous=; continue; }
+		if [ -n "$previous" ] && [ "$(compare -metric AE "$tmp/still.png" "$previous" null: 2>&1 || true)" = 0 ]; then
+			mv "$tmp/still.png" "$tmp/$1.png"
+			return
+		fi
+		previous=$tmp/previous.png
+		mv "$tmp/still.png" "$previous"
+	done
+}
+
+# type_keys KEY...: the keys typed into the dosbox window.
+type_keys()
+{
+	local id
+	id=$(xdotool search --class dosbox 2>/dev/null | head -1)
+	[ -n "$id" ] || fail "no dosbox window to type into"
+	# Where the window lies, to name the cells of dots that differ.
+	eval "$(xdotool getwindowgeometry --shell "$id")"
+	window_x=$X window_y=$Y
+	xdotool mousemove --window "$id" 20 20 windowfocus --sync "$id" key "$@"
+}
+
+# wait_for_file NAME: waits until the batch file has written NAME on C:.
+wait_for_file()
+{
+	local deadline=$((SECONDS + 90))
+	until [ -f "$drive/$1" ]; do
+		((SECONDS < deadline)) || fail "the batch file never wrote $1; dosbox said: $(tail -3 "$tmp/dosbox.log")"
+		sleep 0.2
+	done
+}
+
+# The keys typed before QUORLA.COM starts in the MidRoll case: to the top
+# speed, harmless keys that bring one line each, then a pause (space), with
+# 14 lines on the screen. Fifteen keys fill the BIOS keyboard buffer.
+mid_roll_keys='+++xxxxxxxxxxx '
+
 case $case_name in
 Picture)
 	# At 1 scan line a frame, with no keys at all: 45 lines of 40 columns,
@@ -298,6 +361,40 @@ Picture)
 	start_window
 	expect_picture 320
 	expect_picture 480
+	;;
+MidRoll)
+	# QUORLA.COM paused mid-roll against the emulated PC's display memory at
+	# the same pause for the same document and keys, shown by SHOWCELL.COM:
+	# the same dosbox draws both, so equal screenshots mean every cell's
+	# glyph and colours are equal.
+	[ -n "$host_screen" ] || fail "no host_screen program given"
+	document_glyphs > "$drive/QUORLA.DOC"
+	mkdir "$tmp/host"
+	cp "$drive/QUORLA.DOC" "$tmp/host/quorla.doc"
+	(cd "$tmp/host" && "$host_screen" "$mid_roll_keys" "$drive/HOST.BIN") || fail "host_screen found no pause"
+	hex=$(printf '%s' "$mid_roll_keys" | od -An -v -tx1 | tr -d ' \n')
+	write_batch "TYPEKEYS $hex"$'\n'"QUORLA" "SHOWCELL HOST.BIN"
+	start_x
+	start_window
+	still_picture paused "QUORLA.COM paused"
+	# Space ends the pause, Esc the run.
+	type_keys space Escape
+	wait_for_file AFTER.BIN
+	still_picture host "the host's cells"
+	type_keys space
+	wait "$dosbox_pid" || fail "dosbox did not end (status $?): $(tail -3 "$tmp/dosbox.log")"
+	expect_status 0
+	expect_clean_screen
+	[ -z "${PICTURE_KEEP:-}" ] || cp "$tmp/paused.png" "$tmp/host.png" "$PICTURE_KEEP"
+	differing=$(compare -metric AE "$tmp/paused.png" "$tmp/host.png" null: 2>&1 || true)
+	if [ "$differing" != 0 ]; then
+		# The box around the differing dots, as text cells of 8x16 dots.
+		box=$(convert "$tmp/paused.png" "$tmp/host.png" -compose difference -composite -fuzz 0 -format %@ info:)
+		IFS='x+' read -r w h x y <<< "$box"
+		fail "$differing dots differ between QUORLA.COM paused and the host's cells, in rows" \
+			"$(((y - window_y) / 16)) to $(((y + h - 1 - window_y) / 16)), columns" \
+			"$(((x - window_x) / 8)) to $(((x + w - 1 - window_x) / 8))"
+	fi
 	;;
 *)
 	run_end_case "$case_name" || fail "no such case"
