@@ -369,9 +369,7 @@ MidRoll)
 	# glyph and colours are equal.
 	[ -n "$host_screen" ] || fail "no host_screen program given"
 	document_glyphs > "$drive/QUORLA.DOC"
-	mkdir "$tmp/host"
-	cp "$drive/QUORLA.DOC" "$tmp/host/quorla.doc"
-	(cd "$tmp/host" && "$host_screen" "$mid_roll_keys" "$drive/HOST.BIN") || fail "host_screen found no pause"
+	"$host_screen" "$drive/QUORLA.DOC" "$mid_roll_keys" "$drive/HOST.BIN" || fail "host_screen found no pause"
 	hex=$(printf '%s' "$mid_roll_keys" | od -An -v -tx1 | tr -d ' \n')
 	write_batch "TYPEKEYS $hex"$'\n'"QUORLA" "SHOWCELL HOST.BIN"
 	start_x

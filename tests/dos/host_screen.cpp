@@ -1,12 +1,11 @@
-// host_screen KEYS DUMP: runs the reader on the emulated PC in virtual time,
-// on quorla.doc in the current directory, with the bytes of KEYS typed
-// before it starts. At the first wait for a key when none is left (a pause),
-// it writes the screen to DUMP as SCRDUMP.COM writes the real one: cells 0
-// to 2079 (low byte first), CRTC registers 0x08 and 0x0A, the video mode.
-// Exit status 0 then; 1 when the run ended without such a wait, 2 when the
-// arguments are wrong or DUMP cannot be written.
+// host_screen DOCUMENT KEYS DUMP: runs the reader on the emulated PC in
+// virtual time, on DOCUMENT, with the bytes of KEYS typed before it starts.
+// At the first wait for a key when none is left (a pause), it writes the
+// screen to DUMP as SCRDUMP.COM writes the real one: cells 0 to 2079 (low
+// byte first), CRTC registers 0x08 and 0x0A, the video mode; and the run
+// ends there. Exit status 0 then; 1 when the run ended without such a wait,
+// 2 when the arguments are wrong or DUMP cannot be written.
 #include <stdio.h>
-#include <stdlib.h>
 #include <string.h>
 
 #include "frontend.h"
@@ -17,6 +16,7 @@
 namespace {
 
 const char *dump_name;
+enum { no_pause, dumped, not_dumped } outcome = no_pause;
 
 // Writes the adapter's screen to dump_name; true when every byte is written.
 bool write_dump(const vga_adapter &vga)
@@ -37,7 +37,8 @@ bool write_dump(const vga_adapter &vga)
 }
 
 // The typed keys, all there from the start as in a keyboard buffer; a wait
-// once they are used up is the pause, where the screen is taken and the run ends.
+// once they are used up is the pause, where the screen is taken and no key
+// can come, which ends the run.
 class typed_keys : public key_source {
 public:
 	explicit typed_keys(const char *keys) : keys(keys), count(strlen(keys)) {}
@@ -46,8 +47,11 @@ public:
 
 	bool read(uint64_t, uint8_t &value) override
 	{
-		if (next == count)
-			exit(write_dump(pc.vga) ? 0 : 2);
+		if (next == count) {
+			if (outcome == no_pause)
+				outcome = write_dump(pc.vga) ? dumped : not_dumped;
+			return false;
+		}
 		value = (uint8_t)keys[next++];
 		return true;
 	}
@@ -62,14 +66,21 @@ private:
 
 int main(int argc, char **argv)
 {
-	if (argc != 3) {
-		fprintf(stderr, "usage: host_screen KEYS DUMP\n");
+	if (argc != 4) {
+		fprintf(stderr, "usage: host_screen DOCUMENT KEYS DUMP\n");
 		return 2;
 	}
-	dump_name = argv[2];
-	typed_keys keys(argv[1]);
-	machine_start(none_frontend(), &keys);
-	machine_end(reader_main());
-	fprintf(stderr, "host_screen: the run ended without a pause\n");
-	return 1;
+	dump_name = argv[3];
+	typed_keys keys(argv[2]);
+	machine_run(reader_main, none_frontend(), &keys, argv[1]);
+	switch (outcome) {
+	case dumped:
+		return 0;
+	case not_dumped:
+		fprintf(stderr, "host_screen: %s cannot be written\n", dump_name);
+		return 2;
+	default:
+		fprintf(stderr, "host_screen: the run ended without a pause\n");
+		return 1;
+	}
 }
