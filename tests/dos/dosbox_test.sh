@@ -299,22 +299,25 @@ expect_picture()
 	[ -z "${PICTURE_KEEP:-}" ] || cp "$tmp/shot.png" "$PICTURE_KEEP-$1.png"
 }
 
-# still_picture NAME WHAT: waits until two screenshots a moment apart are
-# the same and show magenta (the roll's background), and keeps it as NAME.png.
+# still_picture NAME WHAT: waits until screenshots showing magenta (the
+# roll's background) stay the same for a second, so that a dosbox held up
+# for a moment on a busy machine is not taken for a pause, and keeps the
+# picture as NAME.png.
 still_picture()
 {
-	local deadline=$((SECONDS + 90)) previous=
+	local deadline=$((SECONDS + 90)) same=0
 	while :; do
 		((SECONDS < deadline)) || fail "the screen never stood still showing $2; dosbox said: $(tail -3 "$tmp/dosbox.log")"
-		sleep 0.3
+		sleep 0.25
 		import -window root "$tmp/still.png" 2>/dev/null || continue
-		convert "$tmp/still.png" -format %c histogram:info:- | grep -q '#AA00AA' || { previous=; continue; }
-		if [ -n "$previous" ] && [ "$(compare -metric AE "$tmp/still.png" "$previous" null: 2>&1 || true)" = 0 ]; then
-			mv "$tmp/still.png" "$tmp/$1.png"
-			return
+		if ! convert "$tmp/still.png" -format %c histogram:info:- | grep -q '#AA00AA'; then
+			same=0
+		elif ((same > 0)) && [ "$(compare -metric AE "$tmp/still.png" "$tmp/$1.png" null: 2>&1 || true)" = 0 ]; then
+			((++same < 4)) || return 0
+		else
+			same=1
+			cp "$tmp/still.png" "$tmp/$1.png"
 		fi
-		previous=$tmp/previous.png
-		mv "$tmp/still.png" "$previous"
 	done
 }
 
