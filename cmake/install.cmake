@@ -4,18 +4,9 @@
 include(GNUInstallDirs)
 
 set(QUORLA_MAINTAINER "quorla developers <quorla@example.org>")
-if(PROJECT_VERSION)
-  set(QUORLA_VERSION ${PROJECT_VERSION})
-else()
-  set(QUORLA_VERSION 0.0.0)
-endif()
-
-# The text converter behind the served document.
-add_library(text_document STATIC platform/host/machine/text_document.cpp)
-target_include_directories(text_document PUBLIC platform/host/machine)
 
 # The manual page, with the version in its header line, compressed as Debian installs it.
-set(VERSION ${QUORLA_VERSION})
+set(VERSION ${PROJECT_VERSION})
 configure_file(docs/quorla.1 quorla.1 @ONLY)
 add_custom_command(OUTPUT quorla.1.gz
   COMMAND gzip -9 -n -c quorla.1 > quorla.1.gz
@@ -31,8 +22,9 @@ add_custom_command(OUTPUT changelog.gz
   VERBATIM)
 
 # The icon: a corner of the screen in mid-roll, in the sizes where its dots stay whole.
+find_package(ZLIB REQUIRED)
 add_executable(make_icon packaging/make_icon.cpp packaging/png_file.cpp)
-target_link_libraries(make_icon PRIVATE pc_host ZLIB::ZLIB)
+target_link_libraries(make_icon PRIVATE picture ZLIB::ZLIB)
 set(QUORLA_ICON_SIZES 64 128 256)
 set(icons)
 foreach(size ${QUORLA_ICON_SIZES})
@@ -60,7 +52,7 @@ target_link_options(quorla PRIVATE -Wl,-z,relro -Wl,-z,now)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME quorla)
-set(CPACK_PACKAGE_VERSION ${QUORLA_VERSION})
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT ${QUORLA_MAINTAINER})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "document reader that rolls text up a VGA text screen")
 set(CPACK_PACKAGE_DESCRIPTION
