@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The cost of --text: how soon a generated text file of SIZE MB (1024 by
 # default) starts rolling, and the peak memory, against a small file; then a
-# whole headless roll of each, with and without the conversion.
+# whole headless roll of each, and of the same lines already in code page 437
+# with CR LF ends, read without the conversion.
 # Usage: bench/text_bench.sh [QUORLA] [SIZE-MB]
 set -euo pipefail
 quorla=$(realpath "${1:-build/quorla}")
@@ -14,7 +15,11 @@ unset PC_DISPLAY PC_TRACE PC_FONT
 # Lines of UTF-8 with LF ends and characters code page 437 has, and one it has not.
 line='quorla rolls this line up the screen: café, ░▒▓ shades, π and — a dash.'
 printf '%s\n' "$line" "$line" "$line" > "$work/small.txt"
-yes "$line" | head -c "$((size_mb * 1024 * 1024))" > "$work/big.txt"
+{ yes "$line" || true; } | head -c "$((size_mb * 1024 * 1024))" > "$work/big.txt"
+# The same lines as the reader reads them without --text, for the rolls without the conversion.
+cp437_line=$(printf '%s' "$line" | iconv -f UTF-8 -t CP437//TRANSLIT)
+printf '%s\r\n' "$cp437_line" "$cp437_line" "$cp437_line" > "$work/small.doc"
+{ yes "$cp437_line"$'\r' || true; } | head -c "$((size_mb * 1024 * 1024))" > "$work/big.doc"
 
 now() { date +%s.%N; }
 
@@ -57,8 +62,7 @@ echo "quorla: $quorla; big.txt: $size_mb MB"
 for file in small.txt big.txt; do
 	first_key_point "$work/$file" --text
 done
-for file in small.txt big.txt; do
-	for options in --text ""; do
-		whole_roll "$work/$file" "$options"
-	done
+for name in small big; do
+	whole_roll "$work/$name.txt" --text
+	whole_roll "$work/$name.doc" ""
 done
