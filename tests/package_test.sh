@@ -17,7 +17,7 @@ deb=$work/out/quorla_${version}_amd64.deb
 [ -f "$deb" ] || fail "no $(basename "$deb"); made: $(ls "$work/out")"
 
 # Errors fail the package; what else lintian has to say is shown.
-lintian --info --pedantic "$deb" >"$work/lintian" 2>&1 || true
+lintian --display-experimental --display-info --pedantic "$deb" >"$work/lintian" 2>&1 || true
 grep -v 'running with root privileges' "$work/lintian" >&2 || true
 ! grep -q '^E: ' "$work/lintian" || fail "lintian reports errors"
 
