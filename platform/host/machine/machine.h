@@ -10,9 +10,11 @@
 #include "frontend.h"
 #include "keys.h"
 
-// What the machine serves when the reader opens "quorla.doc".
+// What the machine serves when the reader opens "quorla.doc". A path alone
+// stands for it: that file, as stored.
 struct served_document {
-	const char *path = nullptr;   // the file; null: quorla.doc in the current directory
+	served_document(const char *path = nullptr) : path(path) {}
+	const char *path;             // the file; null: quorla.doc in the current directory
 	int input = -1;               // a descriptor read in place of a file (standard input, for "-"); -1: none
 	bool text = false;            // text in the locale's character set, served as code page 437 with CR LF ends
 };
