@@ -70,8 +70,10 @@ not_a_document)
 		status=0
 		if [ "$kind" = unreadable ] && [ "$(id -u)" = 0 ]; then
 			# Root reads everything: take the part of a user who may not.
+			# A copy of quorla in the scratch folder: the build's own folder may be closed to that user.
 			chmod 777 "$work"
-			setpriv --reuid=nobody --regid=nogroup --clear-groups env PC_TRACE="$work/trace" "$quorla" </dev/null >out 2>err || status=$?
+			cp "$quorla" "$work/quorla-as-nobody"
+			setpriv --reuid=nobody --regid=nogroup --clear-groups env PC_TRACE="$work/trace" "$work/quorla-as-nobody" </dev/null >out 2>err || status=$?
 		else
 			"$quorla" </dev/null >out 2>err || status=$?
 		fi

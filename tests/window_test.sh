@@ -78,7 +78,8 @@ finish() {
 	quorla_pid=
 }
 
-window_id() { xdotool search --name '^quorla$' 2>/dev/null | head -1; }
+# The window's title names the document and ends in the program's name.
+window_id() { xdotool search --name ' quorla$' 2>/dev/null | head -1; }
 has_window() { [ -n "$(window_id)" ]; }
 
 # Counts the window's dots of one colour, given as six hex digits.
@@ -118,6 +119,13 @@ fi
 # The text sits in the 4:3 picture: the top left corner of row 0 is magenta by now, the window's
 # edge columns (beyond column 79 nothing is drawn) are black or magenta only.
 check "picture is 4:3" test "$(identify -format '%[fx:abs(w*3-h*4)<=4]' "$work/shot.png")" = 1
+# While it rolls, the title tells the share of the document read and the speed.
+title=$(xdotool getwindowname "$(window_id)" 2>/dev/null)
+check "the title tells how far the roll has got ($title)" \
+	grep -Eqx 'quorla\.doc \([0-9]+%, 1 scan line a frame\) — quorla' <<<"$title"
+type_keys plus plus
+check "the title follows the speed" wait_for 20 bash -c \
+	"xdotool getwindowname \"$(window_id)\" | grep -q ', 4 scan lines a frame)'"
 type_keys Escape
 finish
 check "Esc ends with 0 (got $status)" test "$status" = 0
@@ -177,7 +185,7 @@ for font in "$work/missing.psf" "$work/doc/quorla.doc"; do
 	check "PC_FONT=$(basename "$font") ends with 1 (got $status)" test "$status" = 1
 	check "PC_FONT=$(basename "$font") says why" grep -q "PC_FONT.*$(basename "$font")" "$work/err"
 done
-check "no window was left open" bash -c "[ -z \"\$(xdotool search --name '^quorla\$' 2>/dev/null)\" ]"
+check "no window was left open" bash -c "[ -z \"\$(xdotool search --name ' quorla\$' 2>/dev/null)\" ]"
 
 echo "$passes passed, $failures failed"
 [ "$failures" -eq 0 ]

@@ -1,10 +1,11 @@
 // quorla on Linux: the reader on an emulated PC. The options and the PC_*
 // variables are settings of that PC, never of the reader: which frontend shows
 // it, where the trace goes, which font the window draws with, and which file
-// it serves as "quorla.doc".
+// it serves as "quorla.doc", as stored or converted from text.
 #include <errno.h>
 #include <fcntl.h>
 #include <getopt.h>
+#include <locale.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -33,6 +34,7 @@ struct setting {
 struct settings {
 	setting display, trace, font, graphics;
 	const char *document = nullptr;   // the FILE argument; null for quorla.doc in the current directory
+	bool text = false;                // --text: the document is text in the locale's character set
 };
 
 enum frontend_kind { SHOW_WINDOW, SHOW_TERMINAL, SHOW_NONE };
@@ -54,8 +56,11 @@ const display_rule display_rules[] = {
 const char usage_text[] =
 	"Usage: quorla [OPTION]... [FILE]\n"
 	"Roll FILE, or quorla.doc in the current directory, up an emulated VGA text\n"
-	"screen a few scan lines a frame, in step with the vertical retrace.\n"
+	"screen a few scan lines a frame, in step with the vertical retrace. With FILE\n"
+	"-, the document is standard input and the keys come from the terminal.\n"
 	"\n"
+	"  -t, --text            FILE is text in the locale's character set: show it\n"
+	"                        in code page 437 with its line ends as CR LF\n"
 	"  -h, --help            show this help and exit\n"
 	"  -V, --version         show the version and exit\n"
 	"      --display=MODE    window, terminal or none; by default a window where a\n"
@@ -100,6 +105,7 @@ int read_settings(int argc, char **argv, settings &out)
 {
 	enum { OPTION_DISPLAY = 256, OPTION_TRACE, OPTION_FONT, OPTION_GRAPHICS };
 	static const struct option options[] = {
+		{"text", no_argument, nullptr, 't'},
 		{"help", no_argument, nullptr, 'h'},
 		{"version", no_argument, nullptr, 'V'},
 		{"display", required_argument, nullptr, OPTION_DISPLAY},
@@ -111,8 +117,11 @@ int read_settings(int argc, char **argv, settings &out)
 	// The messages are our own, each on one line.
 	opterr = 0;
 	int option;
-	while ((option = getopt_long(argc, argv, ":hV", options, nullptr)) != -1) {
+	while ((option = getopt_long(argc, argv, ":thV", options, nullptr)) != -1) {
 		switch (option) {
+		case 't':
+			out.text = true;
+			break;
 		case 'h':
 			fputs(usage_text, stdout);
 			return 0;
@@ -134,6 +143,9 @@ int read_settings(int argc, char **argv, settings &out)
 		case ':':
 			return usage_error("option '%s' needs a value", argv[optind - 1]);
 		default:
+			// A long option given a value it does not take comes back as its short letter.
+			if (strncmp(argv[optind - 1], "--", 2) == 0 && strchr(argv[optind - 1], '='))
+				return usage_error("option '%s' takes no value", argv[optind - 1]);
 			if (optopt) {
 				char name[] = {'-', (char)optopt, 0};
 				return usage_error("unknown option '%s'", name);
@@ -159,6 +171,26 @@ void hold_standard_descriptors()
 		if (fcntl(fd, F_GETFD) < 0 && errno == EBADF)
 			open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
 	}
+}
+
+// For FILE "-": moves the document, standard input, to a descriptor of its own and
+// makes the controlling terminal standard input in its place, so that the keys come
+// from there or from the window, as they do when no input is redirected. Without a
+// terminal, standard input becomes /dev/null: the window's keys, or none at all.
+// Gives the document's descriptor, or -1 when no descriptor is left for it.
+int take_document_from_stdin()
+{
+	int document = fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 3);
+	if (document < 0)
+		return -1;
+	int keys = open("/dev/tty", O_RDONLY | O_NOCTTY | O_CLOEXEC);
+	if (keys < 0)
+		keys = open("/dev/null", O_RDONLY | O_CLOEXEC);
+	if (keys >= 0) {
+		dup2(keys, STDIN_FILENO);
+		close(keys);
+	}
+	return document;
 }
 
 // True when standard input is /dev/null, as for a program started from a
@@ -266,6 +298,20 @@ int main(int argc, char **argv)
 	int status = read_settings(argc, argv, s);
 	if (status >= 0)
 		return status;
+	served_document document;
+	document.path = s.document;
+	document.text = s.text;
+	if (s.document && strcmp(s.document, "-") == 0) {
+		document.path = nullptr;
+		document.input = take_document_from_stdin();
+		if (document.input < 0) {
+			fprintf(stderr, "quorla: cannot take the document from standard input: %s\n", strerror(errno));
+			return 255;
+		}
+	}
+	// Text is read in the locale's character set, and transliterated by its rules.
+	if (s.text)
+		setlocale(LC_CTYPE, "");
 	break_install();
 
 	frontend *screen = choose_frontend(s, status);
@@ -286,7 +332,7 @@ int main(int argc, char **argv)
 	key_source *keys = stdin_keys();
 	if (screen->keyboard() && (isatty(STDIN_FILENO) || stdin_is_dev_null()))
 		keys = screen->keyboard();
-	status = machine_run(reader_main, screen, keys, s.document);
+	status = machine_run(reader_main, screen, keys, document);
 	// A document the user named and that cannot be had is worth a word; quorla.doc missing is not.
 	if (status == 255 && s.document && pc.document_error)
 		fprintf(stderr, "quorla: cannot open %s: %s\n", s.document, pc.document_error);

@@ -5,6 +5,7 @@
 
 #include "machine.h"
 #include "trace.h"
+#include "vga.h"
 
 void set_text_mode()
 {
@@ -57,6 +58,13 @@ void crtc_write(uint8_t index, uint8_t value)
 {
 	adapter_out(pc.vga, PORT_CRTC_INDEX, index);
 	adapter_out(pc.vga, PORT_CRTC_DATA, value);
+	if (index == CRTC_PRESET_ROW_SCAN) {
+		// A row of the roll rises from 0 in equal steps, so the first write after a 0 is
+		// the step; a 0 again at once is a whole row in one step.
+		if (pc.preset_row_scan == 0)
+			pc.roll_step = value ? value : VGA_ROW_SCANS;
+		pc.preset_row_scan = value;
+	}
 	trace_event(pc.frame, "crtc %02x %02x", index, value);
 }
 

@@ -11,39 +11,92 @@
 
 #include "keyboard_break.h"
 #include "machine.h"
+#include "text_document.h"
 #include "trace.h"
 
-int16_t open_document(const char *name)
+// The document being served as text, and the handle the reader holds for it; -1 when there is none.
+static text_document text;
+static int16_t text_handle = -1;
+
+// The served descriptor's bytes for the converter: a read, counted as read from the document.
+static ssize_t read_served(void *context, uint8_t *buffer, size_t size)
 {
-	// The document the machine was given is what the reader finds under the name quorla.doc.
-	const char *path = pc.document_path && strcmp(name, "quorla.doc") == 0 ? pc.document_path : name;
+	int fd = *(const int *)context;
+	for (;;) {
+		ssize_t got = read(fd, buffer, size);
+		if (got >= 0) {
+			pc.document_read += (uint64_t)got;
+			return got;
+		}
+		if (errno != EINTR)
+			return -1;
+		machine_check_break();
+	}
+}
+
+// Opens what the reader finds under name: the descriptor or the file the machine
+// serves as quorla.doc, else the file itself; -1, with document_error set, when it cannot.
+static int open_served(const char *name, struct stat &info)
+{
+	bool served = strcmp(name, "quorla.doc") == 0;
+	if (served && pc.document.input >= 0) {
+		// Standard input may be a pipe: of a descriptor, only a directory cannot be read.
+		if (fstat(pc.document.input, &info) != 0) {
+			pc.document_error = strerror(errno);
+			return -1;
+		}
+		pc.document_error = S_ISDIR(info.st_mode) ? strerror(EISDIR) : nullptr;
+		return pc.document_error ? -1 : pc.document.input;
+	}
+	const char *path = served && pc.document.path ? pc.document.path : name;
 	// O_NONBLOCK keeps a FIFO from waiting for a writer; only regular files are documents.
 	int fd = open(path, O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
 	pc.document_error = fd < 0 ? strerror(errno) : nullptr;
-	struct stat info;
 	if (fd >= 0 && fstat(fd, &info) != 0)
 		pc.document_error = strerror(errno);
 	else if (fd >= 0 && !S_ISREG(info.st_mode))
 		pc.document_error = S_ISDIR(info.st_mode) ? strerror(EISDIR) : "not a regular file";
-	else if (fd > INT16_MAX)
-		pc.document_error = strerror(EMFILE);
 	if (fd >= 0 && pc.document_error) {
+		close(fd);
+		return -1;
+	}
+	if (fd >= 0)
+		fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+	return fd;
+}
+
+int16_t open_document(const char *name)
+{
+	struct stat info;
+	int fd = open_served(name, info);
+	if (fd > INT16_MAX) {
+		pc.document_error = strerror(EMFILE);
 		close(fd);
 		fd = -1;
 	}
+	if (fd >= 0 && pc.document.text && strcmp(name, "quorla.doc") == 0) {
+		static int text_fd;
+		text_fd = fd;
+		if (text_document_open(text, nullptr, read_served, &text_fd)) {
+			text_handle = (int16_t)fd;
+		} else {
+			pc.document_error = "the locale's character set cannot be read as text";
+			close(fd);
+			fd = -1;
+		}
+	}
 	if (fd >= 0) {
-		fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-		pc.document_size = (uint64_t)info.st_size;
+		pc.document_size = S_ISREG(info.st_mode) ? (uint64_t)info.st_size : 0;
 		pc.document_read = 0;
 	}
 	trace_event(pc.frame, "open %s %s", name, fd >= 0 ? "ok" : "fail");
 	return (int16_t)(fd >= 0 ? fd : -1);
 }
 
-int16_t read_block(int16_t handle, uint8_t *buffer, uint16_t size)
+// Reads up to size bytes of the file as stored; the count, or -1 when it fails before any.
+static int read_stored(int16_t handle, uint8_t *buffer, uint16_t size)
 {
 	uint16_t count = 0;
-	bool failed = false;
 	while (count < size) {
 		ssize_t got = read(handle, buffer + count, size - count);
 		if (got > 0) {
@@ -52,21 +105,33 @@ int16_t read_block(int16_t handle, uint8_t *buffer, uint16_t size)
 			machine_check_break();
 		} else {
 			// Bytes read before a failure still count; the failure shows at the next read.
-			failed = got < 0 && count == 0;
+			if (got < 0 && count == 0)
+				return -1;
 			break;
 		}
 	}
-	if (failed) {
+	pc.document_read += count;
+	return count;
+}
+
+int16_t read_block(int16_t handle, uint8_t *buffer, uint16_t size)
+{
+	int count = handle == text_handle ? (int)text_document_read(text, buffer, size)
+					  : read_stored(handle, buffer, size);
+	if (count < 0) {
 		trace_event(pc.frame, "read %u fail", size);
 		return -1;
 	}
-	pc.document_read += count;
-	trace_event(pc.frame, "read %u %u", size, count);
+	trace_event(pc.frame, "read %u %d", size, count);
 	return (int16_t)count;
 }
 
 void close_document(int16_t handle)
 {
+	if (handle == text_handle) {
+		text_document_close(text);
+		text_handle = -1;
+	}
 	close(handle);
 	trace_event(pc.frame, "close");
 }

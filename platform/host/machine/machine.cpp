@@ -14,7 +14,7 @@ static jmp_buf run_exit;
 static bool running;
 static int break_status;
 
-void machine_start(frontend *screen, key_source *keys, const char *document_path)
+void machine_start(frontend *screen, key_source *keys, const served_document &document)
 {
 	adapter_reset(pc.vga);
 	pc.frame = 0;
@@ -23,10 +23,12 @@ void machine_start(frontend *screen, key_source *keys, const char *document_path
 	pc.keys = keys;
 	pc.screen_open = false;
 	pc.cells_changed = true;
-	pc.document_path = document_path;
+	pc.document = document;
 	pc.document_size = 0;
 	pc.document_read = 0;
 	pc.document_error = nullptr;
+	pc.preset_row_scan = 0;
+	pc.roll_step = 0;
 }
 
 // Gives the screen back and records the exit status.
@@ -41,9 +43,9 @@ static int machine_end(int status)
 	return status;
 }
 
-int machine_run(int (*program)(), frontend *screen, key_source *keys, const char *document_path)
+int machine_run(int (*program)(), frontend *screen, key_source *keys, const served_document &document)
 {
-	machine_start(screen, keys, document_path);
+	machine_start(screen, keys, document);
 	int status;
 	running = true;
 	if (setjmp(run_exit) == 0)

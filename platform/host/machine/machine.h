@@ -10,6 +10,15 @@
 #include "frontend.h"
 #include "keys.h"
 
+// What the machine serves when the reader opens "quorla.doc". A path alone
+// stands for it: that file, as stored.
+struct served_document {
+	served_document(const char *path = nullptr) : path(path) {}
+	const char *path;             // the file; null: quorla.doc in the current directory
+	int input = -1;               // a descriptor read in place of a file (standard input, for "-"); -1: none
+	bool text = false;            // text in the locale's character set, served as code page 437 with CR LF ends
+};
+
 struct machine {
 	vga_adapter vga;
 	uint64_t frame;       // F: the count of retraces begun
@@ -19,22 +28,25 @@ struct machine {
 	bool screen_open;
 	bool cells_changed;   // display memory written since cells_hash was taken
 	uint64_t cells_hash;  // the cells' part of the frame hash, kept while only registers change
-	const char *document_path;   // the file served as "quorla.doc"; null: quorla.doc itself
+	served_document document;    // what is served as "quorla.doc"
 	uint64_t document_size;      // bytes in the open document; 0 when it has no size (a pipe)
 	uint64_t document_read;      // bytes of it the reader has read so far
 	const char *document_error;  // why the last open failed, in words; null after one that worked
+	uint8_t preset_row_scan;     // the value last written to the preset row scan
+	uint8_t roll_step;           // scan lines the roll rises a frame, as its writes show; 0 before it starts
 };
 
 extern machine pc;
 
 // Powers the PC on afresh: clock at frame 0 in display, no mode set, nothing
-// shown; document_path (null for none) is served when the reader opens "quorla.doc".
-void machine_start(frontend *screen, key_source *keys, const char *document_path = nullptr);
+// shown; document is served when the reader opens "quorla.doc".
+void machine_start(frontend *screen, key_source *keys, const served_document &document = served_document());
 
 // Powers the PC on and runs program (the reader's entry) once; returns the exit
 // status, which is a break's own status when a keyboard break ended the run.
 // The screen is given back and the exit traced either way.
-int machine_run(int (*program)(), frontend *screen, key_source *keys, const char *document_path = nullptr);
+int machine_run(int (*program)(), frontend *screen, key_source *keys,
+		const served_document &document = served_document());
 
 // Takes a waiting keyboard break: the run ends here with its status. Only the
 // machine's own operations call it, while machine_run runs the reader.

@@ -19,6 +19,7 @@
 #include "pacer.h"
 #include "picture.h"
 #include "surface_view.h"
+#include "title.h"
 #include "window_keys.h"
 #include "window_pacing.h"
 #include "window_renderer.h"
@@ -38,6 +39,7 @@ public:
 
 	bool open() override;
 	void retrace(const vga_adapter &vga, uint64_t frame) override;
+	void show_title();
 	void close(int status) override;
 	key_source *keyboard() override { return this; }
 	bool ready(uint64_t frame) override;
@@ -90,7 +92,10 @@ bool window::open()
 	SDL_Rect usable = {0, 0, 1024, 768};
 	SDL_GetDisplayUsableBounds(0, &usable);
 	window_size size = window_opening_size(usable.w, usable.h);
-	sdl_window = SDL_CreateWindow("quorla", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
+	char title[512];
+	machine_title_reset();
+	machine_title(title, sizeof title);
+	sdl_window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
 				      size.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
 	if (sdl_window) {
 		renderer = choose_renderer(sdl_window);
@@ -277,10 +282,19 @@ void window::present()
 		SDL_RenderSetVSync(renderer, 0);
 }
 
+// Names the document in the window's title, with how far it has rolled, whenever that changes.
+void window::show_title()
+{
+	char title[512];
+	if (machine_title(title, sizeof title))
+		SDL_SetWindowTitle(sdl_window, title);
+}
+
 void window::retrace(const vga_adapter &vga, uint64_t frame)
 {
 	shown = &vga;
 	shown_frame = frame;
+	show_title();
 	draw(vga, frame);
 	if (pacing.synced) {
 		if (int64_t due = pacing_present_due(pacing))
