@@ -20,7 +20,8 @@ struct gif_frame {
 	long start, delay;          // in hundredths of a second
 };
 
-// Reads every frame of the GIF as it shows, each left in place under the next.
+// Reads every frame of the GIF as it shows, each left in place under the next, its
+// transparent dots showing what is under them.
 std::vector<gif_frame> read_gif(const std::string &path, int &width, int &height, bool &loops)
 {
 	int code = 0;
@@ -50,7 +51,10 @@ std::vector<gif_frame> read_gif(const std::string &path, int &width, int &height
 		const ColorMapObject *map = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
 		for (int y = 0; y < desc.Height; y++) {
 			for (int x = 0; x < desc.Width; x++) {
-				GifColorType colour = map->Colors[image.RasterBits[y * desc.Width + x]];
+				int index = image.RasterBits[y * desc.Width + x];
+				if (index == control.TransparentColor)
+					continue;
+				GifColorType colour = map->Colors[index];
 				uint8_t *dot = &canvas[((size_t)(desc.Top + y) * width + desc.Left + x) * 3];
 				dot[0] = colour.Red, dot[1] = colour.Green, dot[2] = colour.Blue;
 			}

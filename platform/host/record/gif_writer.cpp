@@ -1,5 +1,6 @@
 // The animated GIF: the 16 colours as the global colour map, and of each frame
-// only the rectangle that changed, left in place under the next.
+// only the rectangle that changed, left in place under the next, its unchanged
+// dots transparent so that they pack into long runs.
 //
 // GIF counts time in hundredths of a second and viewers slow any frame shorter
 // than two, so a GIF frame starts only at every second VGA frame: 35.043 a second,
@@ -32,8 +33,8 @@ struct rect {
 class gif_writer : public record_writer {
 public:
 	gif_writer(GifFileType *gif, int width, int height)
-		: gif(gif), width(width), height(height), shown((size_t)width * height),
-		  candidate((size_t)width * height)
+		: gif(gif), width(width), height(height), under((size_t)width * height),
+		  shown((size_t)width * height), candidate((size_t)width * height), line(width)
 	{
 	}
 
@@ -62,7 +63,10 @@ public:
 			// The picture taken at the frame before is shown for two frames at least: it starts a GIF frame.
 			if (have_pending && !write_pending(count - 1))
 				return false;
+			// What was shown is now under the new frame; its buffer takes the next candidate.
+			std::swap(under, shown);
 			std::swap(shown, candidate);
+			pending_first = !have_pending;
 			pending_rect = candidate_rect;
 			pending_start = count - 1;
 			have_pending = true;
@@ -133,15 +137,36 @@ private:
 		return true;
 	}
 
+	// A colour that no changed dot of the pending frame has, to mark the unchanged ones; -1 when all 16 are used.
+	int unused_colour(const rect &area) const
+	{
+		bool used[256] = {};
+		for (int y = area.top; y < area.top + area.height; y++) {
+			const uint8_t *now = &shown[(size_t)y * width], *before = &under[(size_t)y * width];
+			for (int x = area.left; x < area.left + area.width; x++)
+				used[now[x]] |= now[x] != before[x];
+		}
+		for (int i = 15; i >= 0; i--) {
+			if (!used[i])
+				return i;
+		}
+		return -1;
+	}
+
 	bool write_image(const rect &area, unsigned delay)
 	{
-		GifByteType control[4] = {GIF_DISPOSE_LEAVE << 2, (GifByteType)(delay & 0xFF),
-					  (GifByteType)(delay >> 8), 0};
+		int clear = pending_first ? -1 : unused_colour(area);
+		GifByteType control[4] = {(GifByteType)(GIF_DISPOSE_LEAVE << 2 | (clear >= 0)), (GifByteType)(delay & 0xFF),
+					  (GifByteType)(delay >> 8), (GifByteType)(clear >= 0 ? clear : 0)};
 		if (EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, sizeof control, control) == GIF_ERROR ||
 		    EGifPutImageDesc(gif, area.left, area.top, area.width, area.height, false, nullptr) == GIF_ERROR)
 			return fail(gif->Error);
 		for (int y = area.top; y < area.top + area.height; y++) {
-			if (EGifPutLine(gif, &shown[(size_t)y * width + area.left], area.width) == GIF_ERROR)
+			const uint8_t *now = &shown[(size_t)y * width + area.left];
+			const uint8_t *before = &under[(size_t)y * width + area.left];
+			for (int x = 0; x < area.width; x++)
+				line[x] = clear >= 0 && now[x] == before[x] ? (uint8_t)clear : now[x];
+			if (EGifPutLine(gif, line.data(), area.width) == GIF_ERROR)
 				return fail(gif->Error);
 		}
 		return true;
@@ -157,6 +182,7 @@ private:
 	GifFileType *gif;
 	int width, height;
 	uint64_t count = 0;
+	std::vector<uint8_t> under;       // the picture as the GIF shows it before the pending frame
 	std::vector<uint8_t> shown;       // the picture as the GIF shows it once the pending frame is up
 	std::vector<uint8_t> candidate;   // the picture taken at the last even frame, not yet a GIF frame
 	rect candidate_rect;
@@ -164,6 +190,8 @@ private:
 	rect pending_rect;                // the pending frame's dots, in shown: written once its end is known
 	uint64_t pending_start = 0;
 	bool have_pending = false;
+	bool pending_first = false;       // the first frame: the whole screen, nothing under it
+	std::vector<uint8_t> line;
 };
 
 }
