@@ -1,23 +1,21 @@
 // The animated GIF: the 16 colours as the global colour map, and of each frame
-// only the rectangle that changed, left in place under the next, its unchanged
-// dots transparent so that they pack into long runs.
+// only the rectangle that changed, left in place under the next.
 //
 // GIF counts time in hundredths of a second and viewers slow any frame shorter
 // than two, so a GIF frame starts only at every second VGA frame: 35.043 a second,
 // each shown two or three hundredths as the running total of the VGA's time says,
 // so that the roll moves evenly and the whole lasts as long as on the VGA.
-#include <gif_lib.h>
 #include <string.h>
 
+#include <memory>
 #include <utility>
 #include <vector>
 
-#include "picture.h"
+#include "gif_encoder.h"
 #include "record_writer.h"
 
 namespace {
 
-#define GIF_DISPOSE_LEAVE 1
 #define GIF_DELAY_MAX 65535
 
 // Hundredths of a second, rounded, from the start of the first frame to the start of frame n.
@@ -32,17 +30,13 @@ struct rect {
 
 class gif_writer : public record_writer {
 public:
-	gif_writer(GifFileType *gif, int width, int height)
-		: gif(gif), width(width), height(height), under((size_t)width * height),
-		  shown((size_t)width * height), candidate((size_t)width * height), line(width)
+	gif_writer(int width, int height)
+		: width(width), height(height), under((size_t)width * height), shown((size_t)width * height),
+		  candidate((size_t)width * height)
 	{
 	}
 
-	~gif_writer() override
-	{
-		if (gif)
-			EGifCloseFile(gif, nullptr);
-	}
+	gif_encoder file;
 
 	bool wants_picture() const override { return count % 2 == 0; }
 
@@ -84,12 +78,7 @@ public:
 		if (have_pending && !write_pending(count))
 			return false;
 		have_pending = false;
-		int code = 0;
-		GifFileType *closing = gif;
-		gif = nullptr;
-		if (EGifCloseFile(closing, &code) == GIF_ERROR)
-			return fail(code);
-		return true;
+		return file.finish(reason);
 	}
 
 	uint64_t frames() const override { return count; }
@@ -121,7 +110,7 @@ private:
 		return {left, top, right - left, bottom - top};
 	}
 
-	// Writes the frame shown since pending_start, which ends as frame end starts.
+	// Queues the frame shown since pending_start, which ends as frame end starts.
 	bool write_pending(uint64_t end)
 	{
 		uint64_t delay = hundredths(end) - hundredths(pending_start);
@@ -129,22 +118,24 @@ private:
 		do {
 			// A hold longer than one GIF delay goes on as one unchanged dot more.
 			unsigned part = delay > GIF_DELAY_MAX ? GIF_DELAY_MAX : (unsigned)delay;
-			if (!write_image(area, part))
+			if (!file.put(image(area, part))) {
+				reason = file.error();
 				return false;
+			}
 			delay -= part;
 			area = {area.left, area.top, 1, 1};
 		} while (delay > 0);
 		return true;
 	}
 
-	// A colour that no changed dot of the pending frame has, to mark the unchanged ones; -1 when all 16 are used.
+	// A colour that no changed dot in area has, to mark the unchanged ones; -1 when there is none.
 	int unused_colour(const rect &area) const
 	{
-		bool used[256] = {};
+		uint8_t used[16] = {};
 		for (int y = area.top; y < area.top + area.height; y++) {
 			const uint8_t *now = &shown[(size_t)y * width], *before = &under[(size_t)y * width];
 			for (int x = area.left; x < area.left + area.width; x++)
-				used[now[x]] |= now[x] != before[x];
+				used[now[x] & 15] |= now[x] != before[x];
 		}
 		for (int i = 15; i >= 0; i--) {
 			if (!used[i])
@@ -153,33 +144,27 @@ private:
 		return -1;
 	}
 
-	bool write_image(const rect &area, unsigned delay)
+	// The pending frame's dots in area; those it leaves as they were are transparent,
+	// so that they pack into long runs.
+	gif_image image(const rect &area, unsigned delay) const
 	{
 		int clear = pending_first ? -1 : unused_colour(area);
-		GifByteType control[4] = {(GifByteType)(GIF_DISPOSE_LEAVE << 2 | (clear >= 0)), (GifByteType)(delay & 0xFF),
-					  (GifByteType)(delay >> 8), (GifByteType)(clear >= 0 ? clear : 0)};
-		if (EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, sizeof control, control) == GIF_ERROR ||
-		    EGifPutImageDesc(gif, area.left, area.top, area.width, area.height, false, nullptr) == GIF_ERROR)
-			return fail(gif->Error);
-		for (int y = area.top; y < area.top + area.height; y++) {
-			const uint8_t *now = &shown[(size_t)y * width + area.left];
-			const uint8_t *before = &under[(size_t)y * width + area.left];
+		gif_image out{area.left, area.top, area.width, area.height, delay, clear, {}};
+		out.dots.resize((size_t)area.width * area.height);
+		for (int y = 0; y < area.height; y++) {
+			size_t from = (size_t)(area.top + y) * width + area.left;
+			const uint8_t *now = &shown[from], *before = &under[from];
+			uint8_t *to = &out.dots[(size_t)y * area.width];
+			if (clear < 0) {
+				memcpy(to, now, area.width);
+				continue;
+			}
 			for (int x = 0; x < area.width; x++)
-				line[x] = clear >= 0 && now[x] == before[x] ? (uint8_t)clear : now[x];
-			if (EGifPutLine(gif, line.data(), area.width) == GIF_ERROR)
-				return fail(gif->Error);
+				to[x] = now[x] == before[x] ? (uint8_t)clear : now[x];
 		}
-		return true;
+		return out;
 	}
 
-	bool fail(int code)
-	{
-		const char *text = GifErrorString(code);
-		reason = text ? text : "cannot write the GIF";
-		return false;
-	}
-
-	GifFileType *gif;
 	int width, height;
 	uint64_t count = 0;
 	std::vector<uint8_t> under;       // the picture as the GIF shows it before the pending frame
@@ -191,36 +176,14 @@ private:
 	uint64_t pending_start = 0;
 	bool have_pending = false;
 	bool pending_first = false;       // the first frame: the whole screen, nothing under it
-	std::vector<uint8_t> line;
 };
 
 }
 
 record_writer *gif_writer_open(const char *path, int width, int height, std::string &error)
 {
-	int code = 0;
-	GifFileType *gif = EGifOpenFileName(path, false, &code);
-	if (!gif) {
-		error = GifErrorString(code) ? GifErrorString(code) : "cannot open the GIF";
+	std::unique_ptr<gif_writer> writer(new gif_writer(width, height));
+	if (!writer->file.open(path, width, height, error))
 		return nullptr;
-	}
-	EGifSetGifVersion(gif, true);
-	GifColorType colours[16];
-	for (int i = 0; i < 16; i++)
-		colours[i] = {(GifByteType)(vga_colours[i] >> 16), (GifByteType)(vga_colours[i] >> 8),
-			      (GifByteType)vga_colours[i]};
-	ColorMapObject *map = GifMakeMapObject(16, colours);
-	static const GifByteType loop[3] = {1, 0, 0};   // loop for ever
-	bool written = map && EGifPutScreenDesc(gif, width, height, 4, 0, map) != GIF_ERROR &&
-		       EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE) != GIF_ERROR &&
-		       EGifPutExtensionBlock(gif, 11, "NETSCAPE2.0") != GIF_ERROR &&
-		       EGifPutExtensionBlock(gif, sizeof loop, loop) != GIF_ERROR &&
-		       EGifPutExtensionTrailer(gif) != GIF_ERROR;
-	GifFreeMapObject(map);
-	if (!written) {
-		error = GifErrorString(gif->Error) ? GifErrorString(gif->Error) : "cannot write the GIF";
-		EGifCloseFile(gif, nullptr);
-		return nullptr;
-	}
-	return new gif_writer(gif, width, height);
+	return writer.release();
 }

@@ -1,5 +1,7 @@
 #include "palette_index.h"
 
+#include <string.h>
+
 #include "picture.h"
 
 namespace {
@@ -25,6 +27,16 @@ struct index_table {
 void palette_index(const uint8_t *rgba, size_t count, uint8_t *indices)
 {
 	static const index_table table;
-	for (size_t i = 0; i < count; i++)
-		indices[i] = table.index[colour_key(rgba + 4 * i)];
+	// Dots come in runs of one colour along a glyph's line: a dot the same as the last is its index again.
+	uint32_t last_word = 0;
+	uint8_t last_index = table.index[0];
+	for (size_t i = 0; i < count; i++) {
+		uint32_t word;
+		memcpy(&word, rgba + 4 * i, sizeof word);
+		if (word != last_word) {
+			last_word = word;
+			last_index = table.index[colour_key(rgba + 4 * i)];
+		}
+		indices[i] = last_index;
+	}
 }
