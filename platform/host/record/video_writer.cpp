@@ -25,7 +25,7 @@ struct encoder_settings {
 };
 
 const encoder_settings h264 = {
-	AV_CODEC_ID_H264, "mp4", {{"preset", "veryfast"}, {"crf", "16"}, {nullptr, nullptr}}};
+	AV_CODEC_ID_H264, "mp4", {{"preset", "ultrafast"}, {"crf", "20"}, {nullptr, nullptr}}};
 const encoder_settings vp9 = {AV_CODEC_ID_VP9,
 			      "webm",
 			      {{"deadline", "realtime"},
@@ -41,6 +41,36 @@ std::string av_reason(int code)
 	return text;
 }
 
+// The 16 colours in YUV as swscale takes RGB into BT.709 at limited range, the
+// stream's tags: a frame is then only looked up, dot by dot.
+bool palette_yuv(uint8_t *y_of, uint8_t *u_of, uint8_t *v_of)
+{
+	SwsContext *convert = sws_getContext(16, 1, AV_PIX_FMT_RGB24, 16, 1, AV_PIX_FMT_YUV444P, SWS_POINT,
+					     nullptr, nullptr, nullptr);
+	if (!convert)
+		return false;
+	const int *coefficients = sws_getCoefficients(SWS_CS_ITU709);
+	sws_setColorspaceDetails(convert, coefficients, 1, coefficients, 0, 0, 1 << 16, 1 << 16);
+	// Rows of 16 dots, with room for swscale's reads past the end.
+	uint8_t rgb[16 * 3 * 4] = {};
+	for (int i = 0; i < 16; i++) {
+		rgb[3 * i] = (uint8_t)(vga_colours[i] >> 16);
+		rgb[3 * i + 1] = (uint8_t)(vga_colours[i] >> 8);
+		rgb[3 * i + 2] = (uint8_t)vga_colours[i];
+	}
+	uint8_t planes_out[3][64] = {};
+	const uint8_t *in[1] = {rgb};
+	const int in_stride[1] = {16 * 3};
+	uint8_t *out[3] = {planes_out[0], planes_out[1], planes_out[2]};
+	const int out_stride[3] = {64, 64, 64};
+	sws_scale(convert, in, in_stride, 0, 1, out, out_stride);
+	sws_freeContext(convert);
+	memcpy(y_of, planes_out[0], 16);
+	memcpy(u_of, planes_out[1], 16);
+	memcpy(v_of, planes_out[2], 16);
+	return true;
+}
+
 class video_writer : public record_writer {
 public:
 	~video_writer() override
@@ -53,7 +83,6 @@ public:
 		avcodec_free_context(&encoder);
 		av_frame_free(&yuv);
 		av_packet_free(&packet);
-		sws_freeContext(convert);
 	}
 
 	bool open(const encoder_settings &settings, const char *path, int width, int height)
@@ -84,6 +113,7 @@ public:
 		encoder->height = height;
 		encoder->pix_fmt = AV_PIX_FMT_YUV420P;
 		encoder->bit_rate = 0;
+		encoder->thread_count = 0;   // as many as the encoder finds cores for
 		encoder->colorspace = AVCOL_SPC_BT709;
 		encoder->color_primaries = AVCOL_PRI_BT709;
 		encoder->color_trc = AVCOL_TRC_BT709;
@@ -109,20 +139,9 @@ public:
 		code = av_frame_get_buffer(yuv, 0);
 		if (code < 0)
 			return fail(code);
-		convert = sws_getContext(width, height, AV_PIX_FMT_RGB0, width, height, AV_PIX_FMT_YUV420P,
-					 SWS_POINT, nullptr, nullptr, nullptr);
-		if (!convert) {
-			reason = "cannot convert the picture to YUV";
+		if (!palette_yuv(y_of, u_of, v_of)) {
+			reason = "cannot take the colours into YUV";
 			return false;
-		}
-		// The colours go into YUV as the stream is tagged: BT.709, limited range.
-		const int *coefficients = sws_getCoefficients(SWS_CS_ITU709);
-		sws_setColorspaceDetails(convert, coefficients, 1, coefficients, 0, 0, 1 << 16, 1 << 16);
-		rgb.resize((size_t)width * height);
-		for (int i = 0; i < 16; i++) {
-			uint8_t bytes[4] = {(uint8_t)(vga_colours[i] >> 16), (uint8_t)(vga_colours[i] >> 8),
-					    (uint8_t)vga_colours[i], 0};
-			memcpy(&words[i], bytes, sizeof words[i]);
 		}
 
 		code = avio_open(&format->pb, path, AVIO_FLAG_WRITE);
@@ -145,12 +164,7 @@ public:
 			int code = av_frame_make_writable(yuv);
 			if (code < 0)
 				return fail(code);
-			size_t count = (size_t)width * height;
-			for (size_t i = 0; i < count; i++)
-				rgb[i] = words[picture[i]];
-			const uint8_t *planes[1] = {(const uint8_t *)rgb.data()};
-			const int strides[1] = {width * 4};
-			sws_scale(convert, planes, strides, 0, height, yuv->data, yuv->linesize);
+			to_yuv(picture);
 		}
 		yuv->pts = (int64_t)count;
 		count++;
@@ -171,6 +185,33 @@ public:
 	uint64_t frames() const override { return count; }
 
 private:
+	// Fills the frame's planes from a picture of palette indices. Where a 2x2 block of
+	// chroma covers dots of more than one colour, it takes their mean.
+	void to_yuv(const uint8_t *picture)
+	{
+		for (int y = 0; y < height; y++) {
+			const uint8_t *in = picture + (size_t)y * width;
+			uint8_t *out = yuv->data[0] + (size_t)y * yuv->linesize[0];
+			for (int x = 0; x < width; x++)
+				out[x] = y_of[in[x]];
+		}
+		for (int y = 0; y < height / 2; y++) {
+			const uint8_t *top = picture + (size_t)2 * y * width, *bottom = top + width;
+			uint8_t *u = yuv->data[1] + (size_t)y * yuv->linesize[1];
+			uint8_t *v = yuv->data[2] + (size_t)y * yuv->linesize[2];
+			for (int x = 0; x < width / 2; x++) {
+				uint8_t a = top[2 * x], b = top[2 * x + 1], c = bottom[2 * x], d = bottom[2 * x + 1];
+				if (a == b && a == c && a == d) {
+					u[x] = u_of[a];
+					v[x] = v_of[a];
+				} else {
+					u[x] = (uint8_t)((u_of[a] + u_of[b] + u_of[c] + u_of[d] + 2) / 4);
+					v[x] = (uint8_t)((v_of[a] + v_of[b] + v_of[c] + v_of[d] + 2) / 4);
+				}
+			}
+		}
+	}
+
 	// Gives the encoder a frame (null: the end) and writes every packet it has ready.
 	bool send(AVFrame *frame)
 	{
@@ -202,9 +243,7 @@ private:
 	AVCodecContext *encoder = nullptr;
 	AVFrame *yuv = nullptr;
 	AVPacket *packet = nullptr;
-	SwsContext *convert = nullptr;
-	std::vector<uint32_t> rgb;
-	uint32_t words[16];
+	uint8_t y_of[16], u_of[16], v_of[16];   // each colour's luma and chroma
 	int width = 0, height = 0;
 	uint64_t count = 0;
 };
