@@ -8,9 +8,9 @@
 #include "frontend.h"
 #include "keys.h"
 #include "machine.h"
-#include "pc_fixture.h"
 #include "picture.h"
 #include "reader.h"
+#include "scratch_dir.h"
 #include "recorder.h"
 #include "record_writer.h"
 
@@ -71,8 +71,7 @@ recorded_run record_run(const std::string &document, const std::string &keys, re
 	{
 		scratch_dir dir;
 		dir.write("quorla.doc", document);
-		machine_start(&screen, &source);
-		run.status = machine_end(reader_main());
+		run.status = machine_run(reader_main, &screen, &source);
 	}
 	run.frames = std::move(screen.frames);
 	run.written = screen.ok && writer->finish();

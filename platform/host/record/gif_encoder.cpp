@@ -2,6 +2,7 @@
 
 #include <gif_lib.h>
 
+#include "palette.h"
 #include "picture.h"
 
 #define GIF_DISPOSE_LEAVE 1

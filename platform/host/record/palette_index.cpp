@@ -2,6 +2,7 @@
 
 #include <string.h>
 
+#include "palette.h"
 #include "picture.h"
 
 namespace {

@@ -1,5 +1,9 @@
 #include "record_writer.h"
 
+#include "vga.h"
+
+static_assert((double)RECORD_RATE_NUM / RECORD_RATE_DEN == VGA_FRAME_RATE, "the recording's rate is the VGA's");
+
 record_writer *record_writer_open(record_format format, const char *path, int width, int height,
 				  std::string &error)
 {

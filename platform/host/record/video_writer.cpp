@@ -11,6 +11,7 @@ extern "C" {
 
 #include <vector>
 
+#include "palette.h"
 #include "picture.h"
 #include "record_writer.h"
 
