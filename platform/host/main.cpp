@@ -16,6 +16,8 @@
 #include "keyboard_break.h"
 #include "machine.h"
 #include "reader.h"
+#include "record_frontend.h"
+#include "record_size.h"
 #include "terminal_frontend.h"
 #include "trace.h"
 #include "window_frontend.h"
@@ -33,9 +35,12 @@ struct setting {
 struct settings {
 	setting display, trace, font;
 	const char *document = nullptr;   // the FILE argument; null for quorla.doc in the current directory
+	const char *record = nullptr;     // the file to record the frames to; null for none
+	int record_scale = 0;             // 0: the format's own
+	bool record_aspect = false;
 };
 
-enum frontend_kind { SHOW_WINDOW, SHOW_TERMINAL, SHOW_NONE };
+enum frontend_kind { SHOW_WINDOW, SHOW_TERMINAL, SHOW_NONE, SHOW_RECORD };
 
 // What each display setting shows, trying each frontend in turn until one can.
 struct display_rule {
@@ -49,6 +54,7 @@ const display_rule display_rules[] = {
 	{"window", {SHOW_WINDOW, SHOW_TERMINAL}, 2},
 	{"terminal", {SHOW_TERMINAL}, 1},
 	{"none", {SHOW_NONE}, 1},
+	{"record", {SHOW_RECORD}, 1},   // --record: no screen, each frame to the file
 };
 
 const char usage_text[] =
@@ -62,6 +68,11 @@ const char usage_text[] =
 	"                        desktop is, else this terminal, else none\n"
 	"      --trace=FILE      write the frame-exact trace of the run to FILE\n"
 	"      --font=FILE       draw the window with this 8x16 PSF console font\n"
+	"      --record=OUT      show nothing and write every frame, in virtual time, to\n"
+	"                        OUT: an animated GIF (.gif), H.264 (.mp4) or VP9 (.webm)\n"
+	"      --record-scale=N  grow the recording's dots N times (1 to 4; by default 1\n"
+	"                        for a GIF, 2 for video)\n"
+	"      --record-aspect   record at 4:3 as the window shows it, not square dots\n"
 	"\n"
 	"Keys: + rolls faster, - slower (at the slowest it pauses), space pauses,\n"
 	"Esc stops. PC_DISPLAY, PC_TRACE and PC_FONT give the same settings as\n"
@@ -93,13 +104,16 @@ void from_environment(setting &s, const char *variable)
 // Reads the command line and the variables into settings; returns -1 to go on, else the exit status.
 int read_settings(int argc, char **argv, settings &out)
 {
-	enum { OPTION_DISPLAY = 256, OPTION_TRACE, OPTION_FONT };
+	enum { OPTION_DISPLAY = 256, OPTION_TRACE, OPTION_FONT, OPTION_RECORD, OPTION_RECORD_SCALE, OPTION_RECORD_ASPECT };
 	static const struct option options[] = {
 		{"help", no_argument, nullptr, 'h'},
 		{"version", no_argument, nullptr, 'V'},
 		{"display", required_argument, nullptr, OPTION_DISPLAY},
 		{"trace", required_argument, nullptr, OPTION_TRACE},
 		{"font", required_argument, nullptr, OPTION_FONT},
+		{"record", required_argument, nullptr, OPTION_RECORD},
+		{"record-scale", required_argument, nullptr, OPTION_RECORD_SCALE},
+		{"record-aspect", no_argument, nullptr, OPTION_RECORD_ASPECT},
 		{nullptr, 0, nullptr, 0},
 	};
 	// The messages are our own, each on one line.
@@ -122,6 +136,17 @@ int read_settings(int argc, char **argv, settings &out)
 		case OPTION_FONT:
 			out.font = {optarg, "--font"};
 			break;
+		case OPTION_RECORD:
+			out.record = optarg;
+			break;
+		case OPTION_RECORD_SCALE:
+			if (strlen(optarg) != 1 || optarg[0] < '1' || optarg[0] > '0' + RECORD_SCALE_MAX)
+				return usage_error("--record-scale must be 1, 2, 3 or 4, not '%s'", optarg);
+			out.record_scale = optarg[0] - '0';
+			break;
+		case OPTION_RECORD_ASPECT:
+			out.record_aspect = true;
+			break;
 		case ':':
 			return usage_error("option '%s' needs a value", argv[optind - 1]);
 		default:
@@ -136,6 +161,14 @@ int read_settings(int argc, char **argv, settings &out)
 		return usage_error("one FILE at most, not also '%s'", argv[optind + 1]);
 	if (optind < argc)
 		out.document = argv[optind];
+	if (out.record) {
+		// A recording shows nothing: it stands for the display, whatever PC_DISPLAY says.
+		if (out.display.value && strcmp(out.display.value, "none") != 0)
+			return usage_error("--record shows nothing, so it cannot go with --display=%s", out.display.value);
+		out.display = {"record", "--record"};
+	} else if (out.record_scale || out.record_aspect) {
+		return usage_error("%s is only for --record", out.record_scale ? "--record-scale" : "--record-aspect");
+	}
 	from_environment(out.display, "PC_DISPLAY");
 	from_environment(out.trace, "PC_TRACE");
 	from_environment(out.font, "PC_FONT");
@@ -181,11 +214,38 @@ frontend *try_window(const setting &font_setting, bool asked, int &status)
 	return window_frontend(font, asked);
 }
 
+// The recording to the file --record names, drawn with the font the window would take.
+frontend *try_record(const settings &s, int &status)
+{
+	static vga_font font;
+	char error[320];
+	if (s.font.value && !font_load(s.font.value, font, error, sizeof error)) {
+		fprintf(stderr, "quorla: %s names no usable 8x16 console font: %s\n", s.font.source, error);
+		status = SETTINGS_STATUS;
+		return nullptr;
+	}
+	if (!s.font.value && !font_load_system(font)) {
+		fprintf(stderr, "quorla: no 8x16 console font found to record with; install console-data or set PC_FONT\n");
+		status = SETTINGS_STATUS;
+		return nullptr;
+	}
+	std::string reason;
+	frontend *recording = record_frontend({s.record, s.record_scale, s.record_aspect}, font, reason);
+	if (!recording) {
+		fprintf(stderr, "quorla: %s\n", reason.c_str());
+		status = SETTINGS_STATUS;
+	}
+	return recording;
+}
+
 // The frontend the display setting asks for, by its rule; null with status set when none can show it.
 frontend *choose_frontend(const settings &s, int &status)
 {
 	const display_rule *rule = nullptr;
 	for (const display_rule &r : display_rules) {
+		// Only --record itself asks for a recording.
+		if (r.tries[0] == SHOW_RECORD && !s.record)
+			continue;
 		if (r.name == s.display.value || (r.name && s.display.value && strcmp(r.name, s.display.value) == 0))
 			rule = &r;
 	}
@@ -208,6 +268,11 @@ frontend *choose_frontend(const settings &s, int &status)
 			break;
 		case SHOW_NONE:
 			screen = none_frontend();
+			break;
+		case SHOW_RECORD:
+			screen = try_record(s, status);
+			if (!screen)
+				return nullptr;
 			break;
 		}
 		if (screen)
@@ -237,6 +302,9 @@ int main(int argc, char **argv)
 		FILE *trace = fopen(s.trace.value, "w");
 		if (!trace) {
 			fprintf(stderr, "quorla: cannot write the trace to %s: %s\n", s.trace.value, strerror(errno));
+			std::string unused;
+			if (s.record)
+				record_finished(screen, unused);
 			return SETTINGS_STATUS;
 		}
 		static char trace_buffer[1 << 16];
@@ -248,6 +316,13 @@ int main(int argc, char **argv)
 	if (screen->keyboard() && (isatty(STDIN_FILENO) || stdin_is_dev_null()))
 		keys = screen->keyboard();
 	status = machine_run(reader_main, screen, keys, s.document);
+	if (s.record) {
+		std::string reason;
+		if (!record_finished(screen, reason) && !reason.empty()) {
+			fprintf(stderr, "quorla: %s\n", reason.c_str());
+			return SETTINGS_STATUS;
+		}
+	}
 	// A document the user named and that cannot be had is worth a word; quorla.doc missing is not.
 	if (status == 255 && s.document && pc.document_error)
 		fprintf(stderr, "quorla: cannot open %s: %s\n", s.document, pc.document_error);
