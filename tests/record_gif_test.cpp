@@ -74,6 +74,9 @@ struct gif_case {
 	bool aspect;
 };
 
+// The case's name stands for it in the test's name and its reports.
+std::ostream &operator<<(std::ostream &out, const gif_case &c) { return out << c.name; }
+
 class RecordGif : public ::testing::TestWithParam<gif_case> {};
 
 TEST_P(RecordGif, EveryFrameIsThePictureAndTheTimeIsTheVgas)

@@ -105,6 +105,9 @@ struct video_case {
 	std::string keys;
 };
 
+// The case's name stands for it in the test's name and its reports.
+std::ostream &operator<<(std::ostream &out, const video_case &c) { return out << c.name; }
+
 class RecordVideo : public ::testing::TestWithParam<video_case> {};
 
 TEST_P(RecordVideo, EveryFrameAtTheVgaRateCloseToThePicture)
