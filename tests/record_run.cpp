@@ -62,10 +62,10 @@ recorded_run record_run(const std::string &document, const std::string &keys, re
 			const std::string &path, const record_size &size)
 {
 	recorded_run run{};
-	std::unique_ptr<record_writer> writer(record_writer_open(format, path.c_str(), size.width, size.height, run.error));
+	std::unique_ptr<record_writer> writer(record_writer_open(format, path.c_str(), size, run.error));
 	if (!writer)
 		return run;
-	recorder to(*writer, record_font(), size);
+	recorder to(*writer, record_font());
 	recording_screen screen(to);
 	typed_keys source(keys);
 	{

@@ -103,6 +103,7 @@ struct video_case {
 	int scale;
 	bool aspect;
 	std::string keys;
+	double lowest_psnr;
 };
 
 // The case's name stands for it in the test's name and its reports.
@@ -134,15 +135,19 @@ TEST_P(RecordVideo, EveryFrameAtTheVgaRateCloseToThePicture)
 		EXPECT_NEAR((double)got.times[n], (double)n * 1000, c.format == RECORD_MP4 ? 0 : 70.086 / 2);
 		worst = fmin(worst, psnr(got.frames[n], expected_rgb(run.frames[n], size)));
 	}
-	EXPECT_GE(worst, 40.0);
+	EXPECT_GE(worst, c.lowest_psnr);
 	printf("lowest PSNR of %zu frames: %.1f dB\n", got.frames.size(), worst);
 }
 
-// At twice the size each dot is a whole block of 4:2:0 colour, so colour text on colour
-// keeps its edges; at one dot a dot, or at 4:3, the colour of neighbouring dots mixes.
+// At an even size each dot is whole blocks of 4:2:0 colour, so colour text on colour
+// keeps its edges: 40 dB and more. At one dot a dot, or at 4:3, neighbouring dots
+// share their colour: a glyph's edge of one dot blurs to about 35 dB.
 INSTANTIATE_TEST_SUITE_P(Formats, RecordVideo,
-			 ::testing::Values(video_case{"Mp4", RECORD_MP4, AV_CODEC_ID_H264, 2, false, "++"},
-					   video_case{"WebM", RECORD_WEBM, AV_CODEC_ID_VP9, 2, false, "++"}),
+			 ::testing::Values(video_case{"Mp4", RECORD_MP4, AV_CODEC_ID_H264, 2, false, "++", 40},
+					   video_case{"WebM", RECORD_WEBM, AV_CODEC_ID_VP9, 2, false, "++", 40},
+					   video_case{"Mp4Scale4", RECORD_MP4, AV_CODEC_ID_H264, 4, false, "++++", 40},
+					   video_case{"Mp4OneDotADot", RECORD_MP4, AV_CODEC_ID_H264, 1, false, "+++", 32},
+					   video_case{"WebMAspect", RECORD_WEBM, AV_CODEC_ID_VP9, 1, true, "+++", 32}),
 			 [](const auto &info) { return std::string(info.param.name); });
 
 }

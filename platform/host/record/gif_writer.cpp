@@ -30,9 +30,9 @@ struct rect {
 
 class gif_writer : public record_writer {
 public:
-	gif_writer(int width, int height)
-		: width(width), height(height), under((size_t)width * height), shown((size_t)width * height),
-		  candidate((size_t)width * height)
+	explicit gif_writer(const record_size &size)
+		: size(size), width(size.width), height(size.height), under((size_t)width * height),
+		  shown((size_t)width * height), candidate((size_t)width * height)
 	{
 	}
 
@@ -43,15 +43,10 @@ public:
 	bool frame(const uint8_t *picture) override
 	{
 		if (count % 2 == 0) {
-			if (picture && count == 0) {
-				candidate_rect = {0, 0, width, height};
-				memcpy(candidate.data(), picture, candidate.size());
-				have_candidate = true;
-			} else if (picture) {
-				candidate_rect = changed(picture);
+			if (picture) {
+				record_grow(size, picture, candidate.data());
+				candidate_rect = count == 0 ? rect{0, 0, width, height} : changed(candidate.data());
 				have_candidate = candidate_rect.width > 0;
-				if (have_candidate)
-					memcpy(candidate.data(), picture, candidate.size());
 			}
 		} else if (have_candidate) {
 			// The picture taken at the frame before is shown for two frames at least: it starts a GIF frame.
@@ -165,6 +160,7 @@ private:
 		return out;
 	}
 
+	record_size size;
 	int width, height;
 	uint64_t count = 0;
 	std::vector<uint8_t> under;       // the picture as the GIF shows it before the pending frame
@@ -180,10 +176,10 @@ private:
 
 }
 
-record_writer *gif_writer_open(const char *path, int width, int height, std::string &error)
+record_writer *gif_writer_open(const char *path, const record_size &size, std::string &error)
 {
-	std::unique_ptr<gif_writer> writer(new gif_writer(width, height));
-	if (!writer->file.open(path, width, height, error))
+	std::unique_ptr<gif_writer> writer(new gif_writer(size));
+	if (!writer->file.open(path, size.width, size.height, error))
 		return nullptr;
 	return writer.release();
 }

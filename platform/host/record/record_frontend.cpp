@@ -38,13 +38,13 @@ public:
 			error = "cannot record to " + reason;
 			return false;
 		}
-		writer.reset(record_writer_open(format, output.temporary().c_str(), size.width, size.height, reason));
+		writer.reset(record_writer_open(format, output.temporary().c_str(), size, reason));
 		if (!writer) {
 			error = std::string("cannot record to ") + settings.path + ": " + reason;
 			output.discard();
 			return false;
 		}
-		frames.reset(new recorder(*writer, font, size));
+		frames.reset(new recorder(*writer, font));
 		if (isatty(STDERR_FILENO))
 			progress.reset(new record_progress(stderr, settings.path));
 		return true;

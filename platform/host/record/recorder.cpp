@@ -5,9 +5,8 @@
 #include "palette_index.h"
 #include "picture.h"
 
-recorder::recorder(record_writer &writer, const vga_font &font, const record_size &size)
-	: writer(writer), font(font), size(size), rgba(PICTURE_BYTES), indices(PICTURE_WIDTH * PICTURE_HEIGHT),
-	  grown((size_t)size.width * size.height)
+recorder::recorder(record_writer &writer, const vga_font &font)
+	: writer(writer), font(font), rgba(PICTURE_BYTES), indices(PICTURE_WIDTH * PICTURE_HEIGHT)
 {
 }
 
@@ -24,8 +23,5 @@ bool recorder::retrace(const vga_adapter &vga, uint64_t frame)
 	last = vga;
 	last_phase = picture_phase(frame);
 	have_last = true;
-	if (size.width == PICTURE_WIDTH && size.height == PICTURE_HEIGHT)
-		return writer.frame(indices.data());
-	record_grow(size, indices.data(), grown.data());
-	return writer.frame(grown.data());
+	return writer.frame(indices.data());
 }

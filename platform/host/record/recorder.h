@@ -1,6 +1,6 @@
 // Turns the frames the VGA shows into a recording's frames: each one the
-// writer takes is drawn, as palette indices grown to the recording's size,
-// and a frame that shows what the last one showed is not drawn again.
+// writer takes is drawn as palette indices, and a frame that shows what the
+// last one showed is not drawn again.
 #ifndef QUORLA_HOST_RECORDER_H
 #define QUORLA_HOST_RECORDER_H
 
@@ -10,23 +10,21 @@
 
 #include "adapter.h"
 #include "font.h"
-#include "record_size.h"
 #include "record_writer.h"
 
 class recorder {
 public:
-	recorder(record_writer &writer, const vga_font &font, const record_size &size);
+	recorder(record_writer &writer, const vga_font &font);
 	// A retrace has begun and this frame is shown; false when the writer failed.
 	bool retrace(const vga_adapter &vga, uint64_t frame);
 
 private:
 	record_writer &writer;
 	const vga_font &font;
-	record_size size;
 	vga_adapter last;
 	int last_phase = 0;
 	bool have_last = false;
-	std::vector<uint8_t> rgba, indices, grown;
+	std::vector<uint8_t> rgba, indices;
 };
 
 #endif

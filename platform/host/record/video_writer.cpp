@@ -86,10 +86,17 @@ public:
 		av_packet_free(&packet);
 	}
 
-	bool open(const encoder_settings &settings, const char *path, int width, int height)
+	bool open(const encoder_settings &settings, const char *path, const record_size &size)
 	{
-		this->width = width;
-		this->height = height;
+		this->size = size;
+		width = size.width;
+		height = size.height;
+		// Whole dots of an even size are whole blocks of 4:2:0 colour; anything else is grown first.
+		dots = size.width / PICTURE_WIDTH;
+		if (dots % 2 != 0 || size.height != PICTURE_HEIGHT * dots) {
+			dots = 0;
+			grown.resize((size_t)width * height);
+		}
 		int code = avformat_alloc_output_context2(&format, nullptr, settings.muxer, path);
 		if (code < 0)
 			return fail(code);
@@ -165,7 +172,12 @@ public:
 			int code = av_frame_make_writable(yuv);
 			if (code < 0)
 				return fail(code);
-			to_yuv(picture);
+			if (dots) {
+				whole_blocks_to_yuv(picture);
+			} else {
+				record_grow(size, picture, grown.data());
+				to_yuv(grown.data());
+			}
 		}
 		yuv->pts = (int64_t)count;
 		count++;
@@ -186,8 +198,34 @@ public:
 	uint64_t frames() const override { return count; }
 
 private:
-	// Fills the frame's planes from a picture of palette indices. Where a 2x2 block of
-	// chroma covers dots of more than one colour, it takes their mean.
+	// Fills the frame's planes from the picture, each dot dots by dots in luma and dots/2
+	// by dots/2 in chroma: every block of chroma lies within one dot.
+	void whole_blocks_to_yuv(const uint8_t *picture)
+	{
+		int half = dots / 2;
+		for (int y = 0; y < PICTURE_HEIGHT; y++) {
+			const uint8_t *in = picture + (size_t)y * PICTURE_WIDTH;
+			uint8_t *luma = yuv->data[0] + (size_t)y * dots * yuv->linesize[0];
+			uint8_t *u = yuv->data[1] + (size_t)y * half * yuv->linesize[1];
+			uint8_t *v = yuv->data[2] + (size_t)y * half * yuv->linesize[2];
+			for (int x = 0; x < PICTURE_WIDTH; x++) {
+				for (int i = 0; i < half; i++) {
+					luma[(2 * x * half + 2 * i)] = luma[(2 * x * half + 2 * i + 1)] = y_of[in[x]];
+					u[x * half + i] = u_of[in[x]];
+					v[x * half + i] = v_of[in[x]];
+				}
+			}
+			for (int i = 1; i < dots; i++)
+				memcpy(luma + (size_t)i * yuv->linesize[0], luma, width);
+			for (int i = 1; i < half; i++) {
+				memcpy(u + (size_t)i * yuv->linesize[1], u, width / 2);
+				memcpy(v + (size_t)i * yuv->linesize[2], v, width / 2);
+			}
+		}
+	}
+
+	// Fills the frame's planes from a grown picture of palette indices. Where a 2x2 block
+	// of chroma covers dots of more than one colour, it takes their mean.
 	void to_yuv(const uint8_t *picture)
 	{
 		for (int y = 0; y < height; y++) {
@@ -245,19 +283,22 @@ private:
 	AVFrame *yuv = nullptr;
 	AVPacket *packet = nullptr;
 	uint8_t y_of[16], u_of[16], v_of[16];   // each colour's luma and chroma
+	record_size size;
 	int width = 0, height = 0;
+	int dots = 0;                  // dots a dot, when even and square; else 0
+	std::vector<uint8_t> grown;    // the picture grown, for any other size
 	uint64_t count = 0;
 };
 
 }
 
-record_writer *video_writer_open(record_format format, const char *path, int width, int height,
+record_writer *video_writer_open(record_format format, const char *path, const record_size &size,
 				 std::string &error)
 {
 	// The encoders' own reports of each file would only clutter standard error.
 	av_log_set_level(AV_LOG_ERROR);
 	video_writer *writer = new video_writer;
-	if (!writer->open(format == RECORD_MP4 ? h264 : vp9, path, width, height)) {
+	if (!writer->open(format == RECORD_MP4 ? h264 : vp9, path, size)) {
 		error = writer->error();
 		delete writer;
 		return nullptr;
