@@ -202,24 +202,43 @@ private:
 	// by dots/2 in chroma: every block of chroma lies within one dot.
 	void whole_blocks_to_yuv(const uint8_t *picture)
 	{
-		int half = dots / 2;
+		// Local copies: the planes are bytes, and stores to them could alias the members.
+		uint8_t ys[16], us[16], vs[16];
+		memcpy(ys, y_of, 16);
+		memcpy(us, u_of, 16);
+		memcpy(vs, v_of, 16);
+		const int n = dots, half = dots / 2, line_width = width;
+		uint8_t *planes[3] = {yuv->data[0], yuv->data[1], yuv->data[2]};
+		const int strides[3] = {yuv->linesize[0], yuv->linesize[1], yuv->linesize[2]};
 		for (int y = 0; y < PICTURE_HEIGHT; y++) {
 			const uint8_t *in = picture + (size_t)y * PICTURE_WIDTH;
-			uint8_t *luma = yuv->data[0] + (size_t)y * dots * yuv->linesize[0];
-			uint8_t *u = yuv->data[1] + (size_t)y * half * yuv->linesize[1];
-			uint8_t *v = yuv->data[2] + (size_t)y * half * yuv->linesize[2];
-			for (int x = 0; x < PICTURE_WIDTH; x++) {
-				for (int i = 0; i < half; i++) {
-					luma[(2 * x * half + 2 * i)] = luma[(2 * x * half + 2 * i + 1)] = y_of[in[x]];
-					u[x * half + i] = u_of[in[x]];
-					v[x * half + i] = v_of[in[x]];
+			uint8_t *luma = planes[0] + (size_t)y * n * strides[0];
+			uint8_t *u = planes[1] + (size_t)y * half * strides[1];
+			uint8_t *v = planes[2] + (size_t)y * half * strides[2];
+			if (n == 2) {
+				// Twice the size, the default for video: one chroma sample a dot.
+				for (int x = 0; x < PICTURE_WIDTH; x++) {
+					uint8_t dot = in[x] & 15;
+					luma[2 * x] = luma[2 * x + 1] = ys[dot];
+					u[x] = us[dot];
+					v[x] = vs[dot];
+				}
+			} else {
+				for (int x = 0; x < PICTURE_WIDTH; x++) {
+					uint8_t dot = in[x] & 15;
+					uint8_t *l = luma + x * n, *cu = u + x * half, *cv = v + x * half;
+					for (int i = 0; i < half; i++) {
+						l[2 * i] = l[2 * i + 1] = ys[dot];
+						cu[i] = us[dot];
+						cv[i] = vs[dot];
+					}
 				}
 			}
-			for (int i = 1; i < dots; i++)
-				memcpy(luma + (size_t)i * yuv->linesize[0], luma, width);
+			for (int i = 1; i < n; i++)
+				memcpy(luma + (size_t)i * strides[0], luma, line_width);
 			for (int i = 1; i < half; i++) {
-				memcpy(u + (size_t)i * yuv->linesize[1], u, width / 2);
-				memcpy(v + (size_t)i * yuv->linesize[2], v, width / 2);
+				memcpy(u + (size_t)i * strides[1], u, line_width / 2);
+				memcpy(v + (size_t)i * strides[2], v, line_width / 2);
 			}
 		}
 	}
@@ -228,11 +247,15 @@ private:
 	// of chroma covers dots of more than one colour, it takes their mean.
 	void to_yuv(const uint8_t *picture)
 	{
+		uint8_t ys[16], u_of[16], v_of[16];
+		memcpy(ys, y_of, 16);
+		memcpy(u_of, this->u_of, 16);
+		memcpy(v_of, this->v_of, 16);
 		for (int y = 0; y < height; y++) {
 			const uint8_t *in = picture + (size_t)y * width;
 			uint8_t *out = yuv->data[0] + (size_t)y * yuv->linesize[0];
 			for (int x = 0; x < width; x++)
-				out[x] = y_of[in[x]];
+				out[x] = ys[in[x] & 15];
 		}
 		for (int y = 0; y < height / 2; y++) {
 			const uint8_t *top = picture + (size_t)2 * y * width, *bottom = top + width;
