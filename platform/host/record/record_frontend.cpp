@@ -8,6 +8,7 @@
 
 #include "keyboard_break.h"
 #include "machine.h"
+#include "reader.h"
 #include "record_format.h"
 #include "record_output.h"
 #include "record_progress.h"
@@ -62,7 +63,7 @@ public:
 			return;
 		}
 		if (progress)
-			progress->frame(writer->frames(), pc.document_read, pc.document_size);
+			progress->frame(writer->frames(), document_shown(), pc.document_size);
 	}
 
 	void close(int status) override
@@ -100,6 +101,14 @@ public:
 	}
 
 private:
+	// Bytes of the document that have come onto the screen: those read, less those
+	// the reader holds in its block and has not yet written into a row.
+	static uint64_t document_shown()
+	{
+		uint64_t waiting = block_length > 0 && read_pos < block_length ? (uint64_t)(block_length - read_pos) : 0;
+		return pc.document_read > waiting ? pc.document_read - waiting : 0;
+	}
+
 	record_settings settings;
 	const vga_font &font;
 	record_size size;
