@@ -28,16 +28,15 @@ struct index_table {
 void palette_index(const uint8_t *rgba, size_t count, uint8_t *indices)
 {
 	static const index_table table;
-	// Dots come in runs of one colour along a glyph's line: a dot the same as the last is its index again.
-	uint32_t last_word = 0;
-	uint8_t last_index = table.index[0];
+	uint8_t index[64];
+	memcpy(index, table.index, sizeof index);
+	const uint8_t *__restrict in = rgba;
+	uint8_t *__restrict out = indices;
 	for (size_t i = 0; i < count; i++) {
 		uint32_t word;
-		memcpy(&word, rgba + 4 * i, sizeof word);
-		if (word != last_word) {
-			last_word = word;
-			last_index = table.index[colour_key(rgba + 4 * i)];
-		}
-		indices[i] = last_index;
+		memcpy(&word, in + 4 * i, sizeof word);
+		// The key of colour_key, from the dot's bytes in memory order: red, green, blue.
+		unsigned key = (word >> 2 & 0x30) | (word >> 12 & 0x0C) | (word >> 22 & 0x03);
+		out[i] = index[key];
 	}
 }
