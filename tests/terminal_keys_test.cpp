@@ -65,6 +65,7 @@ const key_case key_cases[] = {
 	{"Utf8WithoutAGlyphDropped", "\xe2\x82\xac!", {0x21}},
 	{"EightBitBytesAsThemselves", "\xe9x\x82", {0xE9, 0x78, 0x82}},
 	{"ControlByteCutsASequence", "\x1b[1\rz", {0x0D, 0x7A}},
+	{"TerminalAnswersAreNoKeys", "\x1b_Gi=31;OK\x1b\\+\x1b[?62;4c\x1b[4;400;720t-", {0x2B, 0x2D}},
 };
 
 void PrintTo(const key_case &c, std::ostream *os) { *os << c.name; }
@@ -101,6 +102,7 @@ const prefix_case prefix_cases[] = {
 	{"BrokenOffConsoleKeyDropped", "\x1b[[", {}},
 	{"BrokenOffUtf8AsItsByte", "\xe2\x96", {0xE2, 0x96}},
 	{"PrintableThenLoneEsc", "+\x1b", {0x2B, 0x1B}},
+	{"UnendedAnswerIsEscThenItsBytes", "\x1b_G", {0x1B, 0x5F, 0x47}},
 };
 
 void PrintTo(const prefix_case &c, std::ostream *os) { *os << c.name; }

@@ -33,7 +33,7 @@ struct setting {
 };
 
 struct settings {
-	setting display, trace, font;
+	setting display, trace, font, graphics;
 	const char *document = nullptr;   // the FILE argument; null for quorla.doc in the current directory
 	const char *record = nullptr;     // the file to record the frames to; null for none
 	int record_scale = 0;             // 0: the format's own
@@ -67,7 +67,11 @@ const char usage_text[] =
 	"      --display=MODE    window, terminal or none; by default a window where a\n"
 	"                        desktop is, else this terminal, else none\n"
 	"      --trace=FILE      write the frame-exact trace of the run to FILE\n"
-	"      --font=FILE       draw the window with this 8x16 PSF console font\n"
+	"      --font=FILE       draw the window, and the terminal's picture in pixels,\n"
+	"                        with this 8x16 PSF console font\n"
+	"      --terminal-graphics=MODE\n"
+	"                        auto, kitty, sixel or text: how the terminal shows the\n"
+	"                        picture; auto takes kitty, else sixel, else text cells\n"
 	"      --record=OUT      show nothing and write every frame, in virtual time, to\n"
 	"                        OUT: an animated GIF (.gif), H.264 (.mp4) or VP9 (.webm)\n"
 	"      --record-scale=N  grow the recording's dots N times (1 to 4; by default 1\n"
@@ -75,8 +79,9 @@ const char usage_text[] =
 	"      --record-aspect   record at 4:3 as the window shows it, not square dots\n"
 	"\n"
 	"Keys: + rolls faster, - slower (at the slowest it pauses), space pauses,\n"
-	"Esc stops. PC_DISPLAY, PC_TRACE and PC_FONT give the same settings as\n"
-	"--display, --trace and --font; an option wins over its variable.\n"
+	"Esc stops. PC_DISPLAY, PC_TRACE, PC_FONT and PC_TERMINAL_GRAPHICS give the\n"
+	"same settings as --display, --trace, --font and --terminal-graphics; an\n"
+	"option wins over its variable.\n"
 	"\n"
 	"Exit status: 0 when the document has rolled by or Esc stopped it, 255 when it\n"
 	"cannot be opened, 130 on a keyboard break, 128+n on signal n, 1 when a\n"
@@ -104,13 +109,15 @@ void from_environment(setting &s, const char *variable)
 // Reads the command line and the variables into settings; returns -1 to go on, else the exit status.
 int read_settings(int argc, char **argv, settings &out)
 {
-	enum { OPTION_DISPLAY = 256, OPTION_TRACE, OPTION_FONT, OPTION_RECORD, OPTION_RECORD_SCALE, OPTION_RECORD_ASPECT };
+	enum { OPTION_DISPLAY = 256, OPTION_TRACE, OPTION_FONT, OPTION_GRAPHICS, OPTION_RECORD, OPTION_RECORD_SCALE,
+	       OPTION_RECORD_ASPECT };
 	static const struct option options[] = {
 		{"help", no_argument, nullptr, 'h'},
 		{"version", no_argument, nullptr, 'V'},
 		{"display", required_argument, nullptr, OPTION_DISPLAY},
 		{"trace", required_argument, nullptr, OPTION_TRACE},
 		{"font", required_argument, nullptr, OPTION_FONT},
+		{"terminal-graphics", required_argument, nullptr, OPTION_GRAPHICS},
 		{"record", required_argument, nullptr, OPTION_RECORD},
 		{"record-scale", required_argument, nullptr, OPTION_RECORD_SCALE},
 		{"record-aspect", no_argument, nullptr, OPTION_RECORD_ASPECT},
@@ -135,6 +142,9 @@ int read_settings(int argc, char **argv, settings &out)
 			break;
 		case OPTION_FONT:
 			out.font = {optarg, "--font"};
+			break;
+		case OPTION_GRAPHICS:
+			out.graphics = {optarg, "--terminal-graphics"};
 			break;
 		case OPTION_RECORD:
 			out.record = optarg;
@@ -172,6 +182,7 @@ int read_settings(int argc, char **argv, settings &out)
 	from_environment(out.display, "PC_DISPLAY");
 	from_environment(out.trace, "PC_TRACE");
 	from_environment(out.font, "PC_FONT");
+	from_environment(out.graphics, "PC_TERMINAL_GRAPHICS");
 	return -1;
 }
 
@@ -214,6 +225,26 @@ frontend *try_window(const setting &font_setting, bool asked, int &status)
 	return window_frontend(font, asked);
 }
 
+// The terminal, with the picture in pixels where that is wanted and it can; a
+// font that was named but cannot be used ends the run before anything is shown.
+frontend *try_terminal(const setting &font_setting, graphics_choice graphics, int &status)
+{
+	static vga_font font;
+	const vga_font *glyphs = nullptr;
+	if (graphics_choice_probes(graphics)) {
+		char error[320];
+		if (font_setting.value && !font_load(font_setting.value, font, error, sizeof error)) {
+			fprintf(stderr, "quorla: %s names no usable 8x16 console font: %s\n", font_setting.source, error);
+			status = SETTINGS_STATUS;
+			return nullptr;
+		}
+		// Without a font of the system's, the terminal shows text cells.
+		if (font_setting.value || font_load_system(font))
+			glyphs = &font;
+	}
+	return terminal_frontend(graphics, glyphs);
+}
+
 // The recording to the file --record names, drawn with the font the window would take.
 frontend *try_record(const settings &s, int &status)
 {
@@ -249,6 +280,13 @@ frontend *choose_frontend(const settings &s, int &status)
 		if (r.name == s.display.value || (r.name && s.display.value && strcmp(r.name, s.display.value) == 0))
 			rule = &r;
 	}
+	graphics_choice graphics = CHOOSE_AUTO;
+	if (s.graphics.value && !graphics_choice_parse(s.graphics.value, graphics)) {
+		fprintf(stderr, "quorla: %s must be auto, kitty, sixel or text, not \"%s\"\n", s.graphics.source,
+			s.graphics.value);
+		status = SETTINGS_STATUS;
+		return nullptr;
+	}
 	if (!rule) {
 		fprintf(stderr, "quorla: %s must be window, terminal or none, not \"%s\"\n", s.display.source,
 			s.display.value);
@@ -264,7 +302,9 @@ frontend *choose_frontend(const settings &s, int &status)
 				return nullptr;
 			break;
 		case SHOW_TERMINAL:
-			screen = terminal_frontend();
+			screen = try_terminal(s.font, graphics, status);
+			if (status >= 0)
+				return nullptr;
 			break;
 		case SHOW_NONE:
 			screen = none_frontend();

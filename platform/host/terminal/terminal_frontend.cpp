@@ -1,12 +1,16 @@
 // The terminal frontend: the adapter's picture in a terminal through
 // ncursesw, paced at the VGA frame rate, and the terminal's keys as the PC
 // keyboard BIOS gives them.
+// Ahead of term.h, whose capability macros take names such as columns and lines.
+#include "graphics_screen.h"
+
 #define NCURSES_WIDECHAR 1
 #include <curses.h>
 // term.h names every capability as a macro (lines, columns, ...): no locals of those names here.
 #include <term.h>
 
 #include <errno.h>
+#include <fcntl.h>
 #include <langinfo.h>
 #include <locale.h>
 #include <poll.h>
@@ -42,6 +46,11 @@ int64_t now_ms()
 
 class terminal : public frontend, public key_source {
 public:
+	void choose(graphics_choice choice, const vga_font *glyphs)
+	{
+		graphics_wanted = choice;
+		font = glyphs;
+	}
 	bool open() override;
 	void retrace(const vga_adapter &vga, uint64_t frame) override;
 	void close(int status) override;
@@ -54,6 +63,7 @@ public:
 private:
 	void set_modes();
 	void set_colours();
+	void start_graphics();
 	void draw(const terminal_picture &picture);
 	void draw_row(const terminal_picture &picture, int row, int width);
 	int colour_pair(uint8_t foreground, uint8_t background);
@@ -71,6 +81,9 @@ private:
 	int cursor_shown = -1;      // what curs_set was last told
 	terminal_picture shown = {};
 	bool shown_valid = false;   // false until a picture has been drawn, and after a resize
+	graphics_choice graphics_wanted = CHOOSE_AUTO;
+	const vga_font *font = nullptr;   // the glyphs of the picture in pixels; null: text cells only
+	graphics_screen graphics;         // the picture in pixels, where the terminal shows them
 
 	bool reads_keys = false;    // standard input is this terminal
 	bool input_closed = false;
@@ -108,7 +121,33 @@ bool terminal::open()
 	set_term(screen);
 	set_modes();
 	set_colours();
+	start_graphics();
 	return true;
+}
+
+// Asks the terminal what it shows and, where it shows pixels and that is wanted, shows the picture in them.
+void terminal::start_graphics()
+{
+	if (!graphics_choice_probes(graphics_wanted) || !font)
+		return;
+	// The answers come on the terminal's input, whether or not the keys do.
+	wrefresh(stdscr);
+	const char *name = ttyname(STDOUT_FILENO);
+	int in = name ? ::open(name, O_RDONLY | O_NOCTTY | O_CLOEXEC) : -1;
+	if (in < 0)
+		return;
+	graphics_answers answers = graphics_probe(in, STDOUT_FILENO, GRAPHICS_PROBE_MS);
+	::close(in);
+	graphics_mode mode = graphics_pick(graphics_wanted, answers);
+	if (mode == GRAPHICS_TEXT)
+		return;
+	struct winsize window = {};
+	ioctl(STDOUT_FILENO, TIOCGWINSZ, &window);
+	terminal_size size = graphics_size(COLS, LINES, window.ws_xpixel, window.ws_ypixel, answers);
+	if (graphics.start(mode, STDOUT_FILENO, size, *font)) {
+		curs_set(0);
+		cursor_shown = 0;
+	}
 }
 
 // Keys byte by byte without echo; only Ctrl-C stays a signal.
@@ -238,11 +277,20 @@ void terminal::follow_resize()
 		return;
 	window_resized = 0;
 	struct winsize size;
-	if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
+	bool sized = ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0;
+	// The clearing below must not land in the middle of an image.
+	graphics.finish_output();
+	if (sized)
 		resize_term(size.ws_row, size.ws_col);
 	// The terminal may have lost or moved what it showed: draw it all afresh.
 	werase(stdscr);
 	clearok(curscr, TRUE);
+	if (graphics.active()) {
+		wrefresh(stdscr);
+		graphics.resize(graphics_size(COLS, LINES, sized ? size.ws_xpixel : 0, sized ? size.ws_ypixel : 0,
+					      graphics_answers()));
+		return;
+	}
 	if (shown_valid) {
 		shown_valid = false;
 		draw(shown);
@@ -250,11 +298,18 @@ void terminal::follow_resize()
 }
 
 // Shows the frame when it differs from the one shown, then waits for its moment.
-void terminal::retrace(const vga_adapter &vga, uint64_t)
+void terminal::retrace(const vga_adapter &vga, uint64_t frame)
 {
 	pump_input();
 	if (screen) {
 		follow_resize();
+		if (graphics.active()) {
+			graphics.show(vga, frame);
+			// Until the frame is due, the terminal gets what it can take of the picture.
+			graphics.write_until((int64_t)pacer.next.tv_sec * 1000000000 + pacer.next.tv_nsec);
+			pacer_wait(pacer);
+			return;
+		}
 		terminal_picture picture;
 		compose_picture(vga, picture);
 		if (!shown_valid || !same_picture(picture, shown))
@@ -268,6 +323,7 @@ void terminal::close(int)
 {
 	if (!screen)
 		return;
+	graphics.stop();
 	// ncurses puts back the terminal's modes, its cursor, colours and normal screen.
 	endwin();
 	delscreen(screen);
@@ -364,9 +420,10 @@ bool terminal::read(uint64_t, uint8_t &value)
 
 }
 
-frontend *terminal_frontend()
+frontend *terminal_frontend(graphics_choice graphics, const vga_font *font)
 {
 	static terminal screen;
+	screen.choose(graphics, font);
 	// Only looks the terminal type up: nothing is sent to the terminal before open().
 	if (!isatty(STDOUT_FILENO))
 		return nullptr;

@@ -2,9 +2,13 @@
 #ifndef QUORLA_HOST_TERMINAL_FRONTEND_H
 #define QUORLA_HOST_TERMINAL_FRONTEND_H
 
+#include "font.h"
 #include "frontend.h"
+#include "graphics_screen.h"
 
 // The terminal on standard output; null when there is none that can be drawn on.
-frontend *terminal_frontend();
+// Where the choice allows and the terminal shows pixels, the picture is drawn
+// in them with this font; without a font, in text cells.
+frontend *terminal_frontend(graphics_choice graphics, const vga_font *font);
 
 #endif

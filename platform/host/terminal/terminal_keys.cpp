@@ -123,6 +123,16 @@ static size_t decode_escape(const uint8_t *bytes, size_t length, bool complete, 
 		return decode_csi(bytes, length, complete, key);
 	if (next == 'O')
 		return decode_ss3(bytes, length, complete, key);
+	// ESC _ opens a string that runs to ESC \: a terminal's answer, such as one to
+	// a graphics query that came after the wait for it ended. It is no key.
+	if (next == '_') {
+		for (size_t i = 2; i + 1 < length; i++) {
+			if (bytes[i] == ESC && bytes[i + 1] == '\\')
+				return nothing(key, i + 2);
+		}
+		if (!complete)
+			return 0;
+	}
 	// Terminals send Alt with a key as ESC before it.
 	if (uint8_t scan_code = alt_scan_code((char)next))
 		return extended(key, scan_code, 2);

@@ -1,0 +1,106 @@
+#!/usr/bin/env bash
+# The picture in pixels in real terminals on a private Xvfb: a real-time roll
+# in xterm as a VT340 (sixel) and in kitty (kitty graphics, Mesa's software
+# GL), a scan line a frame and 16: frames written a second, bytes written a
+# second, the CPU share of one core of quorla and of the terminal, and the
+# rate of the emulated clock (from the trace: the frame of the Esc over the
+# time it took), which must stay at 70.086 Hz however few frames the terminal takes.
+# Usage: bench/terminal_graphics.sh [QUORLA] [SECONDS]
+#   Each figure is taken over SECONDS (default 10); the frames are counted
+#   apart, over 5 seconds with strace attached, so that its cost is not in the CPU figures.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+quorla=$(realpath "${1:-$top/build/quorla}")
+seconds=${2:-10}
+
+work=$(mktemp -d)
+xvfb_pid=
+terminal_pid=
+cleanup() {
+	[ -n "$terminal_pid" ] && kill "$terminal_pid" 2>/dev/null || true
+	[ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+	rm -rf "$work"
+}
+trap cleanup EXIT
+
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 1 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=:$(head -1 "$work/display")
+unset WAYLAND_DISPLAY TMUX
+export HOME="$work/home" XDG_CONFIG_HOME="$work/home/config" XDG_CACHE_HOME="$work/home/cache"
+mkdir -p "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME"
+
+# Enough lines of varied text that the roll never reaches its end.
+mkdir -p "$work/doc"
+for i in $(seq 1 20000); do
+	printf 'Line %05d \xb0\xb1\xb2 the quick brown fox jumps over the lazy dog, %d times over \xdb\r\n' "$i" $((i * 7919 % 1000))
+done >"$work/doc/quorla.doc"
+
+ticks=$(getconf CLK_TCK)
+cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+written() { awk '/^wchar/ { print $2 }' "/proc/$1/io"; }
+now() { date +%s.%N; }
+
+# bench TERMINAL PLUS_PRESSES
+bench() {
+	local terminal=$1 presses=$2
+	rm -f "$work/pid"
+	cat >"$work/run.sh" <<SCRIPT
+cd "$work/doc"
+echo \$\$ > "$work/pid"
+exec env PC_DISPLAY=terminal PC_TRACE="$work/trace" "$quorla"
+SCRIPT
+	case $terminal in
+	xterm)
+		xterm -geometry 120x40+0+0 -xrm 'XTerm*decTerminalID: vt340' -xrm 'XTerm*maxGraphicSize: 2000x2000' \
+			-e bash --norc --noprofile "$work/run.sh" >/dev/null 2>&1 &
+		;;
+	kitty)
+		LIBGL_ALWAYS_SOFTWARE=1 kitty --config NONE -o initial_window_width=1067 -o initial_window_height=800 \
+			-o remember_window_size=no bash --norc --noprofile "$work/run.sh" >/dev/null 2>&1 &
+		;;
+	esac
+	terminal_pid=$!
+	for _ in $(seq 1 300); do [ -s "$work/pid" ] && break; sleep 0.1; done
+	local pid began
+	pid=$(cat "$work/pid")
+	began=$(now)
+	sleep 3
+	for _ in $(seq 1 "$presses"); do xdotool mousemove 300 300 key plus; done
+	sleep 1
+
+	local start end c0 c1 t0 t1 w0 w1
+	start=$(now); c0=$(cpu_ticks "$pid"); t0=$(cpu_ticks "$terminal_pid"); w0=$(written "$pid")
+	sleep "$seconds"
+	end=$(now); c1=$(cpu_ticks "$pid"); t1=$(cpu_ticks "$terminal_pid"); w1=$(written "$pid")
+
+	# A frame starts with a new kitty image, or with a move of the cursor to the
+	# picture's corner before its sixel image or kitty placement.
+	timeout 5 strace -p "$pid" -e trace=write -e signal=none -s 16 -o "$work/writes" 2>/dev/null || true
+	local frames
+	frames=$(grep -c -e 'write([0-9]*, "\\33\[[0-9]*;[0-9]*H\\33[P_]' -e 'write([0-9]*, "\\33_Ga=[tf]' "$work/writes" || true)
+
+	xdotool mousemove 300 300 key Escape
+	local ended
+	ended=$(now)
+	for _ in $(seq 1 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+	# The emulated clock's rate over the whole run, from the frame of the Esc in the trace.
+	local clock
+	clock=$(awk -v b="$began" -v e="$ended" '/ key 1b$/ { printf "%.1f", $1 / (e - b); exit }' "$work/trace")
+	kill "$terminal_pid" 2>/dev/null || true
+	wait "$terminal_pid" 2>/dev/null || true
+	terminal_pid=
+
+	awk -v term="$terminal" -v step=$((1 << presses)) -v s="$start" -v e="$end" -v c0="$c0" -v c1="$c1" \
+	    -v t0="$t0" -v t1="$t1" -v w0="$w0" -v w1="$w1" -v frames="$frames" -v hz="$ticks" -v clock="$clock" 'BEGIN {
+		wall = e - s
+		printf "%-5s step %2d: %5.1f frames/s written, %8.1f KB/s, quorla %5.2f%% of a core, %s %6.2f%%; emulated clock %s Hz\n",
+		       term, step, frames / 5, (w1 - w0) / wall / 1000, 100 * (c1 - c0) / hz / wall, term, 100 * (t1 - t0) / hz / wall, clock
+	}'
+}
+
+for terminal in kitty xterm; do
+	bench "$terminal" 0
+	bench "$terminal" 4
+done

@@ -1,0 +1,47 @@
+// The picture in the kitty graphics protocol. The terminal holds the tall
+// picture's rows as a ring, twice over, so that any 27 rows in turn lie
+// together in it: a frame of the roll only places another 400 lines of it,
+// and a row move only sends the rows that come in.
+#ifndef QUORLA_HOST_KITTY_OUTPUT_H
+#define QUORLA_HOST_KITTY_OUTPUT_H
+
+#include <stdint.h>
+
+#include <string>
+
+#include "graphics_layout.h"
+#include "picture.h"
+
+// Base64 characters in one chunk of a transmission.
+#define KITTY_CHUNK 4096
+
+// The image in the terminal: the ring of the tall picture's rows, then the ring again.
+#define KITTY_IMAGE_ROWS (2 * TALL_PICTURE_ROWS)
+#define KITTY_IMAGE_HEIGHT (KITTY_IMAGE_ROWS * VGA_ROW_SCANS)
+
+// Row moves sent as new rows at most; more at once go out as a new image.
+#define KITTY_MOST_ROLLS 4
+
+// What the terminal holds of the picture: the image it shows, where and from which line.
+struct kitty_view {
+	uint32_t shown = 0;   // the image placed last; 0: none
+	int top = 0;          // the ring's row that holds the tall picture's row 0
+	graphics_area area = {};
+	int first_line = -1;
+};
+
+// Appends what makes the terminal show the tall picture (TALL_PICTURE_HEIGHT
+// lines of PICTURE_WIDTH dots of red, green, blue and alpha) at this line in the
+// area. rolls is how many times it has moved up a row, with nothing else
+// changed but its bottom rows, since it last went out; -1 when it has changed
+// otherwise. A new image goes out in the old one's stead, placed before the old
+// one is deleted; row moves go out as the new rows written into the image;
+// otherwise at most a new placement. Nothing when the terminal shows that
+// already. False when nothing could be made.
+bool kitty_show(std::string &out, kitty_view &view, const uint8_t *tall, int rolls, const graphics_area &area,
+		int first_line);
+
+// Appends the deletion of every image the view put in the terminal.
+void kitty_forget(std::string &out, kitty_view &view);
+
+#endif

@@ -1,0 +1,329 @@
+// The picture as the terminal gets it, read back: kitty images through base64
+// and zlib, sixel images through libsixel's decoder, dot by dot.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <algorithm>
+#include <string.h>
+#include <zlib.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+extern "C" {
+#include <sixel/sixel.h>
+}
+
+#include "kitty_output.h"
+#include "picture.h"
+#include "sixel_output.h"
+
+namespace {
+
+// A tall picture with something in every colour and a line that differs from its
+// neighbours on most lines; the picture of the next row move is that of offset + 1.
+std::vector<uint8_t> test_tall_picture(int offset = 0)
+{
+	vga_font font;
+	for (int c = 0; c < 256; c++)
+		for (int l = 0; l < 16; l++)
+			font.glyphs[c][l] = (uint8_t)(c * 7 + 29 * l);
+	vga_adapter vga;
+	adapter_reset(vga);
+	adapter_set_mode(vga, 0x03);
+	vga.crtc[0x0A] = 0x20;   // no cursor
+	for (int cell = 0; cell < (int)DISPLAY_CELLS; cell++) {
+		int n = cell + 80 * offset;
+		vga.cells[cell] = (uint16_t)(((n * 37) & 0x7F) << 8 | (uint8_t)(n * 13 / 7));
+	}
+	std::vector<uint8_t> tall(TALL_PICTURE_BYTES);
+	picture_draw_tall(vga, font, 0, tall.data());
+	return tall;
+}
+
+// One kitty graphics command: its keys and its payload.
+struct kitty_command {
+	std::map<std::string, std::string> keys;
+	std::string payload;
+};
+
+// Splits output into its kitty graphics commands; other bytes are listed apart.
+std::vector<kitty_command> kitty_commands(const std::string &out, std::string &other)
+{
+	std::vector<kitty_command> commands;
+	size_t at = 0;
+	while (at < out.size()) {
+		size_t start = out.find("\033_G", at);
+		if (start == std::string::npos) {
+			other += out.substr(at);
+			break;
+		}
+		other += out.substr(at, start - at);
+		size_t end = out.find("\033\\", start);
+		EXPECT_NE(end, std::string::npos);
+		if (end == std::string::npos)
+			break;
+		std::string body = out.substr(start + 3, end - start - 3);
+		size_t semicolon = body.find(';');
+		kitty_command command;
+		std::string keys = body.substr(0, semicolon);
+		if (semicolon != std::string::npos)
+			command.payload = body.substr(semicolon + 1);
+		for (size_t k = 0; k <= keys.size();) {
+			size_t comma = keys.find(',', k);
+			if (comma == std::string::npos)
+				comma = keys.size();
+			std::string pair = keys.substr(k, comma - k);
+			size_t equals = pair.find('=');
+			EXPECT_NE(equals, std::string::npos) << pair;
+			if (equals != std::string::npos)
+				command.keys[pair.substr(0, equals)] = pair.substr(equals + 1);
+			k = comma + 1;
+		}
+		commands.push_back(command);
+		at = end + 2;
+	}
+	return commands;
+}
+
+std::string base64_decode(const std::string &text)
+{
+	std::string bytes;
+	uint32_t group = 0;
+	int bits = 0;
+	for (char c : text) {
+		const char *digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+		if (c == '=')
+			break;
+		const char *p = strchr(digits, c);
+		EXPECT_TRUE(p && c) << "not base64: " << (int)c;
+		if (!p || !c)
+			return bytes;
+		group = group << 6 | (uint32_t)(p - digits);
+		bits += 6;
+		if (bits >= 8) {
+			bits -= 8;
+			bytes += (char)(group >> bits & 0xFF);
+		}
+	}
+	return bytes;
+}
+
+std::vector<uint8_t> inflate(const std::string &packed, size_t size)
+{
+	std::vector<uint8_t> bytes(size + 1);
+	uLongf length = bytes.size();
+	EXPECT_EQ(uncompress(bytes.data(), &length, (const Bytef *)packed.data(), packed.size()), Z_OK);
+	EXPECT_EQ(length, size);
+	bytes.resize(length);
+	return bytes;
+}
+
+int number(const kitty_command &c, const char *key)
+{
+	auto found = c.keys.find(key);
+	EXPECT_NE(found, c.keys.end()) << key;
+	return found == c.keys.end() ? -1 : atoi(found->second.c_str());
+}
+
+// What a terminal keeps of the commands: its images' dots and the one placement.
+struct kitty_model {
+	std::map<int, std::vector<uint8_t>> images;   // RGB, PICTURE_WIDTH dots a line
+	std::map<int, int> heights;
+	int placed = 0, placed_line = 0;
+	std::string cursor_moves;
+	size_t transmissions = 0;   // new images and rows written into them
+
+	// Carries out output: every command is checked as it is taken. Only at the
+	// end may the image shown be deleted.
+	void take(const std::string &out, bool ending = false)
+	{
+		std::vector<kitty_command> commands = kitty_commands(out, cursor_moves);
+		for (size_t i = 0; i < commands.size(); i++) {
+			const kitty_command &c = commands[i];
+			std::string action = c.keys.count("a") ? c.keys.at("a") : "";
+			EXPECT_EQ(c.keys.at("q"), "2") << "the terminal must not answer";
+			if (action == "t" || action == "f") {
+				EXPECT_EQ(c.keys.at("f"), "24");
+				EXPECT_EQ(c.keys.at("o"), "z");
+				EXPECT_EQ(number(c, "s"), PICTURE_WIDTH);
+				std::string text;
+				for (;; i++) {
+					const kitty_command &chunk = commands.at(i);
+					EXPECT_LE(chunk.payload.size(), (size_t)KITTY_CHUNK);
+					text += chunk.payload;
+					if (chunk.keys.at("m") == "0")
+						break;
+					EXPECT_EQ(chunk.payload.size(), (size_t)KITTY_CHUNK);
+					EXPECT_EQ(commands.at(i + 1).keys.size(), 1u) << "a later chunk has only m";
+				}
+				int id = number(c, "i"), height = number(c, "v");
+				std::vector<uint8_t> dots = inflate(base64_decode(text), (size_t)PICTURE_WIDTH * height * 3);
+				transmissions++;
+				if (action == "t") {
+					images[id] = dots;
+					heights[id] = height;
+					continue;
+				}
+				ASSERT_TRUE(images.count(id)) << "rows written into no image";
+				EXPECT_EQ(number(c, "r"), 1);
+				EXPECT_EQ(number(c, "x"), 0);
+				int y = number(c, "y");
+				ASSERT_LE(y + height, heights[id]);
+				std::copy(dots.begin(), dots.end(), images[id].begin() + (long)y * PICTURE_WIDTH * 3);
+			} else if (action == "p") {
+				placed = number(c, "i");
+				EXPECT_TRUE(images.count(placed)) << "placed an image not there";
+				EXPECT_EQ(number(c, "p"), 1);
+				EXPECT_EQ(number(c, "x"), 0);
+				EXPECT_EQ(number(c, "w"), PICTURE_WIDTH);
+				EXPECT_EQ(number(c, "h"), PICTURE_HEIGHT);
+				EXPECT_EQ(number(c, "c"), 67);
+				EXPECT_EQ(number(c, "r"), 25);
+				EXPECT_EQ(c.keys.at("C"), "1");
+				placed_line = number(c, "y");
+			} else if (action == "d") {
+				EXPECT_EQ(c.keys.at("d"), "I");
+				int id = number(c, "i");
+				if (!ending) {
+					EXPECT_NE(id, placed) << "deleted the image shown";
+				}
+				EXPECT_EQ(images.erase(id), 1u);
+			} else {
+				ADD_FAILURE() << "unknown action " << action;
+			}
+		}
+	}
+
+	// True when the placement shows the tall picture's lines from first_line on.
+	bool shows(const std::vector<uint8_t> &tall, int first_line) const
+	{
+		auto image = images.find(placed);
+		if (image == images.end() || placed_line + PICTURE_HEIGHT > heights.at(placed))
+			return false;
+		for (int y = 0; y < PICTURE_HEIGHT; y++)
+			for (int x = 0; x < PICTURE_WIDTH; x++)
+				for (int c = 0; c < 3; c++) {
+					size_t shown = ((size_t)(placed_line + y) * PICTURE_WIDTH + x) * 3 + c;
+					size_t wanted = ((size_t)(first_line + y) * PICTURE_WIDTH + x) * 4 + c;
+					if (image->second[shown] != tall[wanted])
+						return false;
+				}
+		return true;
+	}
+};
+
+TEST(KittyOutput, EachStepShowsItsPictureAndARollSendsOnlyWhatIsNew)
+{
+	struct step {
+		const char *name;
+		int offset, rolls, first_line;
+		int most_percent;          // what the step may cost against the first new image; 0: in bytes
+		size_t most_bytes;
+		size_t transmissions;      // new images and rows written, in all
+		bool new_image;
+	} steps[] = {
+		// A row move writes 2 of the image's 54 rows twice; each more at once, one more row twice.
+		{"first picture", 0, -1, 0, 100, 0, 1, true},
+		{"a scan line on", 0, 0, 3, 0, 100, 1, false},
+		{"the same again: nothing", 0, 0, 3, 0, 0, 1, false},
+		{"a row move", 1, 1, 0, 10, 0, 5, false},
+		{"two row moves at once", 3, 2, 7, 15, 0, 11, false},
+		{"round the ring", 27, 24, 15, 150, 0, 12, true},
+		{"rows moved past the ring's start", 30, 3, 2, 20, 0, 20, false},
+		{"another picture", 5, -1, 9, 150, 0, 21, true},
+	};
+	graphics_area area = {6, 0, 67, 25, 536, 400};
+	kitty_view view;
+	kitty_model terminal;
+	int last_id = 0;
+	size_t image_bytes = 0;
+	for (const step &s : steps) {
+		SCOPED_TRACE(s.name);
+		std::vector<uint8_t> tall = test_tall_picture(s.offset);
+		std::string out;
+		terminal.cursor_moves.clear();
+		ASSERT_TRUE(kitty_show(out, view, tall.data(), s.rolls, area, s.first_line));
+		if (image_bytes == 0)
+			image_bytes = out.size();
+		EXPECT_LE(out.size(), s.most_percent ? image_bytes * s.most_percent / 100 : s.most_bytes);
+		terminal.take(out);
+		EXPECT_TRUE(terminal.shows(tall, s.first_line));
+		EXPECT_EQ(terminal.transmissions, s.transmissions);
+		EXPECT_EQ(terminal.placed != last_id, s.new_image);
+		// An old image goes once the new one is placed.
+		EXPECT_EQ(terminal.images.size(), 1u);
+		if (!out.empty()) {
+			EXPECT_EQ(terminal.cursor_moves, "\033[1;7H");
+		}
+		last_id = terminal.placed;
+	}
+	std::string out;
+	kitty_forget(out, view);
+	terminal.take(out, true);
+	EXPECT_TRUE(terminal.images.empty());
+}
+
+// The VGA colour number nearest to a colour decoded as red, green, blue.
+int nearest_vga(const uint8_t *rgb)
+{
+	int best = 0, best_distance = 1 << 30;
+	for (int i = 0; i < 16; i++) {
+		uint32_t c = vga_colours[i];
+		int dr = rgb[0] - (int)(c >> 16), dg = rgb[1] - (int)(c >> 8 & 0xFF), db = rgb[2] - (int)(c & 0xFF);
+		int distance = dr * dr + dg * dg + db * db;
+		if (distance < best_distance) {
+			best = i;
+			best_distance = distance;
+		}
+	}
+	EXPECT_LE(best_distance, 3 * 3 * 3);
+	return best;
+}
+
+TEST(SixelOutput, EachFrameDecodesToItsPictureDotForDot)
+{
+	std::vector<uint8_t> tall = test_tall_picture();
+	sixel_picture picture;
+	sixel_take(picture, tall.data());
+	struct size_case {
+		int width, height, first_line;
+	} cases[] = {
+		{1067, 800, 5},    // grown by neither a whole number across nor down
+		{536, 400, 13},    // shrunk across, a line for a line down
+		{720, 403, 31},    // not a whole band at the bottom
+	};
+	for (const size_case &c : cases) {
+		SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " from line " << c.first_line);
+		std::string out;
+		sixel_frame(out, picture, c.first_line, c.width, c.height);
+		unsigned char *pixels = nullptr, *palette = nullptr;
+		int width = 0, height = 0, colours = 0;
+		ASSERT_EQ(sixel_decode_raw((unsigned char *)out.data(), (int)out.size(), &pixels, &width, &height,
+					   &palette, &colours, nullptr),
+			  SIXEL_OK);
+		EXPECT_EQ(width, c.width);
+		EXPECT_GE(height, c.height);
+		int numbers[256];
+		for (int i = 0; i < colours && i < 256; i++)
+			numbers[i] = nearest_vga(palette + i * 3);
+		int wrong = 0;
+		for (int y = 0; y < c.height && y < height; y++) {
+			int line = c.first_line + y * PICTURE_HEIGHT / c.height;
+			for (int x = 0; x < c.width && x < width; x++) {
+				const uint8_t *dot = &tall[((size_t)line * PICTURE_WIDTH + (size_t)x * PICTURE_WIDTH / c.width) * 4];
+				uint32_t colour = (uint32_t)dot[0] << 16 | dot[1] << 8 | dot[2];
+				int got = pixels[(size_t)y * width + x];
+				if (got >= colours || vga_colours[numbers[got]] != colour)
+					wrong++;
+			}
+		}
+		EXPECT_EQ(wrong, 0);
+		free(pixels);
+		free(palette);
+	}
+}
+
+}

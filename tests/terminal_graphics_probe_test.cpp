@@ -1,0 +1,229 @@
+// What a terminal can show, read from its answers; and where the picture then goes.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <string.h>
+#include <sys/socket.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <string>
+#include <thread>
+
+#include "graphics_layout.h"
+#include "graphics_probe.h"
+#include "graphics_screen.h"
+
+namespace {
+
+const char kitty_ok[] = "\033_Gi=31;OK\033\\";
+const char plain_attributes[] = "\033[?62;22c";
+const char vt340_attributes[] = "\033[?63;1;2;3;4;6;9;15;16;22;28;29c";
+// Bytes out of place, answers without numbers or with zeros, another terminal's
+// report, then attributes with nothing in them.
+const char garbage[] = "\xff\x00\033\033[;;t\033[4;0;5t\033[6;;t\033]11;rgb:0/0/0\a\033[?;c";
+
+struct answers_case {
+	const char *name;
+	std::string bytes;
+	bool kitty, sixel, attributes;
+	int area_width, area_height, cell_width, cell_height;
+};
+
+TEST(GraphicsProbe, AnswersTellWhatTheTerminalShows)
+{
+	const answers_case cases[] = {
+		{"kitty", std::string(kitty_ok) + "\033[4;800;1200t\033[6;20;10t" + plain_attributes, true, false, true,
+		 1200, 800, 10, 20},
+		{"sixel", std::string("\033[4;400;640t") + vt340_attributes, false, true, true, 640, 400, 0, 0},
+		{"both", std::string(kitty_ok) + "\033[?62;4;22c", true, true, true, 0, 0, 0, 0},
+		{"neither", plain_attributes, false, false, true, 0, 0, 0, 0},
+		{"nothing", "", false, false, false, 0, 0, 0, 0},
+		// The class number leads the attributes: a 4 there is no sixel.
+		{"class 4 only", "\033[?4;22c", false, false, true, 0, 0, 0, 0},
+		{"kitty says no", std::string("\033_Gi=31;ENOENT:no such image\033\\") + plain_attributes, false, false, true,
+		 0, 0, 0, 0},
+		{"another image's OK", std::string("\033_Gi=7;OK\033\\") + plain_attributes, false, false, true, 0, 0, 0, 0},
+		{"keys typed among the answers", std::string("a\033[A") + kitty_ok + "q\033OP" + vt340_attributes, true, true,
+		 true, 0, 0, 0, 0},
+		{"garbage", std::string(garbage, sizeof garbage - 1), false,
+		 false, true, 0, 0, 0, 0},
+		{"cut short", std::string(kitty_ok) + "\033[?62;4", true, false, false, 0, 0, 0, 0},
+		{"unended kitty answer", "\033_Gi=31;OK\033[?62;4c", false, false, false, 0, 0, 0, 0},
+		{"huge numbers", "\033[4;99999999999999;3t\033[?62;4c", false, true, true, 3, 1000000, 0, 0},
+	};
+	for (const answers_case &c : cases) {
+		SCOPED_TRACE(c.name);
+		graphics_answers a = graphics_parse_answers((const uint8_t *)c.bytes.data(), c.bytes.size());
+		EXPECT_EQ(a.kitty, c.kitty);
+		EXPECT_EQ(a.sixel, c.sixel);
+		EXPECT_EQ(a.attributes, c.attributes);
+		EXPECT_EQ(a.area_width, c.area_width);
+		EXPECT_EQ(a.area_height, c.area_height);
+		EXPECT_EQ(a.cell_width, c.cell_width);
+		EXPECT_EQ(a.cell_height, c.cell_height);
+	}
+}
+
+TEST(GraphicsProbe, PixelsComeFromTheWindowSizeElseTheAnswers)
+{
+	graphics_answers told;
+	told.area_width = 1000;
+	told.area_height = 500;
+	told.cell_width = 9;
+	told.cell_height = 18;
+	graphics_answers cells_only;
+	cells_only.cell_width = 9;
+	cells_only.cell_height = 18;
+	struct size_case {
+		const char *name;
+		int x_pixels, y_pixels;
+		graphics_answers answers;
+		int width, height;
+	} cases[] = {
+		{"window size", 800, 600, told, 800, 600},
+		{"window size without pixels", 0, 0, told, 1000, 500},
+		{"half a window size", 800, 0, told, 1000, 500},
+		{"cells only", 0, 0, cells_only, 720, 450},
+		{"nothing told", 0, 0, graphics_answers(), 0, 0},
+	};
+	for (const size_case &c : cases) {
+		SCOPED_TRACE(c.name);
+		terminal_size size = graphics_size(80, 25, c.x_pixels, c.y_pixels, c.answers);
+		EXPECT_EQ(size.columns, 80);
+		EXPECT_EQ(size.rows, 25);
+		EXPECT_EQ(size.width, c.width);
+		EXPECT_EQ(size.height, c.height);
+	}
+}
+
+int64_t now_ms()
+{
+	struct timespec now;
+	clock_gettime(CLOCK_MONOTONIC, &now);
+	return (int64_t)now.tv_sec * 1000 + now.tv_nsec / 1000000;
+}
+
+// A terminal on the other end of a socket: reads the queries, then answers with a script, in pieces.
+struct scripted_terminal {
+	int ends[2];
+	std::string heard;
+	std::thread side;
+
+	explicit scripted_terminal(std::string answer)
+	{
+		EXPECT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, ends), 0);
+		side = std::thread([this, answer] {
+			char buffer[256];
+			size_t want = strlen(graphics_queries);
+			while (heard.size() < want) {
+				ssize_t got = ::read(ends[1], buffer, sizeof buffer);
+				if (got <= 0)
+					return;
+				heard.append(buffer, (size_t)got);
+			}
+			for (size_t i = 0; i < answer.size(); i += 5)
+				(void)!::write(ends[1], answer.data() + i, answer.size() - i < 5 ? answer.size() - i : 5);
+		});
+	}
+	// Hangs up and waits for the terminal's side to end.
+	void finish()
+	{
+		shutdown(ends[0], SHUT_RDWR);
+		if (side.joinable())
+			side.join();
+	}
+	~scripted_terminal()
+	{
+		finish();
+		close(ends[0]);
+		close(ends[1]);
+	}
+};
+
+TEST(GraphicsProbe, TheDeviceAttributesEndTheWait)
+{
+	scripted_terminal terminal(std::string(kitty_ok) + vt340_attributes);
+	int64_t start = now_ms();
+	graphics_answers a = graphics_probe(terminal.ends[0], terminal.ends[0], 5000);
+	EXPECT_LT(now_ms() - start, 4000);
+	EXPECT_TRUE(a.kitty);
+	EXPECT_TRUE(a.sixel);
+	terminal.finish();
+	EXPECT_EQ(terminal.heard, graphics_queries);
+}
+
+TEST(GraphicsProbe, ATerminalThatAnswersNothingIsWaitedForOnlyTheLimit)
+{
+	scripted_terminal terminal("");
+	int64_t start = now_ms();
+	graphics_answers a = graphics_probe(terminal.ends[0], terminal.ends[0], 150);
+	int64_t waited = now_ms() - start;
+	EXPECT_GE(waited, 140);
+	EXPECT_LT(waited, 2000);
+	EXPECT_FALSE(a.kitty);
+	EXPECT_FALSE(a.sixel);
+	EXPECT_FALSE(a.attributes);
+}
+
+TEST(GraphicsLayout, TheLargestFourByThreeAreaOfWholeCellsInTheMiddle)
+{
+	struct fit_case {
+		const char *name;
+		terminal_size size;
+		int max_rows;
+		graphics_area area;
+	} cases[] = {
+		// 25 rows of 16 lines make 400; 533 dots across are 66.7 cells of 8.
+		{"80 by 25 of 8 by 16", {80, 25, 640, 400}, 25, {6, 0, 67, 25, 536, 400}},
+		{"one row kept free", {80, 25, 640, 400}, 24, {8, 0, 64, 24, 512, 384}},
+		{"wide: the height sets it", {200, 50, 2000, 1000}, 50, {33, 0, 133, 50, 1330, 1000}},
+		{"narrow: the width sets it", {40, 60, 400, 1200}, 60, {0, 22, 40, 15, 400, 300}},
+		{"no pixels told: 8 by 16 cells", {80, 25, 0, 0}, 25, {6, 0, 67, 25, 536, 400}},
+		{"no room", {0, 0, 0, 0}, 25, {0, 0, 0, 0, 0, 0}},
+	};
+	for (const fit_case &c : cases) {
+		SCOPED_TRACE(c.name);
+		graphics_area a = graphics_fit(c.size, c.max_rows);
+		EXPECT_EQ(a.column, c.area.column);
+		EXPECT_EQ(a.row, c.area.row);
+		EXPECT_EQ(a.columns, c.area.columns);
+		EXPECT_EQ(a.rows, c.area.rows);
+		EXPECT_EQ(a.width, c.area.width);
+		EXPECT_EQ(a.height, c.area.height);
+	}
+}
+
+TEST(GraphicsChoice, AutoTakesKittyThenSixelThenText)
+{
+	graphics_answers none, kitty, sixel, both;
+	kitty.kitty = true;
+	sixel.sixel = true;
+	both.kitty = both.sixel = true;
+	struct pick_case {
+		const char *name;
+		const graphics_answers &answers;
+		graphics_mode modes[4];   // for auto, kitty, sixel and text
+	} cases[] = {
+		{"no graphics", none, {GRAPHICS_TEXT, GRAPHICS_KITTY, GRAPHICS_SIXEL, GRAPHICS_TEXT}},
+		{"kitty", kitty, {GRAPHICS_KITTY, GRAPHICS_KITTY, GRAPHICS_SIXEL, GRAPHICS_TEXT}},
+		{"sixel", sixel, {GRAPHICS_SIXEL, GRAPHICS_KITTY, GRAPHICS_SIXEL, GRAPHICS_TEXT}},
+		{"both", both, {GRAPHICS_KITTY, GRAPHICS_KITTY, GRAPHICS_SIXEL, GRAPHICS_TEXT}},
+	};
+	const char *names[4] = {"auto", "kitty", "sixel", "text"};
+	for (const pick_case &c : cases) {
+		for (int i = 0; i < 4; i++) {
+			SCOPED_TRACE(testing::Message() << c.name << ", " << names[i]);
+			graphics_choice choice;
+			ASSERT_TRUE(graphics_choice_parse(names[i], choice));
+			EXPECT_EQ(graphics_pick(choice, c.answers), c.modes[i]);
+		}
+	}
+	for (const char *wrong : {"", "Kitty", "sixels", "auto "}) {
+		graphics_choice choice;
+		EXPECT_FALSE(graphics_choice_parse(wrong, choice)) << wrong;
+	}
+}
+
+}
