@@ -86,6 +86,17 @@ unknown_extension)
 	done
 	expect_files
 	;;
+file_too_big)
+	# Writes that fail part-way, as on a full disk (a file size limit, its signal
+	# ignored so that writes fail with EFBIG): status 1 with the reason, and no file.
+	for name in roll.gif roll.mp4 roll.webm; do
+		status=0
+		(trap '' XFSZ; ulimit -f 200; exec "$quorla" --record="out/$name" "$sample") </dev/null >stdout 2>err || status=$?
+		expect_status "$status" 1
+		grep -q "^quorla: cannot record to out/$name: " err || fail "$name: message '$(cat err)'"
+		expect_files
+	done
+	;;
 *)
 	fail "no case $case_name"
 	;;
