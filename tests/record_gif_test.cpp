@@ -5,10 +5,13 @@
 #include <math.h>
 #include <string.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "picture.h"
 #include "record_run.h"
+#include "record_writer.h"
 
 namespace {
 
@@ -118,6 +121,35 @@ TEST_P(RecordGif, EveryFrameIsThePictureAndTheTimeIsTheVgas)
 		ASSERT_TRUE(gif[at].rgb == expected_rgb(run.frames[n], size));
 	}
 	EXPECT_EQ(starts, gif.size());
+}
+
+// A picture held longer than one GIF delay can say goes on as more frames, each
+// within the limit, that together last as long: 50,000 VGA frames, 713.42 s.
+TEST(RecordGif, AHoldLongerThanADelayGoesOnInMoreFrames)
+{
+	record_dir dir;
+	std::string path = dir.path + "/hold.gif";
+	record_size size = record_size_of(1, false);
+	std::string error;
+	std::unique_ptr<record_writer> writer(record_writer_open(RECORD_GIF, path.c_str(), size, error));
+	ASSERT_TRUE(writer) << error;
+	std::vector<uint8_t> picture(PICTURE_WIDTH * PICTURE_HEIGHT, 1);
+	ASSERT_TRUE(writer->frame(picture.data()));
+	for (int i = 1; i < 50000; i++)
+		ASSERT_TRUE(writer->frame(nullptr));
+	ASSERT_TRUE(writer->finish()) << writer->error();
+
+	int width = 0, height = 0;
+	bool loops = false;
+	std::vector<gif_frame> gif = read_gif(path, width, height, loops);
+	ASSERT_EQ(gif.size(), 2u);
+	long total = 0;
+	for (const gif_frame &frame : gif) {
+		EXPECT_LE(frame.delay, 65535);
+		EXPECT_TRUE(frame.rgb == gif[0].rgb);
+		total += frame.delay;
+	}
+	EXPECT_EQ(total, vga_hundredths(50000));
 }
 
 // A roll at 4 scan lines a frame; one after a pause, at 8, whose blank end holds one

@@ -17,7 +17,7 @@ public:
 	const std::string &temporary() const { return temp; }
 	// Renames the complete temporary file to the final name; false, with error, when that failed.
 	bool commit(std::string &error);
-	// Removes the temporary file; safe to call from a signal handler's way out.
+	// Removes the temporary file, unless commit() has renamed it.
 	void discard();
 
 private:
