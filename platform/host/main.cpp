@@ -17,6 +17,8 @@
 #include "keyboard_break.h"
 #include "machine.h"
 #include "reader.h"
+#include "record_frontend.h"
+#include "record_size.h"
 #include "terminal_frontend.h"
 #include "trace.h"
 #include "window_frontend.h"
@@ -35,9 +37,12 @@ struct settings {
 	setting display, trace, font, graphics;
 	const char *document = nullptr;   // the FILE argument; null for quorla.doc in the current directory
 	bool text = false;                // --text: the document is text in the locale's character set
+	const char *record = nullptr;     // the file to record the frames to; null for none
+	int record_scale = 0;             // 0: the format's own
+	bool record_aspect = false;
 };
 
-enum frontend_kind { SHOW_WINDOW, SHOW_TERMINAL, SHOW_NONE };
+enum frontend_kind { SHOW_WINDOW, SHOW_TERMINAL, SHOW_NONE, SHOW_RECORD };
 
 // What each display setting shows, trying each frontend in turn until one can.
 struct display_rule {
@@ -51,6 +56,7 @@ const display_rule display_rules[] = {
 	{"window", {SHOW_WINDOW, SHOW_TERMINAL}, 2},
 	{"terminal", {SHOW_TERMINAL}, 1},
 	{"none", {SHOW_NONE}, 1},
+	{"record", {SHOW_RECORD}, 1},   // --record: no screen, each frame to the file
 };
 
 const char usage_text[] =
@@ -71,6 +77,11 @@ const char usage_text[] =
 	"      --terminal-graphics=MODE\n"
 	"                        auto, kitty, sixel or text: how the terminal shows the\n"
 	"                        picture; auto takes kitty, else sixel, else text cells\n"
+	"      --record=OUT      show nothing and write every frame, in virtual time, to\n"
+	"                        OUT: an animated GIF (.gif), H.264 (.mp4) or VP9 (.webm)\n"
+	"      --record-scale=N  grow the recording's dots N times (1 to 4; by default 1\n"
+	"                        for a GIF, 2 for video)\n"
+	"      --record-aspect   record at 4:3 as the window shows it, not square dots\n"
 	"\n"
 	"Keys: + rolls faster, - slower (at the slowest it pauses), space pauses,\n"
 	"Esc stops. PC_DISPLAY, PC_TRACE, PC_FONT and PC_TERMINAL_GRAPHICS give the\n"
@@ -103,7 +114,8 @@ void from_environment(setting &s, const char *variable)
 // Reads the command line and the variables into settings; returns -1 to go on, else the exit status.
 int read_settings(int argc, char **argv, settings &out)
 {
-	enum { OPTION_DISPLAY = 256, OPTION_TRACE, OPTION_FONT, OPTION_GRAPHICS };
+	enum { OPTION_DISPLAY = 256, OPTION_TRACE, OPTION_FONT, OPTION_GRAPHICS, OPTION_RECORD, OPTION_RECORD_SCALE,
+	       OPTION_RECORD_ASPECT };
 	static const struct option options[] = {
 		{"text", no_argument, nullptr, 't'},
 		{"help", no_argument, nullptr, 'h'},
@@ -112,6 +124,9 @@ int read_settings(int argc, char **argv, settings &out)
 		{"trace", required_argument, nullptr, OPTION_TRACE},
 		{"font", required_argument, nullptr, OPTION_FONT},
 		{"terminal-graphics", required_argument, nullptr, OPTION_GRAPHICS},
+		{"record", required_argument, nullptr, OPTION_RECORD},
+		{"record-scale", required_argument, nullptr, OPTION_RECORD_SCALE},
+		{"record-aspect", no_argument, nullptr, OPTION_RECORD_ASPECT},
 		{nullptr, 0, nullptr, 0},
 	};
 	// The messages are our own, each on one line.
@@ -140,6 +155,17 @@ int read_settings(int argc, char **argv, settings &out)
 		case OPTION_GRAPHICS:
 			out.graphics = {optarg, "--terminal-graphics"};
 			break;
+		case OPTION_RECORD:
+			out.record = optarg;
+			break;
+		case OPTION_RECORD_SCALE:
+			if (strlen(optarg) != 1 || optarg[0] < '1' || optarg[0] > '0' + RECORD_SCALE_MAX)
+				return usage_error("--record-scale must be 1, 2, 3 or 4, not '%s'", optarg);
+			out.record_scale = optarg[0] - '0';
+			break;
+		case OPTION_RECORD_ASPECT:
+			out.record_aspect = true;
+			break;
 		case ':':
 			return usage_error("option '%s' needs a value", argv[optind - 1]);
 		default:
@@ -157,6 +183,14 @@ int read_settings(int argc, char **argv, settings &out)
 		return usage_error("one FILE at most, not also '%s'", argv[optind + 1]);
 	if (optind < argc)
 		out.document = argv[optind];
+	if (out.record) {
+		// A recording shows nothing: it stands for the display, whatever PC_DISPLAY says.
+		if (out.display.value && strcmp(out.display.value, "none") != 0)
+			return usage_error("--record shows nothing, so it cannot go with --display=%s", out.display.value);
+		out.display = {"record", "--record"};
+	} else if (out.record_scale || out.record_aspect) {
+		return usage_error("%s is only for --record", out.record_scale ? "--record-scale" : "--record-aspect");
+	}
 	from_environment(out.display, "PC_DISPLAY");
 	from_environment(out.trace, "PC_TRACE");
 	from_environment(out.font, "PC_FONT");
@@ -243,11 +277,38 @@ frontend *try_terminal(const setting &font_setting, graphics_choice graphics, in
 	return terminal_frontend(graphics, glyphs);
 }
 
+// The recording to the file --record names, drawn with the font the window would take.
+frontend *try_record(const settings &s, int &status)
+{
+	static vga_font font;
+	char error[320];
+	if (s.font.value && !font_load(s.font.value, font, error, sizeof error)) {
+		fprintf(stderr, "quorla: %s names no usable 8x16 console font: %s\n", s.font.source, error);
+		status = SETTINGS_STATUS;
+		return nullptr;
+	}
+	if (!s.font.value && !font_load_system(font)) {
+		fprintf(stderr, "quorla: no 8x16 console font found to record with; install console-data or set PC_FONT\n");
+		status = SETTINGS_STATUS;
+		return nullptr;
+	}
+	std::string reason;
+	frontend *recording = record_frontend({s.record, s.record_scale, s.record_aspect}, font, reason);
+	if (!recording) {
+		fprintf(stderr, "quorla: %s\n", reason.c_str());
+		status = SETTINGS_STATUS;
+	}
+	return recording;
+}
+
 // The frontend the display setting asks for, by its rule; null with status set when none can show it.
 frontend *choose_frontend(const settings &s, int &status)
 {
 	const display_rule *rule = nullptr;
 	for (const display_rule &r : display_rules) {
+		// Only --record itself asks for a recording.
+		if (r.tries[0] == SHOW_RECORD && !s.record)
+			continue;
 		if (r.name == s.display.value || (r.name && s.display.value && strcmp(r.name, s.display.value) == 0))
 			rule = &r;
 	}
@@ -279,6 +340,11 @@ frontend *choose_frontend(const settings &s, int &status)
 			break;
 		case SHOW_NONE:
 			screen = none_frontend();
+			break;
+		case SHOW_RECORD:
+			screen = try_record(s, status);
+			if (!screen)
+				return nullptr;
 			break;
 		}
 		if (screen)
@@ -322,6 +388,9 @@ int main(int argc, char **argv)
 		FILE *trace = fopen(s.trace.value, "w");
 		if (!trace) {
 			fprintf(stderr, "quorla: cannot write the trace to %s: %s\n", s.trace.value, strerror(errno));
+			std::string unused;
+			if (s.record)
+				record_finished(screen, unused);
 			return SETTINGS_STATUS;
 		}
 		static char trace_buffer[1 << 16];
@@ -333,6 +402,13 @@ int main(int argc, char **argv)
 	if (screen->keyboard() && (isatty(STDIN_FILENO) || stdin_is_dev_null()))
 		keys = screen->keyboard();
 	status = machine_run(reader_main, screen, keys, document);
+	if (s.record) {
+		std::string reason;
+		if (!record_finished(screen, reason) && !reason.empty()) {
+			fprintf(stderr, "quorla: %s\n", reason.c_str());
+			return SETTINGS_STATUS;
+		}
+	}
 	// A document the user named and that cannot be had is worth a word; quorla.doc missing is not.
 	if (status == 255 && s.document && pc.document_error)
 		fprintf(stderr, "quorla: cannot open %s: %s\n", s.document, pc.document_error);

@@ -1,0 +1,136 @@
+#include "record_frontend.h"
+
+#include <stdio.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <memory>
+
+#include "keyboard_break.h"
+#include "machine.h"
+#include "reader.h"
+#include "record_format.h"
+#include "record_output.h"
+#include "record_progress.h"
+#include "record_size.h"
+#include "record_writer.h"
+#include "recorder.h"
+
+#define RECORD_FAILED_STATUS 1
+
+namespace {
+
+class recording : public frontend {
+public:
+	recording(const record_settings &settings, const vga_font &font) : settings(settings), font(font) {}
+
+	bool begin(std::string &error)
+	{
+		record_format format;
+		if (!record_format_of(settings.path, format)) {
+			error = std::string("cannot record to ") + settings.path +
+				": the name must end in .gif, .mp4 or .webm";
+			return false;
+		}
+		int scale = settings.scale ? settings.scale : format == RECORD_GIF ? 1 : 2;
+		size = record_size_of(scale, settings.aspect);
+		std::string reason;
+		if (!output.begin(settings.path, reason)) {
+			error = "cannot record to " + reason;
+			return false;
+		}
+		writer.reset(record_writer_open(format, output.temporary().c_str(), size, reason));
+		if (!writer) {
+			error = std::string("cannot record to ") + settings.path + ": " + reason;
+			output.discard();
+			return false;
+		}
+		frames.reset(new recorder(*writer, font));
+		if (isatty(STDERR_FILENO))
+			progress.reset(new record_progress(stderr, settings.path));
+		return true;
+	}
+
+	void retrace(const vga_adapter &vga, uint64_t frame) override
+	{
+		if (failed)
+			return;
+		if (!frames->retrace(vga, frame)) {
+			// The run ends here; the file is removed as for any run that did not end well.
+			failed = true;
+			reason = std::string(settings.path) + ": " + writer->error();
+			break_request(RECORD_FAILED_STATUS);
+			return;
+		}
+		if (progress)
+			progress->frame(writer->frames(), document_shown(), pc.document_size);
+	}
+
+	void close(int status) override
+	{
+		if (progress)
+			progress->end();
+		ended = true;
+		if (status != 0 || failed) {
+			writer.reset();
+			output.discard();
+			return;
+		}
+		if (!writer->finish()) {
+			failed = true;
+			reason = std::string(settings.path) + ": " + writer->error();
+			writer.reset();
+			output.discard();
+			return;
+		}
+		writer.reset();
+		complete = output.commit(reason);
+		failed = !complete;
+	}
+
+	// Where the run never showed a frame, no recording was made.
+	bool finished(std::string &error)
+	{
+		if (!ended) {
+			writer.reset();
+			output.discard();
+		}
+		if (failed)
+			error = "cannot record to " + reason;
+		return complete;
+	}
+
+private:
+	// Bytes of the document that have come onto the screen: those read, less those
+	// the reader holds in its block and has not yet written into a row.
+	static uint64_t document_shown()
+	{
+		uint64_t waiting = block_length > 0 && read_pos < block_length ? (uint64_t)(block_length - read_pos) : 0;
+		return pc.document_read > waiting ? pc.document_read - waiting : 0;
+	}
+
+	record_settings settings;
+	const vga_font &font;
+	record_size size;
+	record_output output;
+	std::unique_ptr<record_writer> writer;
+	std::unique_ptr<recorder> frames;
+	std::unique_ptr<record_progress> progress;
+	bool failed = false, ended = false, complete = false;
+	std::string reason;
+};
+
+}
+
+frontend *record_frontend(const record_settings &settings, const vga_font &font, std::string &error)
+{
+	std::unique_ptr<recording> made(new recording(settings, font));
+	if (!made->begin(error))
+		return nullptr;
+	return made.release();
+}
+
+bool record_finished(frontend *recording_frontend, std::string &error)
+{
+	return static_cast<recording *>(recording_frontend)->finished(error);
+}

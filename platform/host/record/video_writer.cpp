@@ -1,0 +1,330 @@
+// Video of every frame at the VGA's own rate: H.264 in MP4 or VP9 in WebM,
+// through FFmpeg's libraries, in 4:2:0 so that every player takes it.
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/opt.h>
+#include <libswscale/swscale.h>
+}
+
+#include <string.h>
+
+#include <vector>
+
+#include "palette.h"
+#include "picture.h"
+#include "record_writer.h"
+
+namespace {
+
+// The encoders' settings: near-lossless text for a few kilobytes a frame, and
+// well faster than the VGA's rate on one core.
+struct encoder_settings {
+	AVCodecID codec;
+	const char *muxer;
+	const char *options[5][2];
+};
+
+const encoder_settings h264 = {
+	AV_CODEC_ID_H264, "mp4", {{"preset", "ultrafast"}, {"crf", "20"}, {nullptr, nullptr}}};
+const encoder_settings vp9 = {AV_CODEC_ID_VP9,
+			      "webm",
+			      {{"deadline", "realtime"},
+			       {"cpu-used", "8"},
+			       {"crf", "20"},
+			       {"row-mt", "1"},
+			       {nullptr, nullptr}}};
+
+std::string av_reason(int code)
+{
+	char text[AV_ERROR_MAX_STRING_SIZE];
+	av_strerror(code, text, sizeof text);
+	return text;
+}
+
+// The 16 colours in YUV as swscale takes RGB into BT.709 at limited range, the
+// stream's tags: a frame is then only looked up, dot by dot.
+bool palette_yuv(uint8_t *y_of, uint8_t *u_of, uint8_t *v_of)
+{
+	SwsContext *convert = sws_getContext(16, 1, AV_PIX_FMT_RGB24, 16, 1, AV_PIX_FMT_YUV444P, SWS_POINT,
+					     nullptr, nullptr, nullptr);
+	if (!convert)
+		return false;
+	const int *coefficients = sws_getCoefficients(SWS_CS_ITU709);
+	sws_setColorspaceDetails(convert, coefficients, 1, coefficients, 0, 0, 1 << 16, 1 << 16);
+	// Rows of 16 dots, with room for swscale's reads past the end.
+	uint8_t rgb[16 * 3 * 4] = {};
+	for (int i = 0; i < 16; i++) {
+		rgb[3 * i] = (uint8_t)(vga_colours[i] >> 16);
+		rgb[3 * i + 1] = (uint8_t)(vga_colours[i] >> 8);
+		rgb[3 * i + 2] = (uint8_t)vga_colours[i];
+	}
+	uint8_t planes_out[3][64] = {};
+	const uint8_t *in[1] = {rgb};
+	const int in_stride[1] = {16 * 3};
+	uint8_t *out[3] = {planes_out[0], planes_out[1], planes_out[2]};
+	const int out_stride[3] = {64, 64, 64};
+	sws_scale(convert, in, in_stride, 0, 1, out, out_stride);
+	sws_freeContext(convert);
+	memcpy(y_of, planes_out[0], 16);
+	memcpy(u_of, planes_out[1], 16);
+	memcpy(v_of, planes_out[2], 16);
+	return true;
+}
+
+class video_writer : public record_writer {
+public:
+	~video_writer() override
+	{
+		if (format) {
+			if (format->pb)
+				avio_closep(&format->pb);
+			avformat_free_context(format);
+		}
+		avcodec_free_context(&encoder);
+		av_frame_free(&yuv);
+		av_packet_free(&packet);
+	}
+
+	bool open(const encoder_settings &settings, const char *path, const record_size &size)
+	{
+		this->size = size;
+		width = size.width;
+		height = size.height;
+		// Whole dots of an even size are whole blocks of 4:2:0 colour; anything else is grown first.
+		dots = size.width / PICTURE_WIDTH;
+		if (dots % 2 != 0 || size.height != PICTURE_HEIGHT * dots) {
+			dots = 0;
+			grown.resize((size_t)width * height);
+		}
+		int code = avformat_alloc_output_context2(&format, nullptr, settings.muxer, path);
+		if (code < 0)
+			return fail(code);
+		const AVCodec *codec = avcodec_find_encoder(settings.codec);
+		if (!codec) {
+			reason = std::string("no ") + avcodec_get_name(settings.codec) + " encoder";
+			return false;
+		}
+		stream = avformat_new_stream(format, nullptr);
+		encoder = avcodec_alloc_context3(codec);
+		packet = av_packet_alloc();
+		yuv = av_frame_alloc();
+		if (!stream || !encoder || !packet || !yuv)
+			return fail(AVERROR(ENOMEM));
+
+		// A frame lasts 1000/70086 s: the rate is 70.086 exactly, not rounded.
+		encoder->time_base = AVRational{RECORD_RATE_DEN, RECORD_RATE_NUM};
+		encoder->framerate = AVRational{RECORD_RATE_NUM, RECORD_RATE_DEN};
+		stream->time_base = encoder->time_base;
+		stream->avg_frame_rate = encoder->framerate;
+		encoder->width = width;
+		encoder->height = height;
+		encoder->pix_fmt = AV_PIX_FMT_YUV420P;
+		encoder->bit_rate = 0;
+		encoder->thread_count = 0;   // as many as the encoder finds cores for
+		encoder->colorspace = AVCOL_SPC_BT709;
+		encoder->color_primaries = AVCOL_PRI_BT709;
+		encoder->color_trc = AVCOL_TRC_BT709;
+		encoder->color_range = AVCOL_RANGE_MPEG;
+		if (format->oformat->flags & AVFMT_GLOBALHEADER)
+			encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+		AVDictionary *options = nullptr;
+		for (const auto &option : settings.options) {
+			if (option[0])
+				av_dict_set(&options, option[0], option[1], 0);
+		}
+		code = avcodec_open2(encoder, codec, &options);
+		av_dict_free(&options);
+		if (code < 0)
+			return fail(code);
+		code = avcodec_parameters_from_context(stream->codecpar, encoder);
+		if (code < 0)
+			return fail(code);
+
+		yuv->format = encoder->pix_fmt;
+		yuv->width = width;
+		yuv->height = height;
+		code = av_frame_get_buffer(yuv, 0);
+		if (code < 0)
+			return fail(code);
+		if (!palette_yuv(y_of, u_of, v_of)) {
+			reason = "cannot take the colours into YUV";
+			return false;
+		}
+
+		code = avio_open(&format->pb, path, AVIO_FLAG_WRITE);
+		if (code < 0)
+			return fail(code);
+		AVDictionary *muxer_options = nullptr;
+		if (settings.codec == AV_CODEC_ID_H264)
+			av_dict_set(&muxer_options, "movflags", "+faststart", 0);
+		code = avformat_write_header(format, &muxer_options);
+		av_dict_free(&muxer_options);
+		return code < 0 ? fail(code) : true;
+	}
+
+	bool wants_picture() const override { return true; }
+
+	bool frame(const uint8_t *picture) override
+	{
+		if (picture) {
+			// The encoder may still hold the frame sent last.
+			int code = av_frame_make_writable(yuv);
+			if (code < 0)
+				return fail(code);
+			if (dots) {
+				whole_blocks_to_yuv(picture);
+			} else {
+				record_grow(size, picture, grown.data());
+				to_yuv(grown.data());
+			}
+		}
+		yuv->pts = (int64_t)count;
+		count++;
+		return send(yuv);
+	}
+
+	bool finish() override
+	{
+		if (!send(nullptr))
+			return false;
+		int code = av_write_trailer(format);
+		if (code < 0)
+			return fail(code);
+		code = avio_closep(&format->pb);
+		return code < 0 ? fail(code) : true;
+	}
+
+	uint64_t frames() const override { return count; }
+
+private:
+	// Fills the frame's planes from the picture, each dot dots by dots in luma and dots/2
+	// by dots/2 in chroma: every block of chroma lies within one dot.
+	void whole_blocks_to_yuv(const uint8_t *picture)
+	{
+		// Local copies: the planes are bytes, and stores to them could alias the members.
+		uint8_t ys[16], us[16], vs[16];
+		memcpy(ys, y_of, 16);
+		memcpy(us, u_of, 16);
+		memcpy(vs, v_of, 16);
+		const int n = dots, half = dots / 2, line_width = width;
+		uint8_t *planes[3] = {yuv->data[0], yuv->data[1], yuv->data[2]};
+		const int strides[3] = {yuv->linesize[0], yuv->linesize[1], yuv->linesize[2]};
+		for (int y = 0; y < PICTURE_HEIGHT; y++) {
+			const uint8_t *in = picture + (size_t)y * PICTURE_WIDTH;
+			uint8_t *luma = planes[0] + (size_t)y * n * strides[0];
+			uint8_t *u = planes[1] + (size_t)y * half * strides[1];
+			uint8_t *v = planes[2] + (size_t)y * half * strides[2];
+			if (n == 2) {
+				// Twice the size, the default for video: one chroma sample a dot.
+				for (int x = 0; x < PICTURE_WIDTH; x++) {
+					uint8_t dot = in[x] & 15;
+					luma[2 * x] = luma[2 * x + 1] = ys[dot];
+					u[x] = us[dot];
+					v[x] = vs[dot];
+				}
+			} else {
+				for (int x = 0; x < PICTURE_WIDTH; x++) {
+					uint8_t dot = in[x] & 15;
+					uint8_t *l = luma + x * n, *cu = u + x * half, *cv = v + x * half;
+					for (int i = 0; i < half; i++) {
+						l[2 * i] = l[2 * i + 1] = ys[dot];
+						cu[i] = us[dot];
+						cv[i] = vs[dot];
+					}
+				}
+			}
+			for (int i = 1; i < n; i++)
+				memcpy(luma + (size_t)i * strides[0], luma, line_width);
+			for (int i = 1; i < half; i++) {
+				memcpy(u + (size_t)i * strides[1], u, line_width / 2);
+				memcpy(v + (size_t)i * strides[2], v, line_width / 2);
+			}
+		}
+	}
+
+	// Fills the frame's planes from a grown picture of palette indices. Where a 2x2 block
+	// of chroma covers dots of more than one colour, it takes their mean.
+	void to_yuv(const uint8_t *picture)
+	{
+		uint8_t ys[16], u_of[16], v_of[16];
+		memcpy(ys, y_of, 16);
+		memcpy(u_of, this->u_of, 16);
+		memcpy(v_of, this->v_of, 16);
+		for (int y = 0; y < height; y++) {
+			const uint8_t *in = picture + (size_t)y * width;
+			uint8_t *out = yuv->data[0] + (size_t)y * yuv->linesize[0];
+			for (int x = 0; x < width; x++)
+				out[x] = ys[in[x] & 15];
+		}
+		for (int y = 0; y < height / 2; y++) {
+			const uint8_t *top = picture + (size_t)2 * y * width, *bottom = top + width;
+			uint8_t *u = yuv->data[1] + (size_t)y * yuv->linesize[1];
+			uint8_t *v = yuv->data[2] + (size_t)y * yuv->linesize[2];
+			for (int x = 0; x < width / 2; x++) {
+				uint8_t a = top[2 * x], b = top[2 * x + 1], c = bottom[2 * x], d = bottom[2 * x + 1];
+				if (a == b && a == c && a == d) {
+					u[x] = u_of[a];
+					v[x] = v_of[a];
+				} else {
+					u[x] = (uint8_t)((u_of[a] + u_of[b] + u_of[c] + u_of[d] + 2) / 4);
+					v[x] = (uint8_t)((v_of[a] + v_of[b] + v_of[c] + v_of[d] + 2) / 4);
+				}
+			}
+		}
+	}
+
+	// Gives the encoder a frame (null: the end) and writes every packet it has ready.
+	bool send(AVFrame *frame)
+	{
+		int code = avcodec_send_frame(encoder, frame);
+		if (code < 0)
+			return fail(code);
+		for (;;) {
+			code = avcodec_receive_packet(encoder, packet);
+			if (code == AVERROR(EAGAIN) || code == AVERROR_EOF)
+				return true;
+			if (code < 0)
+				return fail(code);
+			av_packet_rescale_ts(packet, encoder->time_base, stream->time_base);
+			packet->stream_index = stream->index;
+			code = av_interleaved_write_frame(format, packet);
+			if (code < 0)
+				return fail(code);
+		}
+	}
+
+	bool fail(int code)
+	{
+		reason = av_reason(code);
+		return false;
+	}
+
+	AVFormatContext *format = nullptr;
+	AVStream *stream = nullptr;
+	AVCodecContext *encoder = nullptr;
+	AVFrame *yuv = nullptr;
+	AVPacket *packet = nullptr;
+	uint8_t y_of[16], u_of[16], v_of[16];   // each colour's luma and chroma
+	record_size size;
+	int width = 0, height = 0;
+	int dots = 0;                  // dots a dot, when even and square; else 0
+	std::vector<uint8_t> grown;    // the picture grown, for any other size
+	uint64_t count = 0;
+};
+
+}
+
+record_writer *video_writer_open(record_format format, const char *path, const record_size &size,
+				 std::string &error)
+{
+	// The encoders' own reports of each file would only clutter standard error.
+	av_log_set_level(AV_LOG_ERROR);
+	video_writer *writer = new video_writer;
+	if (!writer->open(format == RECORD_MP4 ? h264 : vp9, path, size)) {
+		error = writer->error();
+		delete writer;
+		return nullptr;
+	}
+	return writer;
+}

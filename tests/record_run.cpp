@@ -1,0 +1,104 @@
+#include "record_run.h"
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "frontend.h"
+#include "keys.h"
+#include "machine.h"
+#include "picture.h"
+#include "reader.h"
+#include "scratch_dir.h"
+#include "recorder.h"
+#include "record_writer.h"
+
+namespace {
+
+class typed_keys : public key_source {
+public:
+	explicit typed_keys(const std::string &keys) : keys(keys) {}
+	bool ready(uint64_t) override { return next < keys.size(); }
+	bool read(uint64_t, uint8_t &value) override
+	{
+		if (next == keys.size())
+			return false;
+		value = (uint8_t)keys[next++];
+		return true;
+	}
+
+private:
+	std::string keys;
+	size_t next = 0;
+};
+
+class recording_screen : public frontend {
+public:
+	explicit recording_screen(recorder &to) : to(to) {}
+	void retrace(const vga_adapter &vga, uint64_t frame) override
+	{
+		frames.push_back({frame, vga});
+		if (ok && !to.retrace(vga, frame))
+			ok = false;
+	}
+	recorder &to;
+	bool ok = true;
+	std::vector<shown_frame> frames;
+};
+
+}
+
+const vga_font &record_font()
+{
+	static vga_font font;
+	static bool loaded = font_load_system(font);
+	if (!loaded)
+		abort();
+	return font;
+}
+
+recorded_run record_run(const std::string &document, const std::string &keys, record_format format,
+			const std::string &path, const record_size &size)
+{
+	recorded_run run{};
+	std::unique_ptr<record_writer> writer(record_writer_open(format, path.c_str(), size, run.error));
+	if (!writer)
+		return run;
+	recorder to(*writer, record_font());
+	recording_screen screen(to);
+	typed_keys source(keys);
+	{
+		scratch_dir dir;
+		dir.write("quorla.doc", document);
+		run.status = machine_run(reader_main, &screen, &source);
+	}
+	run.frames = std::move(screen.frames);
+	run.written = screen.ok && writer->finish();
+	if (!run.written)
+		run.error = writer->error();
+	return run;
+}
+
+std::vector<uint8_t> expected_rgb(const shown_frame &shown, const record_size &size)
+{
+	std::vector<uint8_t> rgba(PICTURE_BYTES);
+	picture_draw(shown.vga, record_font(), shown.frame, rgba.data());
+	std::vector<uint8_t> rgb((size_t)size.width * size.height * 3);
+	for (int y = 0; y < size.height; y++) {
+		for (int x = 0; x < size.width; x++) {
+			const uint8_t *dot = &rgba[((size_t)size.lines[y] * PICTURE_WIDTH + size.columns[x]) * 4];
+			uint8_t *out = &rgb[((size_t)y * size.width + x) * 3];
+			out[0] = dot[0], out[1] = dot[1], out[2] = dot[2];
+		}
+	}
+	return rgb;
+}
+
+record_dir::record_dir()
+{
+	char name[] = "/tmp/quorla-record-XXXXXX";
+	path = mkdtemp(name);
+}
+
+record_dir::~record_dir() { std::filesystem::remove_all(path); }
