@@ -97,11 +97,9 @@ result run_once(int plus, bool trace)
 	counting_keys keys(plus);
 	FILE *sink = trace ? fopen("/dev/null", "w") : nullptr;
 	trace_to(sink);
-	machine_start(none_frontend(), &keys);
 	double start = now_seconds();
-	int status = reader_main();
+	int status = machine_run(reader_main, none_frontend(), &keys);
 	double seconds = now_seconds() - start;
-	machine_end(status);
 	trace_to(nullptr);
 	if (sink)
 		fclose(sink);

@@ -33,6 +33,10 @@ extern uint8_t held_key;       // last key taken and not yet used up; 0 for none
 // Runs the reader once; returns the exit status: 255 when the document cannot be opened, else 0.
 int reader_main();
 
+// Opens the document and reads its first block, with every other value of the
+// run at its start; false when the document cannot be opened.
+bool start_run();
+
 // Writes the next document line into the incoming row; true once the document has ended.
 bool compose_line();
 

@@ -48,11 +48,11 @@ static void incoming_row()
 	}
 }
 
-int reader_main()
+bool start_run()
 {
 	document_handle = open_document("quorla.doc");
 	if (document_handle < 0)
-		return 255;
+		return false;
 	block_length = read_block(document_handle, block_buffer, BLOCK_SIZE);
 	if (block_length < 0)
 		block_length = 0;   // an unreadable document shows as an empty one
@@ -60,6 +60,14 @@ int reader_main()
 	read_pos = 0;
 	drain_count = 0;
 	held_key = 0;
+	return true;
+}
+
+int reader_main()
+{
+	// The document's first block is read before the screen is touched.
+	if (!start_run())
+		return 255;
 
 	clear_screen();
 	// Bit 5 of Cursor Start hides the text cursor.

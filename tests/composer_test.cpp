@@ -27,6 +27,7 @@ const composer_case composer_cases[] = {
 	{"NulSpaceTab", std::string("a\0 \tb\r", 6), {row_of({0x5A61, 0x5A00, 0x5A20, 0, 0, 0, 0x5A62})}},
 	{"EmptyLine", "\r\nz\r\n", {text_row(""), text_row("z")}},
 	{"EightyColumnsNoBlackout", std::string(80, 'q') + "\r\n", {text_row(std::string(80, 'q'))}},
+	{"SeventyNineColumnsBlackOutTheLast", std::string(79, 'q') + "\r\n", {text_row(std::string(79, 'q'))}},
 	{"HundredColumnsCutAtEighty", std::string(100, 'q') + "\r\nnext\r\n",
 	 {text_row(std::string(80, 'q')), text_row("next")}},
 	{"LoneCrEndsLineCrCrGivesEmptyLine", "a\r\rb", {text_row("a"), text_row(""), text_row("b")}},

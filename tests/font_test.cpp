@@ -13,7 +13,7 @@
 
 #include "cp437.h"
 #include "font.h"
-#include "pc_fixture.h"
+#include "scratch_dir.h"
 
 namespace {
 

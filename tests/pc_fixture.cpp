@@ -1,6 +1,5 @@
 #include "pc_fixture.h"
 
-#include <setjmp.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -9,7 +8,6 @@
 #include <fstream>
 #include <sstream>
 
-#include "brk.h"
 #include "display.h"
 #include "dos.h"
 #include "frontend.h"
@@ -54,34 +52,6 @@ public:
 	std::vector<uint64_t> frames;
 };
 
-jmp_buf break_exit;
-int break_status;
-
-void end_break(int status)
-{
-	break_status = status;
-	longjmp(break_exit, 1);
-}
-
-}
-
-scratch_dir::scratch_dir()
-{
-	char name[] = "/tmp/quorla-test-XXXXXX";
-	path = mkdtemp(name);
-	previous = std::filesystem::current_path();
-	std::filesystem::current_path(path);
-}
-
-scratch_dir::~scratch_dir()
-{
-	std::filesystem::current_path(previous);
-	std::filesystem::remove_all(path);
-}
-
-void scratch_dir::write(const std::string &name, const std::string &bytes) const
-{
-	std::ofstream(path + "/" + name, std::ios::binary) << bytes;
 }
 
 run_result run_reader(const std::string &document, const std::vector<timed_key> &keys, bool absent)
@@ -97,15 +67,8 @@ run_result run_reader(const std::string &document, const std::vector<timed_key> 
 
 	scripted_keys source(keys);
 	recording_frontend screen;
-	machine_start(&screen, &source);
-	break_ending(end_break);
-
 	run_result result{};
-	if (setjmp(break_exit) == 0)
-		result.status = machine_end(reader_main());
-	else
-		result.status = break_status;
-	break_ending(nullptr);
+	result.status = machine_run(reader_main, &screen, &source);
 	trace_to(nullptr);
 	fclose(trace);
 
@@ -126,9 +89,7 @@ std::vector<composed_line> compose_all(const std::string &document)
 	scripted_keys no_keys({});
 	machine_start(none_frontend(), &no_keys);
 	set_text_mode();
-	document_handle = open_document("quorla.doc");
-	block_length = read_block(document_handle, block_buffer, BLOCK_SIZE);
-	read_pos = 0;
+	start_run();
 
 	std::vector<composed_line> lines;
 	bool ended = false;

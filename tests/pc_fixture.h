@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "adapter.h"
+#include "scratch_dir.h"
 
 struct timed_key {
 	uint64_t frame;   // the key can be read from this frame on
@@ -21,18 +22,6 @@ struct run_result {
 	vga_adapter vga;                  // the adapter as the run left it
 	std::vector<uint64_t> key_points; // the frame of each key point, one a row cycle
 	std::vector<std::vector<uint16_t>> screens;   // rows 0 to 25 at each key point
-};
-
-// A scratch directory made the current one for a test's life, and removed after.
-class scratch_dir {
-public:
-	scratch_dir();
-	~scratch_dir();
-	void write(const std::string &name, const std::string &bytes) const;
-	std::string path;
-
-private:
-	std::string previous;
 };
 
 // Runs the reader once on document (no file at all when absent is true) with these keys.

@@ -9,6 +9,7 @@
 
 #include "picture.h"
 #include "surface_view.h"
+#include "window_size.h"
 
 namespace {
 

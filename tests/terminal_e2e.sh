@@ -42,12 +42,9 @@ pane_state() {
 alternate_screen() { [ "$(tmux_ display -p -t t '#{alternate_on}')" = "$1" ]; }
 shows() { pane_text | grep -q -- "$1"; }
 finished() { [ -f "$work/status" ]; }
-# The picture stands still: the roll is paused.
-paused_twice() {
-	local a b
-	a=$(pane_text); sleep 0.3; b=$(pane_text)
-	[ "$a" = "$b" ]
-}
+# The roll is paused: the space has been read and the reader waits for the next key
+# (the trace is written out before every wait for a key).
+paused() { grep -q ' key 20$' "$work/trace" 2>/dev/null; }
 
 # A document of numbered lines with code page 437 shading glyphs in it.
 make_document() {
@@ -69,7 +66,7 @@ cd "$work/doc"
 printf '\033[33mbefore quorla\033[0m\\n'
 stty -g > "$work/stty.before"
 read -r -s -n 1 _
-bash -c 'echo \$\$ > "$work/pid"; exec env PC_DISPLAY=terminal "\$0"' "$quorla" $input
+bash -c 'echo \$\$ > "$work/pid"; exec env PC_DISPLAY=terminal PC_TRACE="$work/trace" "\$0"' "$quorla" $input
 status=\$?
 stty -g > "$work/stty.after"
 echo \$status > "$work/status.tmp"
@@ -130,7 +127,7 @@ ctrl_c_in_pause)
 	start_pane ""
 	expect_picture
 	tmux_ send-keys -t t Space
-	wait_for paused_twice || fail "space did not pause"
+	wait_for paused || fail "space did not pause"
 	tmux_ send-keys -t t C-c
 	expect_ended 130
 	;;
@@ -163,7 +160,7 @@ keys_and_resize)
 	top_has_text() { pane_text | head -1 | grep -q 'quorla test line'; }
 	wait_for top_has_text || fail "the roll did not speed up"
 	tmux_ send-keys -t t Space
-	wait_for paused_twice || fail "space did not pause"
+	wait_for paused || fail "space did not pause"
 	tmux_ resize-window -t t -x 40 -y 10
 	small() {
 		[ "$(pane_text | wc -l)" -eq 10 ] && pane_text | head -1 | grep -q '^quorla test line [0-9]* ░▒▓ end$' && \

@@ -112,6 +112,8 @@ TEST_P(TerminalKeyPrefixes, WaitThenDecide)
 	const prefix_case &c = GetParam();
 	decoded waiting = decode_all(c.bytes, false);
 	EXPECT_GT(waiting.left, 0u);
+	// While more may come, only a start of the final keys has been given.
+	ASSERT_LE(waiting.values.size(), c.values.size());
 	EXPECT_TRUE(std::equal(waiting.values.begin(), waiting.values.end(), c.values.begin()));
 	decoded done = decode_all(c.bytes, true);
 	EXPECT_EQ(done.values, c.values);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "adapter.h"
+#include "palette.h"
 #include "terminal_colours.h"
 #include "terminal_picture.h"
 
@@ -155,7 +156,7 @@ TEST(TerminalPicture, RollOfWholeRows)
 		terminal_picture after;
 		compose_picture(next, after);
 		EXPECT_EQ(picture_roll(before, after), c.roll);
-		for (unsigned row = 0; c.roll && row + c.roll < PICTURE_ROWS; row++)
+		for (unsigned row = 0; c.roll && row + c.roll < VGA_ROWS; row++)
 			EXPECT_TRUE(same_row(before, row + c.roll, after, row));
 	}
 }
@@ -204,7 +205,7 @@ TEST(TerminalColours, VgaColoursOnEachDepth)
 		EXPECT_FALSE(bold);
 		EXPECT_EQ(terminal_foreground(COLOURS_PALETTE, c.vga, bold), c.ansi);
 		EXPECT_EQ(terminal_foreground(COLOURS_DIRECT, c.vga, bold), c.rgb);
-		EXPECT_EQ((int)vga_rgb[c.vga], c.rgb);
+		EXPECT_EQ((int)vga_colours[c.vga], c.rgb);
 		EXPECT_EQ(terminal_foreground(COLOURS_8, c.vga, bold), c.eight);
 		EXPECT_EQ(bold, c.bold);
 		EXPECT_EQ(terminal_background(COLOURS_8, c.vga), c.eight);

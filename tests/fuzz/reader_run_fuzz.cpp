@@ -5,7 +5,6 @@
 //
 // Input: a count k, then k pairs (frames since the previous key, key value),
 // then the document.
-#include <setjmp.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -16,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "brk.h"
 #include "frontend.h"
+#include "keyboard_break.h"
 #include "machine.h"
 #include "reader.h"
 
@@ -60,10 +59,20 @@ private:
 	size_t next = 0;
 };
 
-// Shows nothing; stops a run that goes on past every frame its document can take.
+// Shows nothing but guards the adapter while the run has it, and stops a run
+// that goes on past every frame its document can take.
 class bounded_frontend : public frontend {
 public:
 	explicit bounded_frontend(uint64_t last_frame) : last_frame(last_frame) {}
+
+	// Power-on cleared the whole adapter, guard included; from the mode set on the run must not touch it.
+	bool open() override
+	{
+		ASAN_POISON_MEMORY_REGION(pc.vga.guard, sizeof pc.vga.guard);
+		return true;
+	}
+	void close(int) override { ASAN_UNPOISON_MEMORY_REGION(pc.vga.guard, sizeof pc.vga.guard); }
+
 	void retrace(const vga_adapter &, uint64_t frame) override
 	{
 		if (frame > last_frame) {
@@ -75,15 +84,6 @@ public:
 private:
 	uint64_t last_frame;
 };
-
-jmp_buf break_exit;
-int break_status;
-
-void end_break(int status)
-{
-	break_status = status;
-	longjmp(break_exit, 1);
-}
 
 // Lines of a document as the composer counts them: each CR (with one LF
 // after it) ends one, a last line without CR counts, and so does the empty document.
@@ -142,18 +142,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 	screen = new bounded_frontend(16 * (lines + 26));
 	scripted_keys source(keys);
 
-	// Power-on clears the whole adapter, guard included; from then on the run must not touch it.
-	ASAN_UNPOISON_MEMORY_REGION(pc.vga.guard, sizeof pc.vga.guard);
-	machine_start(screen, &source);
-	ASAN_POISON_MEMORY_REGION(pc.vga.guard, sizeof pc.vga.guard);
-	break_ending(end_break);
-
-	int status;
-	if (setjmp(break_exit) == 0)
-		status = machine_end(reader_main());
-	else
-		status = break_status;
-	break_ending(nullptr);
+	int status = machine_run(reader_main, screen, &source);
 
 	// Only the end of the keys in a wait breaks a run here.
 	if (status != 0 && status != BREAK_STATUS)

@@ -1,0 +1,97 @@
+// The display operations of the reader on the emulated adapter and clock.
+#include "display.h"
+
+#include <string.h>
+
+#include "machine.h"
+#include "trace.h"
+
+void set_text_mode()
+{
+	adapter_set_mode(pc.vga, 0x03);
+	pc.cells_changed = true;
+	trace_event(pc.frame, "mode 03");
+	if (!pc.screen_open) {
+		// A frontend that cannot show the screen has said why: the run ends with the settings' status.
+		if (!pc.screen->open())
+			machine_break(1);
+		pc.screen_open = true;
+	}
+}
+
+void put_cell(uint16_t cell, uint16_t value)
+{
+	if (cell < DISPLAY_CELLS) {
+		pc.vga.cells[cell] = value;
+		pc.cells_changed = true;
+	}
+}
+
+void fill_cells(uint16_t first, uint16_t count, uint16_t value)
+{
+	uint32_t end = (uint32_t)first + count;
+	if (end > DISPLAY_CELLS)
+		end = DISPLAY_CELLS;
+	pc.cells_changed = true;
+	for (uint32_t cell = first; cell < end; cell++)
+		pc.vga.cells[cell] = value;
+}
+
+void move_cells(uint16_t dest, uint16_t src, uint16_t count)
+{
+	uint32_t last = (dest > src ? dest : src) + (uint32_t)count;
+	if (last > DISPLAY_CELLS)
+		count = (uint16_t)(count - (last - DISPLAY_CELLS));
+	pc.cells_changed = true;
+	if (dest <= src) {
+		// Ascending, cell by cell, as rep movsw does; memmove is the same whenever dest is below src.
+		memmove(&pc.vga.cells[dest], &pc.vga.cells[src], count * sizeof pc.vga.cells[0]);
+	} else {
+		// Upwards over itself an ascending copy repeats the cells it has just written, as on the PC.
+		for (uint16_t i = 0; i < count; i++)
+			pc.vga.cells[dest + i] = pc.vga.cells[src + i];
+	}
+}
+
+void crtc_write(uint8_t index, uint8_t value)
+{
+	adapter_out(pc.vga, PORT_CRTC_INDEX, index);
+	adapter_out(pc.vga, PORT_CRTC_DATA, value);
+	trace_event(pc.frame, "crtc %02x %02x", index, value);
+}
+
+uint8_t crtc_read(uint8_t index)
+{
+	adapter_out(pc.vga, PORT_CRTC_INDEX, index);
+	return adapter_in(pc.vga, PORT_CRTC_DATA);
+}
+
+// The hash of the frame just shown; the cells' part is hashed again only after they changed.
+static uint64_t frame_hash()
+{
+	if (pc.cells_changed) {
+		pc.cells_hash = adapter_hash_cells(pc.vga);
+		pc.cells_changed = false;
+	}
+	return adapter_hash_registers(pc.vga, pc.cells_hash);
+}
+
+void wait_display()
+{
+	machine_check_break();
+	pc.in_retrace = false;
+}
+
+void wait_retrace()
+{
+	machine_check_break();
+	if (pc.in_retrace)
+		return;
+	pc.frame++;
+	pc.in_retrace = true;
+	if (tracing())
+		trace_event(pc.frame, "frame %016llx", (unsigned long long)frame_hash());
+	if (pc.screen_open)
+		pc.screen->retrace(pc.vga, pc.frame);
+	machine_check_break();
+}

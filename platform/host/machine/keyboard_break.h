@@ -1,0 +1,21 @@
+// The keyboard break: Ctrl-C, Ctrl-Break, a closed window, the end of the keys
+// and the signals SIGINT, SIGTERM and SIGHUP end the run at once, without the
+// reader's shutdown. Anything may ask for one; only the machine takes it.
+#ifndef QUORLA_HOST_KEYBOARD_BREAK_H
+#define QUORLA_HOST_KEYBOARD_BREAK_H
+
+#define BREAK_STATUS 130
+
+// Catches SIGINT, SIGTERM and SIGHUP as breaks.
+void break_install();
+
+// Asks for a break with this exit status; the machine takes it at its next check.
+void break_request(int status);
+
+// True while a break is waiting to be taken: a wait should return now.
+bool break_pending();
+
+// The status of the waiting break, which is no longer waiting; 0 when none was.
+int break_take();
+
+#endif

@@ -1,0 +1,106 @@
+#include "picture.h"
+
+#include <string.h>
+
+#define ATTRIBUTE_BLINK 0x80
+#define CURSOR_OFF 0x20
+#define SCAN_LINE_MASK 0x1F
+
+// The characters blinking, and the cursor, are each shown for the first half of their period.
+static bool blink_shown(uint64_t frame) { return (frame & 16) == 0; }
+static bool cursor_blink_shown(uint64_t frame) { return (frame & 8) == 0; }
+
+// A colour as the four bytes of a dot, red first, in a word that is stored whole.
+static uint32_t dot_word(uint32_t colour)
+{
+	uint8_t bytes[4] = {(uint8_t)(colour >> 16), (uint8_t)(colour >> 8), (uint8_t)colour, 0xFF};
+	uint32_t word;
+	memcpy(&word, bytes, sizeof word);
+	return word;
+}
+
+// Where the cursor shows: its cell and its first and last glyph line; false when it does not.
+static bool cursor_lines(const vga_adapter &vga, uint16_t &cell, int &first, int &last)
+{
+	uint8_t start = vga.crtc[CRTC_CURSOR_START];
+	if (start & CURSOR_OFF)
+		return false;
+	cell = adapter_cursor_cell(vga);
+	first = start & SCAN_LINE_MASK;
+	last = vga.crtc[CRTC_CURSOR_END] & SCAN_LINE_MASK;
+	// A start line below the end line shows no cursor at all on the VGA.
+	return first <= last && cell < DISPLAY_CELLS;
+}
+
+int picture_first_line(const vga_adapter &vga) { return vga.crtc[CRTC_PRESET_ROW_SCAN] & SCAN_LINE_MASK; }
+
+int picture_phase(uint64_t frame) { return (int)(frame & 24); }
+
+// Draws lines first to first + count - 1 of the tall picture into pixels.
+static void draw_lines(const vga_adapter &vga, const vga_font &font, uint64_t frame, int first, int count,
+		       uint8_t *pixels)
+{
+	uint16_t cursor_cell = 0;
+	int cursor_first = 0, cursor_last = -1;
+	bool cursor = cursor_lines(vga, cursor_cell, cursor_first, cursor_last) && cursor_blink_shown(frame);
+	bool blink_on = blink_shown(frame);
+	uint32_t words[16];
+	for (int i = 0; i < 16; i++)
+		words[i] = dot_word(vga_colours[i]);
+
+	for (int y = 0; y < count; y++) {
+		int row = (y + first) / VGA_ROW_SCANS, line = (y + first) % VGA_ROW_SCANS;
+		uint8_t *dot = pixels + (size_t)y * PICTURE_WIDTH * 4;
+		for (int column = 0; column < VGA_COLUMNS; column++) {
+			uint16_t index = (uint16_t)(row * VGA_COLUMNS + column);
+			uint16_t cell = vga.cells[index];
+			uint8_t code = (uint8_t)cell, attribute = (uint8_t)(cell >> 8);
+			uint32_t foreground = words[attribute & 0x0F];
+			uint32_t background = words[(attribute >> 4) & 0x07];
+			uint16_t bits = font.glyphs[code][line];
+			if ((attribute & ATTRIBUTE_BLINK) && !blink_on)
+				bits = 0;
+			// Line graphics 0xC0 to 0xDF reach into the ninth dot, so their lines join up.
+			bits = (uint16_t)(bits << 1 | (code >= 0xC0 && code <= 0xDF ? bits & 1 : 0));
+			if (cursor && index == cursor_cell && line >= cursor_first && line <= cursor_last)
+				bits = 0x1FF;
+			for (int x = 8; x >= 0; x--, dot += 4) {
+				uint32_t word = bits >> x & 1 ? foreground : background;
+				memcpy(dot, &word, sizeof word);
+			}
+		}
+	}
+}
+
+void picture_draw(const vga_adapter &vga, const vga_font &font, uint64_t frame, uint8_t *pixels)
+{
+	draw_lines(vga, font, frame, picture_first_line(vga), PICTURE_HEIGHT, pixels);
+}
+
+void picture_draw_tall(const vga_adapter &vga, const vga_font &font, uint64_t frame, uint8_t *pixels)
+{
+	draw_lines(vga, font, frame, 0, TALL_PICTURE_HEIGHT, pixels);
+}
+
+void picture_roll_tall(const vga_adapter &vga, const vga_font &font, uint64_t frame, uint8_t *pixels)
+{
+	size_t row_bytes = (size_t)VGA_ROW_SCANS * PICTURE_WIDTH * 4;
+	int drawn_lines = ROLL_NEW_ROWS * VGA_ROW_SCANS;
+	memmove(pixels, pixels + row_bytes, TALL_PICTURE_BYTES - row_bytes * ROLL_NEW_ROWS);
+	draw_lines(vga, font, frame, TALL_PICTURE_HEIGHT - drawn_lines, drawn_lines,
+		   pixels + TALL_PICTURE_BYTES - row_bytes * ROLL_NEW_ROWS);
+}
+
+bool picture_blinks(const vga_adapter &vga)
+{
+	uint16_t cell;
+	int first, last;
+	if (cursor_lines(vga, cell, first, last))
+		return true;
+	int rows = (PICTURE_HEIGHT + SCAN_LINE_MASK) / VGA_ROW_SCANS + 1;
+	for (int i = 0; i < rows * VGA_COLUMNS; i++) {
+		if (vga.cells[i] & (ATTRIBUTE_BLINK << 8))
+			return true;
+	}
+	return false;
+}

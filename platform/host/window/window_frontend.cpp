@@ -1,0 +1,415 @@
+// The SDL2 window: the VGA picture scaled to a 4:3 window with sharp dots,
+// frames paced by the display's refresh where presents are synced to it and
+// by a 70.086 Hz timer elsewhere, and the window's keys as the PC's BIOS gives them.
+// The picture of rows 0 to 26 is drawn only when cells, cursor or blinking
+// change; each frame shows the window of it at the preset row scan, through
+// the GPU where there is one and straight into the window's surface where
+// the GL would be drawn by the processor anyway; on an X server with shared
+// memory the server takes each frame's lines from the grown picture itself.
+#include "window_frontend.h"
+
+#include <SDL.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <deque>
+
+#include "keyboard_break.h"
+#include "pacer.h"
+#include "picture.h"
+#include "surface_view.h"
+#include "window_keys.h"
+#include "window_pacing.h"
+#include "window_renderer.h"
+#include "window_size.h"
+#include "x_view.h"
+
+#define TALL_CELLS (TALL_PICTURE_ROWS * VGA_COLUMNS)
+
+namespace {
+
+// How the tall picture of a frame differs from the one drawn last.
+enum picture_change { PICTURE_SAME, PICTURE_ROLLED, PICTURE_OTHER };
+
+class window : public frontend, public key_source {
+public:
+	const vga_font *font = nullptr;
+
+	bool open() override;
+	void retrace(const vga_adapter &vga, uint64_t frame) override;
+	void close(int status) override;
+	key_source *keyboard() override { return this; }
+	bool ready(uint64_t frame) override;
+	bool read(uint64_t frame, uint8_t &value) override;
+
+private:
+	picture_change picture_changed(const vga_adapter &vga, uint64_t frame);
+	void draw(const vga_adapter &vga, uint64_t frame);
+	void draw_texture(int first_line);
+	void draw_surface(int first_line);
+	void flip();
+	void present();
+	void handle_events();
+	void handle(const SDL_Event &event);
+	void on_key(const SDL_Keysym &key);
+	void on_text(const char *text);
+	void toggle_full_screen();
+
+	SDL_Window *sdl_window = nullptr;
+	SDL_Renderer *renderer = nullptr;
+	SDL_Texture *picture = nullptr;   // the tall picture's 720x432 dots
+	SDL_Texture *enlarged = nullptr;  // the dots grown by whole numbers, smoothed down to the window
+	int enlarged_x = 0, enlarged_y = 0;
+	bool two_step_scaling = true;     // the dots are grown by whole numbers, then smoothed down to the window
+	uint8_t tall[TALL_PICTURE_BYTES];
+	bool on_surface = false;          // drawn into the window's surface, not through a renderer
+	surface_view view;
+	x_view *x = nullptr;              // the surface's picture put by the X server from shared memory
+	int shown_line = 0;               // the tall picture's line at the top of the place
+
+	// What the tall picture was drawn from.
+	bool drawn = false;
+	uint16_t drawn_cells[TALL_CELLS];
+	uint8_t drawn_cursor[4];
+	int drawn_phase = 0;
+	bool picture_new = false;         // drawn, and not yet taken by the texture or the surface
+	bool picture_rolled = false;      // and the one taken last moved up a row is all that changed
+
+	refresh_pacing pacing;
+
+	const vga_adapter *shown = nullptr;
+	uint64_t shown_frame = 0;
+	std::deque<uint8_t> keys;
+	bool drop_text = false;   // the text of a key already taken as a command or Alt key
+};
+
+bool window::open()
+{
+	SDL_Rect usable = {0, 0, 1024, 768};
+	SDL_GetDisplayUsableBounds(0, &usable);
+	window_size size = window_opening_size(usable.w, usable.h);
+	sdl_window = SDL_CreateWindow("quorla", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
+				      size.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+	if (sdl_window) {
+		renderer = choose_renderer(sdl_window);
+		if (!renderer) {
+			SDL_Surface *surface = SDL_GetWindowSurface(sdl_window);
+			on_surface = surface && view_attach(view, surface);
+			if (on_surface)
+				x = x_view_open(sdl_window, surface->format);
+			else
+				renderer = SDL_CreateRenderer(sdl_window, -1, SDL_RENDERER_PRESENTVSYNC);
+		}
+	}
+	if (renderer)
+		picture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING,
+					    PICTURE_WIDTH, TALL_PICTURE_HEIGHT);
+	if (!picture && !on_surface) {
+		fprintf(stderr, "quorla: cannot open the window: %s\n", SDL_GetError());
+		return false;
+	}
+	SDL_SetWindowMinimumSize(sdl_window, PICTURE_WIDTH / 2, PICTURE_WIDTH * 3 / 8);
+	SDL_StartTextInput();
+	if (on_surface)
+		return true;
+	SDL_SetTextureScaleMode(picture, SDL_ScaleModeNearest);
+	// Where the processor draws every dot itself, the second scaling step would cost more than the picture.
+	two_step_scaling = !software_rasteriser(renderer);
+
+	SDL_RendererInfo info;
+	SDL_DisplayMode mode;
+	bool synced = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC) &&
+		      SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(sdl_window), &mode) == 0;
+	pacing_start(pacing, synced, synced ? mode.refresh_rate : 0);
+	if (!pacing.synced)
+		SDL_RenderSetVSync(renderer, 0);
+	return true;
+}
+
+void window::close(int)
+{
+	x_view_close(x);
+	x = nullptr;
+	if (enlarged)
+		SDL_DestroyTexture(enlarged);
+	if (picture)
+		SDL_DestroyTexture(picture);
+	if (renderer)
+		SDL_DestroyRenderer(renderer);
+	if (sdl_window)
+		SDL_DestroyWindow(sdl_window);
+	enlarged = picture = nullptr;
+	renderer = nullptr;
+	sdl_window = nullptr;
+	SDL_Quit();
+}
+
+// How the tall picture of this frame differs from the one drawn last: not at all, by its cells moved up one
+// row and nothing else but its bottom rows, or otherwise: in cells, cursor or blink phase.
+picture_change window::picture_changed(const vga_adapter &vga, uint64_t frame)
+{
+	const uint8_t cursor[4] = {vga.crtc[CRTC_CURSOR_START], vga.crtc[CRTC_CURSOR_END], vga.crtc[CRTC_CURSOR_HIGH],
+				   vga.crtc[CRTC_CURSOR_LOW]};
+	// The frame number counts only while something blinks.
+	int phase = picture_blinks(vga) ? picture_phase(frame) : -1;
+	bool same_rest = drawn && phase == drawn_phase && memcmp(cursor, drawn_cursor, sizeof cursor) == 0;
+	if (same_rest && memcmp(vga.cells, drawn_cells, sizeof drawn_cells) == 0)
+		return PICTURE_SAME;
+	// With nothing blinking and no cursor, each row's lines depend on that row's cells alone.
+	bool rolled = same_rest && phase < 0 &&
+		      memcmp(vga.cells, drawn_cells + VGA_COLUMNS, sizeof drawn_cells - VGA_COLUMNS * ROLL_NEW_ROWS * sizeof drawn_cells[0]) == 0;
+	memcpy(drawn_cells, vga.cells, sizeof drawn_cells);
+	memcpy(drawn_cursor, cursor, sizeof cursor);
+	drawn_phase = phase;
+	drawn = true;
+	return rolled ? PICTURE_ROLLED : PICTURE_OTHER;
+}
+
+// Draws the picture of this frame into the window's back buffer or surface, at 4:3 in the middle.
+void window::draw(const vga_adapter &vga, uint64_t frame)
+{
+	picture_change change = picture_changed(vga, frame);
+	if (change == PICTURE_ROLLED) {
+		picture_roll_tall(vga, *font, frame, tall);
+		// The surface may move its grown picture a row too, unless it has not taken the one before.
+		picture_rolled = !picture_new;
+		picture_new = true;
+	} else if (change == PICTURE_OTHER) {
+		picture_draw_tall(vga, *font, frame, tall);
+		picture_rolled = false;
+		picture_new = true;
+	}
+	if (on_surface)
+		draw_surface(picture_first_line(vga));
+	else
+		draw_texture(picture_first_line(vga));
+}
+
+// The surface goes with the window's size: a new one is cleared and takes the picture anew.
+void window::draw_surface(int first_line)
+{
+	SDL_Surface *surface = SDL_GetWindowSurface(sdl_window);
+	if (!surface)
+		return;
+	if (!view_attach(view, surface))
+		return;
+	if (!view.have_picture || picture_new) {
+		if (picture_rolled && view.have_picture)
+			view_roll_picture(view, tall);
+		else
+			view_set_picture(view, tall);
+		if (x && !x_view_set_picture(x, view)) {
+			x_view_close(x);
+			x = nullptr;
+			view.whole = true;
+		}
+	}
+	picture_new = false;
+	picture_rolled = false;
+	shown_line = first_line;
+	if (!x)
+		view_show(view, first_line);
+}
+
+void window::draw_texture(int first_line)
+{
+	if (picture_new)
+		SDL_UpdateTexture(picture, nullptr, tall, PICTURE_WIDTH * 4);
+	picture_new = false;
+	picture_rolled = false;
+	SDL_Rect source = {0, first_line, PICTURE_WIDTH, PICTURE_HEIGHT};
+
+	int width, height;
+	SDL_GetRendererOutputSize(renderer, &width, &height);
+	SDL_Rect place = picture_place(width, height);
+	SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+	SDL_RenderClear(renderer);
+
+	// Dots grown by whole numbers stay square-edged; only the last, smaller step blends.
+	picture_growth growth = picture_growth_for(place);
+	int grow_x = growth.across, grow_y = growth.down;
+	bool exact = growth.exact || !two_step_scaling;
+	if (!exact && (grow_x != enlarged_x || grow_y != enlarged_y || !enlarged)) {
+		if (enlarged)
+			SDL_DestroyTexture(enlarged);
+		enlarged = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET,
+					     grow_x * PICTURE_WIDTH, grow_y * PICTURE_HEIGHT);
+		if (enlarged)
+			SDL_SetTextureScaleMode(enlarged, SDL_ScaleModeLinear);
+		enlarged_x = grow_x;
+		enlarged_y = grow_y;
+	}
+	if (!exact && enlarged && SDL_SetRenderTarget(renderer, enlarged) == 0) {
+		SDL_RenderCopy(renderer, picture, &source, nullptr);
+		SDL_SetRenderTarget(renderer, nullptr);
+		SDL_RenderCopy(renderer, enlarged, nullptr, &place);
+	} else {
+		SDL_RenderCopy(renderer, picture, &source, &place);
+	}
+}
+
+// Puts what was drawn on the screen: the back buffer, or the surface's changed part.
+void window::flip()
+{
+	if (!on_surface) {
+		SDL_RenderPresent(renderer);
+		return;
+	}
+	// Even a frame that changed nothing is presented, so that each one reaches the display once.
+	if (x)
+		x_view_show(x, view, shown_line, view.whole);
+	else if (view.whole)
+		SDL_UpdateWindowSurface(sdl_window);
+	else
+		SDL_UpdateWindowSurfaceRects(sdl_window, view.changed.data(), (int)view.changed.size());
+	view.whole = false;
+	view.changed.clear();
+}
+
+// Shows the back buffer, and finds out whether presents really wait for the display.
+void window::present()
+{
+	flip();
+	bool synced = pacing.synced;
+	if (!pacing_presented(pacing, monotonic_ns()) && synced)
+		SDL_RenderSetVSync(renderer, 0);
+}
+
+void window::retrace(const vga_adapter &vga, uint64_t frame)
+{
+	shown = &vga;
+	shown_frame = frame;
+	draw(vga, frame);
+	sleep_until_ns(pacing_present_due(pacing, monotonic_ns()));
+	present();
+	handle_events();
+}
+
+void window::handle_events()
+{
+	SDL_Event event;
+	while (SDL_PollEvent(&event))
+		handle(event);
+}
+
+void window::handle(const SDL_Event &event)
+{
+	switch (event.type) {
+	case SDL_QUIT:
+		break_request(BREAK_STATUS);
+		break;
+	case SDL_WINDOWEVENT:
+		if (event.window.event == SDL_WINDOWEVENT_CLOSE)
+			break_request(BREAK_STATUS);
+		// The surface still holds every dot; the display has lost them.
+		if (event.window.event == SDL_WINDOWEVENT_EXPOSED)
+			view.whole = true;
+		break;
+	case SDL_KEYDOWN:
+		on_key(event.key.keysym);
+		break;
+	case SDL_TEXTINPUT:
+		on_text(event.text.text);
+		break;
+	}
+}
+
+void window::toggle_full_screen()
+{
+	bool full = SDL_GetWindowFlags(sdl_window) & SDL_WINDOW_FULLSCREEN;
+	SDL_SetWindowFullscreen(sdl_window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+void window::on_key(const SDL_Keysym &sym)
+{
+	window_key key = window_key_press(sym);
+	drop_text = key.drop_text;
+	if (key.brk)
+		break_request(BREAK_STATUS);
+	if (key.full_screen)
+		toggle_full_screen();
+	keys.insert(keys.end(), key.values, key.values + key.count);
+}
+
+void window::on_text(const char *text)
+{
+	if (drop_text) {
+		drop_text = false;
+		return;
+	}
+	uint8_t values[SDL_TEXTINPUTEVENT_TEXT_SIZE];
+	size_t count = window_text_keys(text, values, sizeof values);
+	keys.insert(keys.end(), values, values + count);
+}
+
+bool window::ready(uint64_t)
+{
+	handle_events();
+	return !keys.empty();
+}
+
+bool window::read(uint64_t, uint8_t &value)
+{
+	// The emulated clock stands still while the reader waits; blinking goes on in real time.
+	int64_t since = monotonic_ns();
+	uint64_t blink_frame = shown_frame;
+	for (;;) {
+		handle_events();
+		if (break_pending())
+			return false;
+		if (!keys.empty())
+			break;
+		int timeout = 1000;
+		bool blinking = shown && picture_blinks(*shown);
+		if (blinking) {
+			uint64_t frames = (uint64_t)((monotonic_ns() - since) / VGA_FRAME_NS);
+			uint64_t next = ((shown_frame + frames) / 8 + 1) * 8;
+			timeout = (int)(((int64_t)(next - shown_frame) * VGA_FRAME_NS - (monotonic_ns() - since)) / 1000000) + 1;
+		}
+		SDL_Event event;
+		if (SDL_WaitEventTimeout(&event, timeout)) {
+			handle(event);
+			bool exposed = event.type == SDL_WINDOWEVENT &&
+				       (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+					event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED);
+			if (exposed && shown) {
+				draw(*shown, blink_frame);
+				flip();
+			}
+		}
+		uint64_t frame = shown_frame + (uint64_t)((monotonic_ns() - since) / VGA_FRAME_NS);
+		if (blinking && frame / 8 != blink_frame / 8 && shown) {
+			draw(*shown, frame);
+			flip();
+			blink_frame = frame;
+		}
+	}
+	value = keys.front();
+	keys.pop_front();
+	return true;
+}
+
+}
+
+frontend *window_frontend(const vga_font &font, bool asked)
+{
+	static window screen;
+	screen.font = &font;
+	// Unasked, only a desktop counts as a graphical display, never the console's own frame buffer.
+	if (!asked && !(getenv("DISPLAY") && *getenv("DISPLAY")) &&
+	    !(getenv("WAYLAND_DISPLAY") && *getenv("WAYLAND_DISPLAY")))
+		return nullptr;
+	// The emulated PC takes Ctrl-C and the signals as breaks itself.
+	SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+	if (SDL_Init(SDL_INIT_VIDEO) != 0)
+		return nullptr;
+	// A run that never opens the window still lets go of the display.
+	atexit(SDL_Quit);
+	const char *driver = SDL_GetCurrentVideoDriver();
+	if (!asked && driver && (strcmp(driver, "x11") != 0 && strcmp(driver, "wayland") != 0)) {
+		SDL_Quit();
+		return nullptr;
+	}
+	return &screen;
+}

@@ -1,0 +1,104 @@
+#include "window_keys.h"
+
+#include <string.h>
+
+#include "cp437.h"
+#include "pc_keys.h"
+#include "utf8.h"
+
+#define SHIFT_TAB_SCAN_CODE 0x0F
+
+static window_key character(uint8_t value)
+{
+	window_key key = {};
+	key.values[0] = value;
+	key.count = 1;
+	return key;
+}
+
+static window_key extended(uint8_t scan_code)
+{
+	window_key key = {};
+	key.values[1] = scan_code;
+	key.count = 2;
+	return key;
+}
+
+window_key window_key_press(const SDL_Keysym &key)
+{
+	struct extended_binding {
+		SDL_Keycode sym;
+		extended_key key;
+		bool keypad;   // a keypad key, which moves only while Num Lock is off
+	};
+	static const extended_binding bindings[] = {
+		{SDLK_UP, KEY_UP, false}, {SDLK_DOWN, KEY_DOWN, false}, {SDLK_LEFT, KEY_LEFT, false},
+		{SDLK_RIGHT, KEY_RIGHT, false}, {SDLK_HOME, KEY_HOME, false}, {SDLK_END, KEY_END, false},
+		{SDLK_PAGEUP, KEY_PAGE_UP, false}, {SDLK_PAGEDOWN, KEY_PAGE_DOWN, false},
+		{SDLK_INSERT, KEY_INSERT, false}, {SDLK_DELETE, KEY_DELETE, false},
+		{SDLK_F1, KEY_F1, false}, {SDLK_F2, KEY_F2, false}, {SDLK_F3, KEY_F3, false}, {SDLK_F4, KEY_F4, false},
+		{SDLK_F5, KEY_F5, false}, {SDLK_F6, KEY_F6, false}, {SDLK_F7, KEY_F7, false}, {SDLK_F8, KEY_F8, false},
+		{SDLK_F9, KEY_F9, false}, {SDLK_F10, KEY_F10, false}, {SDLK_F11, KEY_F11, false},
+		{SDLK_F12, KEY_F12, false},
+		{SDLK_KP_8, KEY_UP, true}, {SDLK_KP_2, KEY_DOWN, true}, {SDLK_KP_4, KEY_LEFT, true},
+		{SDLK_KP_6, KEY_RIGHT, true}, {SDLK_KP_7, KEY_HOME, true}, {SDLK_KP_1, KEY_END, true},
+		{SDLK_KP_9, KEY_PAGE_UP, true}, {SDLK_KP_3, KEY_PAGE_DOWN, true}, {SDLK_KP_0, KEY_INSERT, true},
+		{SDLK_KP_PERIOD, KEY_DELETE, true},
+	};
+	bool ctrl = key.mod & KMOD_CTRL, alt = key.mod & KMOD_ALT;
+	SDL_Keycode sym = key.sym;
+	window_key none = {};
+
+	if (ctrl && (sym == SDLK_c || key.scancode == SDL_SCANCODE_PAUSE || sym == SDLK_PAUSE)) {
+		none.brk = true;
+		return none;
+	}
+	if (alt && (sym == SDLK_RETURN || sym == SDLK_KP_ENTER)) {
+		none.full_screen = true;
+		none.drop_text = true;
+		return none;
+	}
+	if (alt && !ctrl && ((sym >= SDLK_a && sym <= SDLK_z) || (sym >= SDLK_0 && sym <= SDLK_9))) {
+		window_key k = extended(alt_scan_code((char)sym));
+		k.drop_text = true;
+		return k;
+	}
+	if (ctrl && !alt && sym >= SDLK_a && sym <= SDLK_z) {
+		window_key k = character((uint8_t)(sym - SDLK_a + 1));
+		k.drop_text = true;
+		return k;
+	}
+	switch (sym) {
+	case SDLK_ESCAPE: return character(0x1B);
+	case SDLK_RETURN:
+	case SDLK_KP_ENTER: return character(0x0D);
+	case SDLK_BACKSPACE: return character(0x08);
+	case SDLK_TAB: return key.mod & KMOD_SHIFT ? extended(SHIFT_TAB_SCAN_CODE) : character(0x09);
+	}
+	for (const extended_binding &binding : bindings) {
+		if (binding.sym == sym && !(binding.keypad && (key.mod & KMOD_NUM)))
+			return extended(extended_scan_code(binding.key));
+	}
+	// Characters come as text, typed in whatever layout the desktop has.
+	return none;
+}
+
+size_t window_text_keys(const char *text, uint8_t *values, size_t size)
+{
+	const uint8_t *p = (const uint8_t *)text;
+	size_t left = strlen(text), count = 0;
+	while (left > 0 && count < size) {
+		uint32_t code_point;
+		size_t taken = 1;
+		if (utf8_decode(p, left, code_point, taken) == UTF8_CHARACTER) {
+			int code = cp437_code(code_point);
+			if (code > 0)
+				values[count++] = (uint8_t)code;
+		} else {
+			taken = 1;
+		}
+		p += taken;
+		left -= taken;
+	}
+	return count;
+}

@@ -1,0 +1,130 @@
+// The display operations on the emulated adapter: the retrace clock, the
+// frame hash after each kind of write, and the ascending cell move.
+#include <gtest/gtest.h>
+
+#include <inttypes.h>
+#include <stdio.h>
+#include <stdlib.h>
+
+#include <string>
+#include <vector>
+
+#include "display.h"
+#include "frontend.h"
+#include "machine.h"
+#include "trace.h"
+
+namespace {
+
+class no_keys : public key_source {
+public:
+	bool ready(uint64_t) override { return false; }
+	bool read(uint64_t, uint8_t &) override { return false; }
+};
+
+// A PC just after its first mode set, tracing into a string.
+class DisplayOps : public ::testing::Test {
+protected:
+	void SetUp() override
+	{
+		trace = open_memstream(&text, &size);
+		trace_to(trace);
+		machine_start(none_frontend(), &keys);
+		set_text_mode();
+	}
+	void TearDown() override
+	{
+		trace_to(nullptr);
+		fclose(trace);
+		free(text);
+	}
+	// The trace's last line.
+	std::string last_line()
+	{
+		fflush(trace);
+		std::string all(text, size);
+		all.pop_back();
+		return all.substr(all.rfind('\n') + 1);
+	}
+	no_keys keys;
+	FILE *trace = nullptr;
+	char *text = nullptr;
+	size_t size = 0;
+};
+
+TEST_F(DisplayOps, RetraceBeginsOnlyFromTheDisplayPeriod)
+{
+	struct clock_case {
+		const char *waits;             // R: wait_retrace, D: wait_display
+		std::vector<uint64_t> frames;  // F after each wait
+	};
+	const clock_case cases[] = {
+		{"R", {1}},
+		{"RR", {1, 1}},
+		{"RDR", {1, 1, 2}},
+		{"DDR", {0, 0, 1}},
+		{"RDRDDRR", {1, 1, 2, 2, 2, 3, 3}},
+	};
+	for (const clock_case &c : cases) {
+		SCOPED_TRACE(c.waits);
+		machine_start(none_frontend(), &keys);
+		std::vector<uint64_t> frames;
+		for (const char *w = c.waits; *w; w++) {
+			if (*w == 'R')
+				wait_retrace();
+			else
+				wait_display();
+			frames.push_back(pc.frame);
+			EXPECT_EQ(pc.in_retrace, *w == 'R');
+		}
+		EXPECT_EQ(frames, c.frames);
+	}
+}
+
+TEST_F(DisplayOps, EveryKindOfWriteShowsInTheNextFrameHash)
+{
+	struct write_case {
+		const char *name;
+		void (*write)();
+	};
+	const write_case cases[] = {
+		{"put_cell", [] { put_cell(2079, 0x5A41); }},
+		{"fill_cells", [] { fill_cells(1000, 3, 0x1234); }},
+		{"move_cells", [] { move_cells(0, 80, 2080); }},
+		{"crtc_write preset row scan", [] { crtc_write(CRTC_PRESET_ROW_SCAN, 7); }},
+		{"crtc_write cursor start", [] { crtc_write(CRTC_CURSOR_START, 0x2D); }},
+	};
+	put_cell(80, 0x5A42);   // something for the move to move
+	for (const write_case &c : cases) {
+		SCOPED_TRACE(c.name);
+		wait_display();
+		wait_retrace();
+		wait_display();
+		c.write();
+		wait_retrace();
+		char expected[64];
+		snprintf(expected, sizeof expected, "%" PRIu64 " frame %016" PRIx64, pc.frame, adapter_hash(pc.vga));
+		EXPECT_EQ(last_line(), expected);
+	}
+}
+
+TEST_F(DisplayOps, MoveCellsCopiesAscendingAndStopsAtTheEndOfDisplayMemory)
+{
+	for (uint16_t i = 0; i < 8; i++)
+		put_cell(i, (uint16_t)(0x0100 + i));
+	// Upwards over itself, as rep movsw does: the cells just written are copied on.
+	move_cells(2, 0, 6);
+	const uint16_t upward[8] = {0x0100, 0x0101, 0x0100, 0x0101, 0x0100, 0x0101, 0x0100, 0x0101};
+	for (uint16_t i = 0; i < 8; i++)
+		EXPECT_EQ(pc.vga.cells[i], upward[i]) << "cell " << i;
+
+	// Cells that would lie past the last one are not copied, however many are asked for.
+	put_cell(DISPLAY_CELLS - 3, 0x0A0A);
+	move_cells(DISPLAY_CELLS - 2, DISPLAY_CELLS - 3, 100);
+	EXPECT_EQ(pc.vga.cells[DISPLAY_CELLS - 1], 0x0A0A);
+	move_cells(DISPLAY_CELLS - 10, DISPLAY_CELLS - 1, 100);
+	EXPECT_EQ(pc.vga.cells[DISPLAY_CELLS - 10], 0x0A0A);
+	EXPECT_EQ(pc.vga.cells[DISPLAY_CELLS - 9], 0x0720);
+}
+
+}
