@@ -177,6 +177,27 @@ for font in "$work/missing.psf" "$work/doc/quorla.doc"; do
 	check "PC_FONT=$(basename "$font") ends with 1 (got $status)" test "$status" = 1
 	check "PC_FONT=$(basename "$font") says why" grep -q "PC_FONT.*$(basename "$font")" "$work/err"
 done
+# --- asked for with no display to open, and no terminal: a message and status 1, nothing rolled unseen
+gone=
+for n in $(seq 900 999); do
+	[ -e "/tmp/.X11-unix/X$n" ] || { gone=:$n; break; }
+done
+for display in "" "$gone"; do
+	(cd "$work/doc" && env -u WAYLAND_DISPLAY DISPLAY="$display" PC_DISPLAY=window PC_TRACE="$work/trace" \
+		"$quorla" </dev/null >"$work/out" 2>"$work/err")
+	status=$?
+	check "no display ${display:-set}: PC_DISPLAY=window ends with 1 (got $status)" test "$status" = 1
+	check "no display ${display:-set}: it says so" grep -q '^quorla: ' "$work/err"
+	check "no display ${display:-set}: nothing rolled" bash -c "! grep -q frame '$work/trace' 2>/dev/null"
+done
+
+# --- unasked, a display that cannot be opened: the probe says nothing, and the roll goes on headless
+(cd "$work/doc" && env -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR -u PC_DISPLAY DISPLAY="$gone" \
+	"$quorla" </dev/null >"$work/out" 2>"$work/err")
+status=$?
+check "a display gone, unasked: ends with 0 (got $status)" test "$status" = 0
+check "a display gone, unasked: nothing said ($(cat "$work/err"))" test ! -s "$work/err"
+
 check "no window was left open" bash -c "[ -z \"\$(xdotool search --name '^quorla\$' 2>/dev/null)\" ]"
 
 echo "$passes passed, $failures failed"

@@ -392,17 +392,69 @@ bool window::read(uint64_t, uint8_t &value)
 
 }
 
+namespace {
+
+// Holds back SDL's messages while quorla only looks for a display.
+void say_nothing(void *, int, SDL_LogPriority, const char *) {}
+
+bool is_set(const char *name)
+{
+	const char *value = getenv(name);
+	return value && *value;
+}
+
+// Starts SDL's video on the first of the drivers that may show a window here and
+// opens. Only drivers with somewhere to show are tried: a desktop that says it is
+// there, and, asked for by name, the console's own frame buffer; SDL left to its
+// own list would end on drivers that show nothing, and its Wayland client speaks
+// of a missing one on standard error. A driver the user named is SDL's to take.
+bool start_video(bool asked)
+{
+	const char *drivers[3];
+	int count = 0;
+	if (is_set("SDL_VIDEODRIVER")) {
+		drivers[count++] = nullptr;
+	} else {
+		if (is_set("WAYLAND_DISPLAY"))
+			drivers[count++] = "wayland";
+		if (is_set("DISPLAY"))
+			drivers[count++] = "x11";
+		if (asked)
+			drivers[count++] = "kmsdrm";
+	}
+	SDL_LogOutputFunction output;
+	void *output_data;
+	SDL_LogGetOutputFunction(&output, &output_data);
+	SDL_LogSetOutputFunction(say_nothing, nullptr);
+	bool started = false;
+	for (int i = 0; i < count && !started; i++) {
+		if (drivers[i])
+			SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers[i]);
+		started = SDL_Init(SDL_INIT_VIDEO) == 0;
+		const char *driver = started ? SDL_GetCurrentVideoDriver() : nullptr;
+		// A window nobody can see is no window.
+		if (started && (!driver || strcmp(driver, "offscreen") == 0 || strcmp(driver, "dummy") == 0)) {
+			SDL_Quit();
+			started = false;
+		}
+	}
+	SDL_SetHint(SDL_HINT_VIDEODRIVER, nullptr);
+	SDL_LogSetOutputFunction(output, output_data);
+	return started;
+}
+
+}
+
 frontend *window_frontend(const vga_font &font, bool asked)
 {
 	static window screen;
 	screen.font = &font;
 	// Unasked, only a desktop counts as a graphical display, never the console's own frame buffer.
-	if (!asked && !(getenv("DISPLAY") && *getenv("DISPLAY")) &&
-	    !(getenv("WAYLAND_DISPLAY") && *getenv("WAYLAND_DISPLAY")))
+	if (!asked && !is_set("DISPLAY") && !is_set("WAYLAND_DISPLAY"))
 		return nullptr;
 	// The emulated PC takes Ctrl-C and the signals as breaks itself.
 	SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-	if (SDL_Init(SDL_INIT_VIDEO) != 0)
+	if (!start_video(asked))
 		return nullptr;
 	// A run that never opens the window still lets go of the display.
 	atexit(SDL_Quit);
