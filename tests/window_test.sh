@@ -131,6 +131,16 @@ wait_for 60 shows_text
 finish
 check "closing the window ends with 130 (got $status)" test "$status" = 130
 
+# --- the window destroyed by another client: a lost window, the break's status, and no X error
+start
+wait_for 60 has_window
+wait_for 60 shows_text
+xdotool windowclose "$(window_id)"
+finish
+check "a window destroyed from outside ends with 130 (got $status)" test "$status" = 130
+check "a window destroyed from outside: the trace ends with exit 130" bash -c "tail -1 '$work/trace' | grep -q ' exit 130$'"
+check "a window destroyed from outside: nothing said ($(head -c 200 "$work/out"))" test ! -s "$work/out"
+
 # --- Ctrl-C in the window is a keyboard break
 start
 wait_for 60 has_window
@@ -199,6 +209,18 @@ check "a display gone, unasked: ends with 0 (got $status)" test "$status" = 0
 check "a display gone, unasked: nothing said ($(cat "$work/err"))" test ! -s "$work/err"
 
 check "no window was left open" bash -c "[ -z \"\$(xdotool search --name '^quorla\$' 2>/dev/null)\" ]"
+
+# --- last, as it takes the server away: the X server gone mid-roll ends the run as a lost window
+start
+wait_for 60 has_window
+wait_for 60 shows_text
+kill "$xvfb_pid"
+wait "$xvfb_pid" 2>/dev/null
+xvfb_pid=
+finish
+check "the X server gone ends with 130 (got $status)" test "$status" = 130
+check "the X server gone: the trace ends with exit 130" bash -c "tail -1 '$work/trace' | grep -q ' exit 130$'"
+check "the X server gone: nothing said ($(head -c 200 "$work/out"))" test ! -s "$work/out"
 
 echo "$passes passed, $failures failed"
 [ "$failures" -eq 0 ]

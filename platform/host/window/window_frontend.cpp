@@ -24,6 +24,7 @@
 #include "window_renderer.h"
 #include "window_size.h"
 #include "x_view.h"
+#include "x_watch.h"
 
 #define TALL_CELLS (TALL_PICTURE_ROWS * VGA_COLUMNS)
 
@@ -102,6 +103,9 @@ bool window::open()
 				renderer = SDL_CreateRenderer(sdl_window, -1, SDL_RENDERER_PRESENTVSYNC);
 		}
 	}
+	// Watched only now: making a GL renderer may have put the window's X window anew.
+	if (sdl_window)
+		x_watch(sdl_window);
 	if (renderer)
 		picture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING,
 					    PICTURE_WIDTH, TALL_PICTURE_HEIGHT);
@@ -129,6 +133,9 @@ bool window::open()
 
 void window::close(int)
 {
+	// With the server gone there is nothing left to free on it, and no request may be made.
+	if (x_server_lost())
+		return;
 	x_view_close(x);
 	x = nullptr;
 	if (enlarged)
@@ -139,6 +146,8 @@ void window::close(int)
 		SDL_DestroyRenderer(renderer);
 	if (sdl_window)
 		SDL_DestroyWindow(sdl_window);
+	// A window destroyed from outside makes its destruction here an error too.
+	x_watch_settle();
 	enlarged = picture = nullptr;
 	renderer = nullptr;
 	sdl_window = nullptr;
@@ -278,6 +287,9 @@ void window::present()
 
 void window::retrace(const vga_adapter &vga, uint64_t frame)
 {
+	// A lost window shows nothing more; the break its loss asked for ends the run.
+	if (x_window_lost())
+		return;
 	shown = &vga;
 	shown_frame = frame;
 	draw(vga, frame);
@@ -288,6 +300,8 @@ void window::retrace(const vga_adapter &vga, uint64_t frame)
 
 void window::handle_events()
 {
+	if (x_server_lost())
+		return;
 	SDL_Event event;
 	while (SDL_PollEvent(&event))
 		handle(event);
@@ -456,8 +470,11 @@ frontend *window_frontend(const vga_font &font, bool asked)
 	SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
 	if (!start_video(asked))
 		return nullptr;
-	// A run that never opens the window still lets go of the display.
-	atexit(SDL_Quit);
+	// A run that never opens the window still lets go of the display, unless the display has gone.
+	atexit([] {
+		if (!x_server_lost())
+			SDL_Quit();
+	});
 	const char *driver = SDL_GetCurrentVideoDriver();
 	if (!asked && driver && (strcmp(driver, "x11") != 0 && strcmp(driver, "wayland") != 0)) {
 		SDL_Quit();
