@@ -131,6 +131,33 @@ wait_for 60 shows_text
 finish
 check "closing the window ends with 130 (got $status)" test "$status" = 130
 
+# --- Alt+Enter with no window manager: the window covers the screen with the whole
+# picture, and a second one gives back the window and the picture as they were
+magenta_share() { convert "$1" -fill black +opaque "#AA00AA" -fill white -opaque "#AA00AA" -format '%[fx:mean]' info:; }
+shot() { import -window "$(window_id)" "$work/$1.png" 2>/dev/null; }
+start
+wait_for 60 has_window
+wait_for 60 shows_text
+type_keys space
+wait_for 30 grep -q ' key 20$' "$work/trace"
+sleep 0.5
+shot windowed
+type_keys alt+Return
+sleep 1
+shot full
+type_keys alt+Return
+sleep 1
+shot back
+type_keys Escape Escape
+finish
+check "Alt+Enter: the window covers the screen" \
+	test "$(identify -format '%wx%h' "$work/full.png")" = "$(xdpyinfo | awk '/dimensions:/ { print $2 }')"
+check "Alt+Enter: the whole picture shows" \
+	test "$(echo "$(magenta_share "$work/full.png") $(magenta_share "$work/windowed.png")" | awk '{ print ($1 > $2 * 0.9 && $1 < $2 * 1.1) }')" = 1
+check "Alt+Enter twice: the picture as before ($(compare -metric AE "$work/windowed.png" "$work/back.png" null: 2>&1) dots differ)" \
+	test "$(compare -metric AE "$work/windowed.png" "$work/back.png" null: 2>&1)" = 0
+check "Alt+Enter twice: Esc still ends with 0 (got $status)" test "$status" = 0
+
 # --- the window destroyed by another client: a lost window, the break's status, and no X error
 start
 wait_for 60 has_window

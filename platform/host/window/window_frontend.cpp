@@ -23,6 +23,7 @@
 #include "window_pacing.h"
 #include "window_renderer.h"
 #include "window_size.h"
+#include "x_desktop.h"
 #include "x_view.h"
 #include "x_watch.h"
 
@@ -78,6 +79,9 @@ private:
 	bool picture_rolled = false;      // and the one taken last moved up a row is all that changed
 
 	refresh_pacing pacing;
+	bool redraw = false;            // the window was exposed or resized while the frame stands still
+	bool own_full_screen = false;   // covering the display by itself, where no window manager does it
+	SDL_Rect windowed = {};         // its place before that
 
 	const vga_adapter *shown = nullptr;
 	uint64_t shown_frame = 0;
@@ -292,6 +296,7 @@ void window::retrace(const vga_adapter &vga, uint64_t frame)
 		return;
 	shown = &vga;
 	shown_frame = frame;
+	redraw = false;
 	draw(vga, frame);
 	sleep_until_ns(pacing_present_due(pacing, monotonic_ns()));
 	present();
@@ -319,6 +324,8 @@ void window::handle(const SDL_Event &event)
 		// The surface still holds every dot; the display has lost them.
 		if (event.window.event == SDL_WINDOWEVENT_EXPOSED)
 			view.whole = true;
+		if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+			redraw = true;
 		break;
 	case SDL_KEYDOWN:
 		on_key(event.key.keysym);
@@ -331,6 +338,24 @@ void window::handle(const SDL_Event &event)
 
 void window::toggle_full_screen()
 {
+	// With no window manager to honour it, SDL's full screen leaves the X window as it was while
+	// SDL takes it for the display's size; the window then covers the display by itself instead.
+	if (own_full_screen || !window_manager_present(sdl_window)) {
+		if (own_full_screen) {
+			SDL_SetWindowSize(sdl_window, windowed.w, windowed.h);
+			SDL_SetWindowPosition(sdl_window, windowed.x, windowed.y);
+		} else {
+			SDL_Rect display;
+			if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(sdl_window), &display) != 0)
+				return;
+			SDL_GetWindowPosition(sdl_window, &windowed.x, &windowed.y);
+			SDL_GetWindowSize(sdl_window, &windowed.w, &windowed.h);
+			SDL_SetWindowPosition(sdl_window, display.x, display.y);
+			SDL_SetWindowSize(sdl_window, display.w, display.h);
+		}
+		own_full_screen = !own_full_screen;
+		return;
+	}
 	bool full = SDL_GetWindowFlags(sdl_window) & SDL_WINDOW_FULLSCREEN;
 	SDL_SetWindowFullscreen(sdl_window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
@@ -382,15 +407,13 @@ bool window::read(uint64_t, uint8_t &value)
 			timeout = (int)(((int64_t)(next - shown_frame) * VGA_FRAME_NS - (monotonic_ns() - since)) / 1000000) + 1;
 		}
 		SDL_Event event;
-		if (SDL_WaitEventTimeout(&event, timeout)) {
+		if (SDL_WaitEventTimeout(&event, timeout))
 			handle(event);
-			bool exposed = event.type == SDL_WINDOWEVENT &&
-				       (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
-					event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED);
-			if (exposed && shown) {
-				draw(*shown, blink_frame);
-				flip();
-			}
+		// Whichever call took the event: a size set here (full screen) comes at once, before the wait.
+		if (redraw && shown) {
+			redraw = false;
+			draw(*shown, blink_frame);
+			flip();
 		}
 		uint64_t frame = shown_frame + (uint64_t)((monotonic_ns() - since) / VGA_FRAME_NS);
 		if (blinking && frame / 8 != blink_frame / 8 && shown) {
