@@ -26,6 +26,10 @@ SECTIONS
 }
 
 ASSERT(SIZEOF(.init_array) == 0, "a .COM has no constructors: static objects must need no run-time initialisation")
+/* The paragraphs from the program segment prefix on that the program needs:
+   the start-up ends it at once when DOS gives it fewer. */
+com_paragraphs = (_end + STACK_SIZE + 15) / 16;
+
 ASSERT(_end + STACK_SIZE <= 0x10000, "code, data, BSS and a 2 KB stack do not fit in the 64 KB segment of a .COM")
 
 /* The program segment prefix in front of the image. */

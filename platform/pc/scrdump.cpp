@@ -1,33 +1,16 @@
-// SCRDUMP.COM NAME: writes the text screen's state to the file NAME, for the
-// tests: cells 0 to 2079 of display memory (each low byte, then high byte),
-// CRTC registers 0x08 and 0x0A, then the video mode. Exit status 0 when the
-// file is written, 1 when it is not, 2 without a name.
+// SCRDUMP.COM NAME: writes the text screen's state to the file NAME as a
+// screen dump, for the tests. Exit status 0 when the file is written, 1 when
+// it is not, 2 without a name.
 #include "../display.h"
 
+#include "command_tail.h"
 #include "io.h"
+#include "screen_dump.h"
 
-#define DUMP_CELLS 2080u
-#define DUMP_SIZE (DUMP_CELLS * 2 + 3)
 #define NAME_SIZE 64
-
-// The command tail of the program segment prefix: a length, then the text, ended by CR.
-extern const uint8_t psp_command_tail[128];
 
 static uint8_t dump[DUMP_SIZE];
 static char name[NAME_SIZE];
-
-// Takes the first word of the command tail as a file name; false when there is none.
-static bool take_name()
-{
-	uint8_t length = psp_command_tail[0];
-	uint16_t at = 1, n = 0;
-	while (at <= length && psp_command_tail[at] == ' ')
-		at++;
-	while (at <= length && psp_command_tail[at] > ' ' && n < NAME_SIZE - 1)
-		name[n++] = (char)psp_command_tail[at++];
-	name[n] = 0;
-	return n != 0;
-}
 
 static uint8_t video_mode()
 {
@@ -52,9 +35,9 @@ static bool write_dump()
 	return written && !r.carry;
 }
 
-int dump_main()
+extern "C" int com_main()
 {
-	if (!take_name())
+	if (!next_word(name, NAME_SIZE))
 		return 2;
 	set_fs(DISPLAY_SEGMENT);
 	for (uint16_t cell = 0; cell < DUMP_CELLS; cell++) {
@@ -62,8 +45,8 @@ int dump_main()
 		dump[cell * 2] = (uint8_t)value;
 		dump[cell * 2 + 1] = (uint8_t)(value >> 8);
 	}
-	dump[DUMP_CELLS * 2] = crtc_read(CRTC_PRESET_ROW_SCAN);
-	dump[DUMP_CELLS * 2 + 1] = crtc_read(CRTC_CURSOR_START);
-	dump[DUMP_CELLS * 2 + 2] = video_mode();
+	dump[DUMP_PRESET_ROW_SCAN] = crtc_read(CRTC_PRESET_ROW_SCAN);
+	dump[DUMP_CURSOR_START] = crtc_read(CRTC_CURSOR_START);
+	dump[DUMP_MODE] = video_mode();
 	return write_dump() ? 0 : 1;
 }

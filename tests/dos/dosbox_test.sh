@@ -3,16 +3,21 @@
 # leaves: the exit status, recorded by the batch file, and the screen dumps
 # that SCRDUMP.COM writes before and after the run.
 #
-#   dosbox_test.sh CASE QUORLA.COM SCRDUMP.COM
+#   dosbox_test.sh CASE QUORLA.COM HELPER_DIR [HOST_SCREEN]
+#
+# HELPER_DIR holds the DOS build: SCRDUMP.COM, SHOWCELL.COM, SMALLMEM.COM,
+# TYPEKEYS.COM and QUORLA.elf. HOST_SCREEN is the host_screen program, for
+# the case that compares the picture with the emulated PC's.
 #
 # dosbox runs headless (SDL's dummy video driver, no sound), with a config
 # whose autoexec mounts a fresh folder as C:, runs RUN.BAT there and exits.
-# The Picture case runs it in a window under a private Xvfb instead and
-# checks a screenshot taken mid-roll.
+# The picture cases run it in a window under a private Xvfb instead and
+# check screenshots taken mid-roll.
 set -euo pipefail
 case_name=$1
 quorla_com=$2
-scrdump_com=$3
+helper_dir=$3
+host_screen=${4:-}
 
 # A run that has not ended by then has hung; a full run here takes seconds.
 run_limit=120
@@ -31,7 +36,9 @@ trap cleanup EXIT
 drive=$tmp/c
 mkdir "$drive"
 cp "$quorla_com" "$drive/QUORLA.COM"
-cp "$scrdump_com" "$drive/SCRDUMP.COM"
+for helper in SCRDUMP SHOWCELL SMALLMEM TYPEKEYS; do
+	cp "$helper_dir/$helper.COM" "$drive/$helper.COM"
+done
 
 fail()
 {
@@ -50,19 +57,61 @@ document_lines()
 	done
 }
 
-# The status of QUORLA.COM goes to STATUS.TXT as a number: the first
-# IF ERRORLEVEL n that holds, from 255 down, is the status.
+# The documents of the cases, written to standard output.
+document_short()
+{
+	printf 'abc\r\nd\tef\r\nlast line without its end'
+}
+
+# Three blocks of 16 KB and a part of a fourth, in lines of 150 columns.
+document_several_blocks()
+{
+	document_lines 350 148
+}
+
+# A line that runs on past row 26, and one longer than all of display memory
+# below row 25, which crosses a block boundary on its way.
+document_long_line()
+{
+	document_lines 3 40
+	printf 'x%.0s' $(seq 300); printf '\r\n'
+	printf 'y%.0s' $(seq 20000); printf '\r\n'
+	document_lines 3 40
+}
+
+# At 2 scan lines a frame this document would roll for minutes, far past the
+# run's limit: ending in time means Esc ended the run.
+document_long()
+{
+	document_lines 3000 40
+}
+
+# Distinct lines with tabs, control codes that show as glyphs (a lone LF
+# among them), and box lines, shades and letters from the upper half of
+# code page 437.
+document_glyphs()
+{
+	local n
+	for ((n = 0; n < 24; n++)); do
+		printf 'line %02d\t\x01\x02\x03\x04\x05\x06 \xb0\xb1\xb2\xdb \xc9\xcd\xbb\xba\xc8\xbc\t\x81\x82\xa4\xe1\xe3\xf8 \x0a\x1a %s\r\n' \
+			"$n" "$(printf '#%.0s' $(seq $((n + 1))))"
+	done
+}
+
+# The status of the program started by the batch file goes to STATUS.TXT as
+# a number: the first IF ERRORLEVEL n that holds, from 255 down, is the status.
 write_batch()
 {
-	local redirect=$1 n
+	local command=$1 n
 	{
 		echo '@ECHO OFF'
 		echo 'SCRDUMP BEFORE.BIN'
-		echo "QUORLA$redirect"
+		echo "$command"
 		for ((n = 255; n >= 0; n--)); do echo "IF ERRORLEVEL $n GOTO S$n"; done
 		for ((n = 255; n >= 0; n--)); do printf ':S%d\nECHO %d>STATUS.TXT\nGOTO DUMP\n' "$n" "$n"; done
 		echo ':DUMP'
 		echo 'SCRDUMP AFTER.BIN'
+		echo "${2:-}"
 	} | sed 's/$/\r/' > "$drive/RUN.BAT"
 }
 
@@ -107,7 +156,7 @@ run_headless()
 {
 	write_config
 	HOME=$tmp SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
-		timeout "$run_limit" dosbox -conf "$tmp/dosbox.conf" -noconsole >"$tmp/dosbox.log" 2>&1 ||
+		timeout -k 10 "$run_limit" dosbox -conf "$tmp/dosbox.conf" -noconsole >"$tmp/dosbox.log" 2>&1 ||
 		fail "dosbox did not end within $run_limit s (or failed): $(tail -3 "$tmp/dosbox.log")"
 	[ -f "$drive/STATUS.TXT" ] || fail "the batch file recorded no status"
 	[ -f "$drive/BEFORE.BIN" ] && [ -f "$drive/AFTER.BIN" ] || fail "a screen dump is missing"
@@ -135,9 +184,67 @@ expect_clean_screen()
 	[ "${tail[2]}" -eq 3 ] || fail "video mode ${tail[2]}, expected 3"
 }
 
-# Runs dosbox in a window on a private X display and waits until a
-# screenshot shows the roll: bright green text on magenta.
-run_picture()
+# The screen left exactly as it was before the run.
+expect_unchanged_screen()
+{
+	cmp -s "$drive/BEFORE.BIN" "$drive/AFTER.BIN" || fail "the screen changed: $(cmp "$drive/BEFORE.BIN" "$drive/AFTER.BIN" || true)"
+}
+
+# The paragraphs from the program segment prefix on that QUORLA.COM needs:
+# its image and BSS, then a 2 KB stack.
+needed_paragraphs()
+{
+	local end
+	end=$(printf '%d' "0x$(nm "$helper_dir/QUORLA.elf" | awk '$3 == "_end" { print $1 }')")
+	echo $(((end + 2048 + 15) / 16))
+}
+
+# The runs that check only what QUORLA.COM leaves behind. Keys are for
+# printf, into a key file that standard input comes from; "-" for none.
+# Memory is the block DOS gives it: "all", or the paragraphs it needs less
+# some ("needed-1"; with 300 less the block ends inside the BSS), which
+# SMALLMEM.COM lays out, and where it checks that nothing past the block was
+# written.
+#
+# case           document         keys      memory     status  screen after
+end_cases=(
+	"NoDocument     -                -         all        255     unchanged"
+	"ShortDocument  short            +++++     all        0       clean"
+	"SeveralBlocks  several_blocks   +++++     all        0       clean"
+	"LongLine       long_line        +++++     all        0       clean"
+	"EscPartWay     long             +\\033    all        0       clean"
+	"MemoryShort    short            +++++     needed-1   8       unchanged"
+	"MemoryNoBss    short            +++++     needed-300 8       unchanged"
+	"MemoryEnough   short            +++++     needed-0   0       clean"
+)
+
+# run_end_case NAME: the row of end_cases for NAME, run headless and checked; false when there is none.
+run_end_case()
+{
+	local row name document keys memory status screen command
+	for row in "${end_cases[@]}"; do
+		read -r name document keys memory status screen <<< "$row"
+		[ "$name" = "$1" ] || continue
+		[ "$document" = - ] || "document_$document" > "$drive/QUORLA.DOC"
+		case $memory in
+		all) command=QUORLA ;;
+		needed-*) command="SMALLMEM $(($(needed_paragraphs) - ${memory#needed-})) QUORLA.COM" ;;
+		esac
+		if [ "$keys" != - ]; then
+			printf "$keys" > "$drive/KEYS.TXT"
+			command+=' < KEYS.TXT'
+		fi
+		write_batch "$command"
+		run_headless
+		expect_status "$status"
+		"expect_${screen}_screen"
+		return 0
+	done
+	return 1
+}
+
+# Starts a private X server with a 1024x768 screen and exports its DISPLAY.
+start_x()
 {
 	# -noreset: a screenshot's connection ending must not reset the server
 	# while dosbox is still opening its own.
@@ -151,16 +258,16 @@ run_picture()
 		sleep 0.2
 	done
 	export DISPLAY=:$(head -1 "$tmp/display")
+}
 
+# Runs dosbox in a window on the private X display, in the background.
+start_window()
+{
 	write_config
-	HOME=$tmp SDL_AUDIODRIVER=dummy timeout "$run_limit" dosbox -conf "$tmp/dosbox.conf" -noconsole \
+	HOME=$tmp SDL_AUDIODRIVER=dummy timeout -k 10 "$run_limit" dosbox -conf "$tmp/dosbox.conf" -noconsole \
 		>"$tmp/dosbox.log" 2>&1 &
 	pids+=($!)
-
-	# First the 40-column lines of the first three blocks, then, once the
-	# fourth block is read, the 60-column lines that follow.
-	expect_picture 320
-	expect_picture 480
+	dosbox_pid=$!
 }
 
 # expect_picture WIDTH: waits for a screenshot of green text on magenta lines
@@ -192,70 +299,106 @@ expect_picture()
 	[ -z "${PICTURE_KEEP:-}" ] || cp "$tmp/shot.png" "$PICTURE_KEEP-$1.png"
 }
 
+# still_picture NAME WHAT: waits until screenshots showing magenta (the
+# roll's background) stay the same for a second, so that a dosbox held up
+# for a moment on a busy machine is not taken for a pause, and keeps the
+# picture as NAME.png.
+still_picture()
+{
+	local deadline=$((SECONDS + 90)) same=0
+	while :; do
+		((SECONDS < deadline)) || fail "the screen never stood still showing $2; dosbox said: $(tail -3 "$tmp/dosbox.log")"
+		sleep 0.25
+		import -window root "$tmp/still.png" 2>/dev/null || continue
+		if ! convert "$tmp/still.png" -format %c histogram:info:- | grep -q '#AA00AA'; then
+			same=0
+		elif ((same > 0)) && [ "$(compare -metric AE "$tmp/still.png" "$tmp/$1.png" null: 2>&1 || true)" = 0 ]; then
+			((++same < 4)) || return 0
+		else
+			same=1
+			cp "$tmp/still.png" "$tmp/$1.png"
+		fi
+	done
+}
+
+# type_keys KEY...: the keys typed into the dosbox window.
+type_keys()
+{
+	local id
+	id=$(xdotool search --class dosbox 2>/dev/null | head -1)
+	[ -n "$id" ] || fail "no dosbox window to type into"
+	# Where the window lies, to name the cells of dots that differ.
+	eval "$(xdotool getwindowgeometry --shell "$id")"
+	window_x=$X window_y=$Y
+	xdotool mousemove --window "$id" 20 20 windowfocus --sync "$id" key "$@"
+}
+
+# wait_for_file NAME: waits until the batch file has written NAME on C:.
+wait_for_file()
+{
+	local deadline=$((SECONDS + 90))
+	until [ -f "$drive/$1" ]; do
+		((SECONDS < deadline)) || fail "the batch file never wrote $1; dosbox said: $(tail -3 "$tmp/dosbox.log")"
+		sleep 0.2
+	done
+}
+
+# The keys typed before QUORLA.COM starts in the MidRoll case: to the top
+# speed, harmless keys that bring one line each, then a pause (space), with
+# 14 lines on the screen. Fifteen keys fill the BIOS keyboard buffer.
+mid_roll_keys='+++xxxxxxxxxxx '
+
 case $case_name in
-NoDocument)
-	write_batch ''
-	run_headless
-	expect_status 255
-	cmp -s "$drive/BEFORE.BIN" "$drive/AFTER.BIN" || fail "the screen changed without a document"
-	;;
-ShortDocument)
-	printf 'abc\r\nd\tef\r\nlast line without its end' > "$drive/QUORLA.DOC"
-	# Up to the top speed, where the last "+" stays held.
-	printf '+++++' > "$drive/KEYS.TXT"
-	write_batch ' < KEYS.TXT'
-	run_headless
-	expect_status 0
-	expect_clean_screen
-	;;
-SeveralBlocks)
-	# Three blocks of 16 KB and a part of a fourth, in lines of 150 columns.
-	document_lines 350 148 > "$drive/QUORLA.DOC"
-	[ "$(stat -c %s "$drive/QUORLA.DOC")" -gt $((3 * 16384)) ] || fail "the document is too short"
-	printf '+++++' > "$drive/KEYS.TXT"
-	write_batch ' < KEYS.TXT'
-	run_headless
-	expect_status 0
-	expect_clean_screen
-	;;
-LongLine)
-	# A line that runs on past row 26, and one longer than all of display
-	# memory below row 25, which crosses a block boundary on its way.
-	{
-		document_lines 3 40
-		printf 'x%.0s' $(seq 300); printf '\r\n'
-		printf 'y%.0s' $(seq 20000); printf '\r\n'
-		document_lines 3 40
-	} > "$drive/QUORLA.DOC"
-	printf '+++++' > "$drive/KEYS.TXT"
-	write_batch ' < KEYS.TXT'
-	run_headless
-	expect_status 0
-	expect_clean_screen
-	;;
-EscPartWay)
-	# At 2 scan lines a frame this document would roll for minutes, far past
-	# the run's limit: ending in time means Esc ended the run.
-	document_lines 3000 40 > "$drive/QUORLA.DOC"
-	printf '+\033' > "$drive/KEYS.TXT"
-	write_batch ' < KEYS.TXT'
-	run_headless
-	expect_status 0
-	expect_clean_screen
-	;;
 Picture)
 	# At 1 scan line a frame, with no keys at all: 45 lines of 40 columns,
 	# each followed by tabs that run on past the screen's right edge, fill the
-	# first three blocks but for 12 bytes; lines of 60 columns follow.
+	# first three blocks but for 12 bytes; lines of 60 columns follow. First
+	# the 40-column lines of the first three blocks, then, once the fourth
+	# block is read, the 60-column lines.
 	{
 		document_lines 45 40 "$(printf '\t%.0s' $(seq 1050))"
 		document_lines 2000 60
 	} > "$drive/QUORLA.DOC"
 	printf '@ECHO OFF\r\nQUORLA\r\n' > "$drive/RUN.BAT"
-	run_picture
+	start_x
+	start_window
+	expect_picture 320
+	expect_picture 480
+	;;
+MidRoll)
+	# QUORLA.COM paused mid-roll against the emulated PC's display memory at
+	# the same pause for the same document and keys, shown by SHOWCELL.COM:
+	# the same dosbox draws both, so equal screenshots mean every cell's
+	# glyph and colours are equal.
+	[ -n "$host_screen" ] || fail "no host_screen program given"
+	document_glyphs > "$drive/QUORLA.DOC"
+	"$host_screen" "$drive/QUORLA.DOC" "$mid_roll_keys" "$drive/HOST.BIN" || fail "host_screen found no pause"
+	hex=$(printf '%s' "$mid_roll_keys" | od -An -v -tx1 | tr -d ' \n')
+	write_batch "TYPEKEYS $hex"$'\n'"QUORLA" "SHOWCELL HOST.BIN"
+	start_x
+	start_window
+	still_picture paused "QUORLA.COM paused"
+	# Space ends the pause, Esc the run.
+	type_keys space Escape
+	wait_for_file AFTER.BIN
+	still_picture host "the host's cells"
+	type_keys space
+	wait "$dosbox_pid" || fail "dosbox did not end (status $?): $(tail -3 "$tmp/dosbox.log")"
+	expect_status 0
+	expect_clean_screen
+	[ -z "${PICTURE_KEEP:-}" ] || cp "$tmp/paused.png" "$tmp/host.png" "$PICTURE_KEEP"
+	differing=$(compare -metric AE "$tmp/paused.png" "$tmp/host.png" null: 2>&1 || true)
+	if [ "$differing" != 0 ]; then
+		# The box around the differing dots, as text cells of 8x16 dots.
+		box=$(convert "$tmp/paused.png" "$tmp/host.png" -compose difference -composite -fuzz 0 -format %@ info:)
+		IFS='x+' read -r w h x y <<< "$box"
+		fail "$differing dots differ between QUORLA.COM paused and the host's cells, in rows" \
+			"$(((y - window_y) / 16)) to $(((y + h - 1 - window_y) / 16)), columns" \
+			"$(((x - window_x) / 8)) to $(((x + w - 1 - window_x) / 8))"
+	fi
 	;;
 *)
-	fail "no such case"
+	run_end_case "$case_name" || fail "no such case"
 	;;
 esac
 echo "PASS ($case_name)"

@@ -3,11 +3,11 @@
 # last byte that leaves a 2 KB stack below offset 0x10000 the link succeeds,
 # one byte more and it fails with the script's message.
 #
-#   fit_test.sh LD LINKER_SCRIPT OBJECTS...
+#   fit_test.sh LD LINKER_SCRIPT OBJECT_LIST   (the objects' paths, one a line)
 set -euo pipefail
 ld=$1
 script=$2
-shift 2
+object_list=$3
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
@@ -23,7 +23,7 @@ link()
 	printf '.section .bss.pad, "aw", @nobits\n.globl pad\npad: .skip %d\n.section .note.GNU-stack, "", @progbits\n' "$1" |
 		as --32 -o "$tmp/pad.o"
 	"$ld" -m elf_i386 -nostdlib --gc-sections --no-warn-rwx-segments -T "$script" \
-		--defsym=com_entry=_Z11reader_mainv -u pad -o "$tmp/com.elf" "${objects[@]}" "$tmp/pad.o" \
+		-u pad -o "$tmp/com.elf" "${objects[@]}" "$tmp/pad.o" \
 		>"$tmp/ld.log" 2>&1
 }
 
@@ -33,7 +33,8 @@ end_of_image()
 	printf '%d' "0x$(nm "$tmp/com.elf" | awk '$3 == "_end" { print $1 }')"
 }
 
-objects=("$@")
+mapfile -t objects < "$object_list"
+[ ${#objects[@]} -gt 0 ] || fail "no objects listed in $object_list"
 link 1 || fail "the program does not link: $(cat "$tmp/ld.log")"
 base=$(($(end_of_image) - 1))
 room=$((0x10000 - 2048 - base))
