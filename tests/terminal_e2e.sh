@@ -57,16 +57,23 @@ make_document() {
 # Starts the pane: it shows a line of its own, records the terminal modes,
 # waits for a key typed without echo, then runs quorla with the given input.
 # The cursor stands at the start of a line, as after a command typed to a
-# shell: ncurses ends with a carriage return.
+# shell: ncurses ends with a carriage return. With a second argument, quorla
+# runs in a script of its own with that command after it; else it is the
+# script. The pane's own shell outlives a Ctrl-C (its trap), to tell the status,
+# and what it says of how quorla ended goes to shell.err, not the pane.
 start_pane() {
-	local input=$1
+	local input=$1 after=${2:-}
+	local run='exec env PC_DISPLAY=terminal PC_TRACE="'$work'/trace" "$0"'
+	[ -z "$after" ] || run='env PC_DISPLAY=terminal PC_TRACE="'$work'/trace" "$0"; '$after
 	mkdir -p "$work/doc"
 	cat > "$work/run.sh" <<SCRIPT
+exec 2>"$work/shell.err"
 cd "$work/doc"
 printf '\033[33mbefore quorla\033[0m\\n'
 stty -g > "$work/stty.before"
 read -r -s -n 1 _
-bash -c 'echo \$\$ > "$work/pid"; exec env PC_DISPLAY=terminal PC_TRACE="$work/trace" "\$0"' "$quorla" $input
+trap : INT
+bash -c 'echo \$\$ > "$work/pid"; $run' "$quorla" $input
 status=\$?
 stty -g > "$work/stty.after"
 echo \$status > "$work/status.tmp"
@@ -121,6 +128,15 @@ ctrl_c)
 	tmux_ send-keys -t t C-c
 	expect_ended 130
 	;;
+ctrl_c_ends_the_calling_script)
+	# Ctrl-C ends quorla by SIGINT, so the shell script that ran it stops as well.
+	make_document 200
+	start_pane "" "echo next command > $work/next"
+	expect_picture
+	tmux_ send-keys -t t C-c
+	expect_ended 130
+	[ ! -e "$work/next" ] || fail "the script went on after the Ctrl-C"
+	;;
 ctrl_c_in_pause)
 	# The pause blocks in the wait for a key; Ctrl-C breaks it there too.
 	make_document 200
@@ -138,6 +154,9 @@ sigterm | sighup)
 	signal=${case_name#sig}
 	kill -"${signal^^}" "$(cat "$work/pid")"
 	expect_ended $([ "$signal" = term ] && echo 143 || echo 129)
+	# quorla ended by the signal itself, as the shell tells.
+	grep -q "$([ "$signal" = term ] && echo Terminated || echo Hangup)" "$work/shell.err" ||
+		fail "the shell saw no signal: $(cat "$work/shell.err")"
 	;;
 no_document)
 	start_pane ""

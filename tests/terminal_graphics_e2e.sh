@@ -59,11 +59,16 @@ variable=auto option=
 [ "$case_name" = text ] && variable=sixel option=--terminal-graphics=text
 
 # In the terminal: a line of its own, the modes recorded, a wait for the go, then quorla.
+# quorla ends by a signal it caught once the terminal is given back: the
+# script's own shell outlives a Ctrl-C (its trap), to tell the status, and
+# what it says of how quorla ended goes to shell.err, not the screen.
 cat >"$work/run.sh" <<SCRIPT
+exec 2>"$work/shell.err"
 cd "$work/doc"
 printf '\033[33mbefore quorla\033[0m\\n'
 stty -g > "$work/stty.before"
 while [ ! -f "$work/go" ]; do sleep 0.05; done
+trap : INT
 bash -c 'echo \$\$ > "$work/pid"; exec env PC_DISPLAY=terminal PC_TERMINAL_GRAPHICS=$variable PC_TRACE="$work/trace" "\$0" \$1' "$quorla" "$option"
 status=\$?
 stty -g > "$work/stty.after"

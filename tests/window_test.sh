@@ -139,6 +139,43 @@ wait_for 60 shows_text
 finish
 check "closing the window ends with 130 (got $status)" test "$status" = 130
 
+# --- Alt+Enter with no window manager: the window covers the screen with the whole
+# picture, and a second one gives back the window and the picture as they were
+magenta_share() { convert "$1" -fill black +opaque "#AA00AA" -fill white -opaque "#AA00AA" -format '%[fx:mean]' info:; }
+shot() { import -window "$(window_id)" "$work/$1.png" 2>/dev/null; }
+start
+wait_for 60 has_window
+wait_for 60 shows_text
+type_keys space
+wait_for 30 grep -q ' key 20$' "$work/trace"
+sleep 0.5
+shot windowed
+type_keys alt+Return
+sleep 1
+shot full
+type_keys alt+Return
+sleep 1
+shot back
+type_keys Escape Escape
+finish
+check "Alt+Enter: the window covers the screen" \
+	test "$(identify -format '%wx%h' "$work/full.png")" = "$(xdpyinfo | awk '/dimensions:/ { print $2 }')"
+check "Alt+Enter: the whole picture shows" \
+	test "$(echo "$(magenta_share "$work/full.png") $(magenta_share "$work/windowed.png")" | awk '{ print ($1 > $2 * 0.9 && $1 < $2 * 1.1) }')" = 1
+check "Alt+Enter twice: the picture as before ($(compare -metric AE "$work/windowed.png" "$work/back.png" null: 2>&1) dots differ)" \
+	test "$(compare -metric AE "$work/windowed.png" "$work/back.png" null: 2>&1)" = 0
+check "Alt+Enter twice: Esc still ends with 0 (got $status)" test "$status" = 0
+
+# --- the window destroyed by another client: a lost window, the break's status, and no X error
+start
+wait_for 60 has_window
+wait_for 60 shows_text
+xdotool windowclose "$(window_id)"
+finish
+check "a window destroyed from outside ends with 130 (got $status)" test "$status" = 130
+check "a window destroyed from outside: the trace ends with exit 130" bash -c "tail -1 '$work/trace' | grep -q ' exit 130$'"
+check "a window destroyed from outside: nothing said ($(head -c 200 "$work/out"))" test ! -s "$work/out"
+
 # --- Ctrl-C in the window is a keyboard break
 start
 wait_for 60 has_window
@@ -185,7 +222,40 @@ for font in "$work/missing.psf" "$work/doc/quorla.doc"; do
 	check "PC_FONT=$(basename "$font") ends with 1 (got $status)" test "$status" = 1
 	check "PC_FONT=$(basename "$font") says why" grep -q "PC_FONT.*$(basename "$font")" "$work/err"
 done
+# --- asked for with no display to open, and no terminal: a message and status 1, nothing rolled unseen
+gone=
+for n in $(seq 900 999); do
+	[ -e "/tmp/.X11-unix/X$n" ] || { gone=:$n; break; }
+done
+for display in "" "$gone"; do
+	(cd "$work/doc" && env -u WAYLAND_DISPLAY DISPLAY="$display" PC_DISPLAY=window PC_TRACE="$work/trace" \
+		"$quorla" </dev/null >"$work/out" 2>"$work/err")
+	status=$?
+	check "no display ${display:-set}: PC_DISPLAY=window ends with 1 (got $status)" test "$status" = 1
+	check "no display ${display:-set}: it says so" grep -q '^quorla: ' "$work/err"
+	check "no display ${display:-set}: nothing rolled" bash -c "! grep -q frame '$work/trace' 2>/dev/null"
+done
+
+# --- unasked, a display that cannot be opened: the probe says nothing, and the roll goes on headless
+(cd "$work/doc" && env -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR -u PC_DISPLAY DISPLAY="$gone" \
+	"$quorla" </dev/null >"$work/out" 2>"$work/err")
+status=$?
+check "a display gone, unasked: ends with 0 (got $status)" test "$status" = 0
+check "a display gone, unasked: nothing said ($(cat "$work/err"))" test ! -s "$work/err"
+
 check "no window was left open" bash -c "[ -z \"\$(xdotool search --name ' quorla\$' 2>/dev/null)\" ]"
+
+# --- last, as it takes the server away: the X server gone mid-roll ends the run as a lost window
+start
+wait_for 60 has_window
+wait_for 60 shows_text
+kill "$xvfb_pid"
+wait "$xvfb_pid" 2>/dev/null
+xvfb_pid=
+finish
+check "the X server gone ends with 130 (got $status)" test "$status" = 130
+check "the X server gone: the trace ends with exit 130" bash -c "tail -1 '$work/trace' | grep -q ' exit 130$'"
+check "the X server gone: nothing said ($(head -c 200 "$work/out"))" test ! -s "$work/out"
 
 echo "$passes passed, $failures failed"
 [ "$failures" -eq 0 ]

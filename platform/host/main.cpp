@@ -412,5 +412,7 @@ int main(int argc, char **argv)
 	// A document the user named and that cannot be had is worth a word; quorla.doc missing is not.
 	if (status == 255 && s.document && pc.document_error)
 		fprintf(stderr, "quorla: cannot open %s: %s\n", s.document, pc.document_error);
+	// The screen is given back and the trace written: a signal that ended the run may now end quorla.
+	break_end_by_signal(status);
 	return status;
 }

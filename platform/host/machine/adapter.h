@@ -17,6 +17,11 @@
 
 struct vga_adapter {
 	uint16_t cells[DISPLAY_CELLS];
+#ifdef ADAPTER_GUARD
+	// Checking builds only: every cell a 16-bit cell number and count can reach
+	// past display memory, so that a write there lands here, never in the registers.
+	uint16_t guard[2 * 65536];
+#endif
 	uint8_t crtc[CRTC_REGISTERS];
 	uint8_t crtc_index;
 	uint8_t mode;

@@ -3,10 +3,18 @@
 #include <signal.h>
 
 static volatile sig_atomic_t pending_status;
+static volatile sig_atomic_t caught_signal;   // the first signal caught, 0 before one
+
+static int signal_status(int signal_number)
+{
+	return signal_number == SIGINT ? BREAK_STATUS : 128 + signal_number;
+}
 
 static void on_signal(int signal_number)
 {
-	pending_status = signal_number == SIGINT ? BREAK_STATUS : 128 + signal_number;
+	pending_status = signal_status(signal_number);
+	if (caught_signal == 0)
+		caught_signal = signal_number;
 }
 
 void break_install()
@@ -37,4 +45,17 @@ int break_take()
 	int status = pending_status;
 	pending_status = 0;
 	return status;
+}
+
+void break_end_by_signal(int status)
+{
+	int signal_number = caught_signal;
+	if (signal_number == 0 || status != signal_status(signal_number))
+		return;
+	signal(signal_number, SIG_DFL);
+	sigset_t set;
+	sigemptyset(&set);
+	sigaddset(&set, signal_number);
+	sigprocmask(SIG_UNBLOCK, &set, nullptr);
+	raise(signal_number);
 }

@@ -18,4 +18,10 @@ bool break_pending();
 // The status of the waiting break, which is no longer waiting; 0 when none was.
 int break_take();
 
+// When a caught signal gave the run its exit status, ends the process by that
+// signal with its default action, as the convention for a program that catches
+// one asks: a calling shell then sees the signal, and a script stops too.
+// Returns when no signal ended the run.
+void break_end_by_signal(int status);
+
 #endif

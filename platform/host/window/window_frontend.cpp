@@ -24,7 +24,9 @@
 #include "window_pacing.h"
 #include "window_renderer.h"
 #include "window_size.h"
+#include "x_desktop.h"
 #include "x_view.h"
+#include "x_watch.h"
 
 #define TALL_CELLS (TALL_PICTURE_ROWS * VGA_COLUMNS)
 
@@ -79,7 +81,9 @@ private:
 	bool picture_rolled = false;      // and the one taken last moved up a row is all that changed
 
 	refresh_pacing pacing;
-	frame_pacer pacer = {};
+	bool redraw = false;            // the window was exposed or resized while the frame stands still
+	bool own_full_screen = false;   // covering the display by itself, where no window manager does it
+	SDL_Rect windowed = {};         // its place before that
 
 	const vga_adapter *shown = nullptr;
 	uint64_t shown_frame = 0;
@@ -108,6 +112,9 @@ bool window::open()
 				renderer = SDL_CreateRenderer(sdl_window, -1, SDL_RENDERER_PRESENTVSYNC);
 		}
 	}
+	// Watched only now: making a GL renderer may have put the window's X window anew.
+	if (sdl_window)
+		x_watch(sdl_window);
 	if (renderer)
 		picture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING,
 					    PICTURE_WIDTH, TALL_PICTURE_HEIGHT);
@@ -135,6 +142,9 @@ bool window::open()
 
 void window::close(int)
 {
+	// With the server gone there is nothing left to free on it, and no request may be made.
+	if (x_server_lost())
+		return;
 	x_view_close(x);
 	x = nullptr;
 	if (enlarged)
@@ -145,6 +155,8 @@ void window::close(int)
 		SDL_DestroyRenderer(renderer);
 	if (sdl_window)
 		SDL_DestroyWindow(sdl_window);
+	// A window destroyed from outside makes its destruction here an error too.
+	x_watch_settle();
 	enlarged = picture = nullptr;
 	renderer = nullptr;
 	sdl_window = nullptr;
@@ -292,24 +304,23 @@ void window::show_title()
 
 void window::retrace(const vga_adapter &vga, uint64_t frame)
 {
+	// A lost window shows nothing more; the break its loss asked for ends the run.
+	if (x_window_lost())
+		return;
 	shown = &vga;
 	shown_frame = frame;
 	show_title();
+	redraw = false;
 	draw(vga, frame);
-	if (pacing.synced) {
-		if (int64_t due = pacing_present_due(pacing))
-			sleep_until_ns(due);
-	} else if (pacer.started) {
-		pacer_wait(pacer);
-	} else {
-		pacer_start(pacer);
-	}
+	sleep_until_ns(pacing_present_due(pacing, monotonic_ns()));
 	present();
 	handle_events();
 }
 
 void window::handle_events()
 {
+	if (x_server_lost())
+		return;
 	SDL_Event event;
 	while (SDL_PollEvent(&event))
 		handle(event);
@@ -327,6 +338,8 @@ void window::handle(const SDL_Event &event)
 		// The surface still holds every dot; the display has lost them.
 		if (event.window.event == SDL_WINDOWEVENT_EXPOSED)
 			view.whole = true;
+		if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+			redraw = true;
 		break;
 	case SDL_KEYDOWN:
 		on_key(event.key.keysym);
@@ -339,6 +352,24 @@ void window::handle(const SDL_Event &event)
 
 void window::toggle_full_screen()
 {
+	// With no window manager to honour it, SDL's full screen leaves the X window as it was while
+	// SDL takes it for the display's size; the window then covers the display by itself instead.
+	if (own_full_screen || !window_manager_present(sdl_window)) {
+		if (own_full_screen) {
+			SDL_SetWindowSize(sdl_window, windowed.w, windowed.h);
+			SDL_SetWindowPosition(sdl_window, windowed.x, windowed.y);
+		} else {
+			SDL_Rect display;
+			if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(sdl_window), &display) != 0)
+				return;
+			SDL_GetWindowPosition(sdl_window, &windowed.x, &windowed.y);
+			SDL_GetWindowSize(sdl_window, &windowed.w, &windowed.h);
+			SDL_SetWindowPosition(sdl_window, display.x, display.y);
+			SDL_SetWindowSize(sdl_window, display.w, display.h);
+		}
+		own_full_screen = !own_full_screen;
+		return;
+	}
 	bool full = SDL_GetWindowFlags(sdl_window) & SDL_WINDOW_FULLSCREEN;
 	SDL_SetWindowFullscreen(sdl_window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
@@ -390,15 +421,13 @@ bool window::read(uint64_t, uint8_t &value)
 			timeout = (int)(((int64_t)(next - shown_frame) * VGA_FRAME_NS - (monotonic_ns() - since)) / 1000000) + 1;
 		}
 		SDL_Event event;
-		if (SDL_WaitEventTimeout(&event, timeout)) {
+		if (SDL_WaitEventTimeout(&event, timeout))
 			handle(event);
-			bool exposed = event.type == SDL_WINDOWEVENT &&
-				       (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
-					event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED);
-			if (exposed && shown) {
-				draw(*shown, blink_frame);
-				flip();
-			}
+		// Whichever call took the event: a size set here (full screen) comes at once, before the wait.
+		if (redraw && shown) {
+			redraw = false;
+			draw(*shown, blink_frame);
+			flip();
 		}
 		uint64_t frame = shown_frame + (uint64_t)((monotonic_ns() - since) / VGA_FRAME_NS);
 		if (blinking && frame / 8 != blink_frame / 8 && shown) {
@@ -414,20 +443,75 @@ bool window::read(uint64_t, uint8_t &value)
 
 }
 
+namespace {
+
+// Holds back SDL's messages while quorla only looks for a display.
+void say_nothing(void *, int, SDL_LogPriority, const char *) {}
+
+bool is_set(const char *name)
+{
+	const char *value = getenv(name);
+	return value && *value;
+}
+
+// Starts SDL's video on the first of the drivers that may show a window here and
+// opens. Only drivers with somewhere to show are tried: a desktop that says it is
+// there, and, asked for by name, the console's own frame buffer; SDL left to its
+// own list would end on drivers that show nothing, and its Wayland client speaks
+// of a missing one on standard error. A driver the user named is SDL's to take.
+bool start_video(bool asked)
+{
+	const char *drivers[3];
+	int count = 0;
+	if (is_set("SDL_VIDEODRIVER")) {
+		drivers[count++] = nullptr;
+	} else {
+		if (is_set("WAYLAND_DISPLAY"))
+			drivers[count++] = "wayland";
+		if (is_set("DISPLAY"))
+			drivers[count++] = "x11";
+		if (asked)
+			drivers[count++] = "kmsdrm";
+	}
+	SDL_LogOutputFunction output;
+	void *output_data;
+	SDL_LogGetOutputFunction(&output, &output_data);
+	SDL_LogSetOutputFunction(say_nothing, nullptr);
+	bool started = false;
+	for (int i = 0; i < count && !started; i++) {
+		if (drivers[i])
+			SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers[i]);
+		started = SDL_Init(SDL_INIT_VIDEO) == 0;
+		const char *driver = started ? SDL_GetCurrentVideoDriver() : nullptr;
+		// A window nobody can see is no window.
+		if (started && (!driver || strcmp(driver, "offscreen") == 0 || strcmp(driver, "dummy") == 0)) {
+			SDL_Quit();
+			started = false;
+		}
+	}
+	SDL_SetHint(SDL_HINT_VIDEODRIVER, nullptr);
+	SDL_LogSetOutputFunction(output, output_data);
+	return started;
+}
+
+}
+
 frontend *window_frontend(const vga_font &font, bool asked)
 {
 	static window screen;
 	screen.font = &font;
 	// Unasked, only a desktop counts as a graphical display, never the console's own frame buffer.
-	if (!asked && !(getenv("DISPLAY") && *getenv("DISPLAY")) &&
-	    !(getenv("WAYLAND_DISPLAY") && *getenv("WAYLAND_DISPLAY")))
+	if (!asked && !is_set("DISPLAY") && !is_set("WAYLAND_DISPLAY"))
 		return nullptr;
 	// The emulated PC takes Ctrl-C and the signals as breaks itself.
 	SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-	if (SDL_Init(SDL_INIT_VIDEO) != 0)
+	if (!start_video(asked))
 		return nullptr;
-	// A run that never opens the window still lets go of the display.
-	atexit(SDL_Quit);
+	// A run that never opens the window still lets go of the display, unless the display has gone.
+	atexit([] {
+		if (!x_server_lost())
+			SDL_Quit();
+	});
 	const char *driver = SDL_GetCurrentVideoDriver();
 	if (!asked && driver && (strcmp(driver, "x11") != 0 && strcmp(driver, "wayland") != 0)) {
 		SDL_Quit();

@@ -26,6 +26,12 @@ bool software_rasteriser(SDL_Renderer *renderer)
 
 SDL_Renderer *choose_renderer(SDL_Window *window)
 {
+	// A renderer the user named (SDL_RENDER_DRIVER) is used whoever draws its dots.
+	const char *named = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+	if (named && *named) {
+		if (SDL_Renderer *renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC))
+			return renderer;
+	}
 	// Without a graphics device no GL is even tried: loading a software one costs start-up time and memory.
 	SDL_Renderer *renderer = nullptr;
 	if (have_graphics_device()) {

@@ -11,7 +11,8 @@ bool software_rasteriser(SDL_Renderer *renderer);
 
 // The renderer to draw the window with, made with synced presents; null when the
 // window's own surface is the better way (no graphics device, or a GL drawn by the
-// processor), and then SDL is told to keep the surface off GL as well.
+// processor), and then SDL is told to keep the surface off GL as well. A renderer
+// named in SDL_RENDER_DRIVER is taken whenever it can be made.
 SDL_Renderer *choose_renderer(SDL_Window *window);
 
 #endif

@@ -1,0 +1,161 @@
+// Whole runs of the reader on the emulated PC, from a document and a stream
+// of keys that arrive at given frames. Every run must end, write nothing past
+// the last cell of display memory, and, when no key stops it, take one row
+// cycle for each line of the document and 26 more.
+//
+// Input: a count k, then k pairs (frames since the previous key, key value),
+// then the document.
+#include <stdint.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <sanitizer/asan_interface.h>
+
+#include <string>
+#include <vector>
+
+#include "frontend.h"
+#include "keyboard_break.h"
+#include "machine.h"
+#include "reader.h"
+
+#ifndef ADAPTER_GUARD
+#error "the run checks need the adapter's guard cells (ADAPTER_GUARD)"
+#endif
+
+namespace {
+
+struct timed_key {
+	uint64_t frame;
+	uint8_t value;
+};
+
+class scripted_keys : public key_source {
+public:
+	explicit scripted_keys(const std::vector<timed_key> &keys) : keys(keys) {}
+
+	bool ready(uint64_t frame) override
+	{
+		row_cycles++;
+		return next < keys.size() && keys[next].frame <= frame;
+	}
+
+	// A wait takes the next key whatever its frame: virtual time stands still in a pause.
+	bool read(uint64_t, uint8_t &value) override
+	{
+		if (next == keys.size())
+			return false;
+		value = keys[next++].value;
+		esc_read = esc_read || value == KEY_ESC;
+		return true;
+	}
+
+	uint64_t row_cycles = 0;
+	bool esc_read = false;
+
+private:
+	std::vector<timed_key> keys;
+	size_t next = 0;
+};
+
+// Shows nothing but guards the adapter while the run has it, and stops a run
+// that goes on past every frame its document can take.
+class bounded_frontend : public frontend {
+public:
+	explicit bounded_frontend(uint64_t last_frame) : last_frame(last_frame) {}
+
+	// Power-on cleared the whole adapter, guard included; from the mode set on the run must not touch it.
+	bool open() override
+	{
+		ASAN_POISON_MEMORY_REGION(pc.vga.guard, sizeof pc.vga.guard);
+		return true;
+	}
+	void close(int) override { ASAN_UNPOISON_MEMORY_REGION(pc.vga.guard, sizeof pc.vga.guard); }
+
+	void retrace(const vga_adapter &, uint64_t frame) override
+	{
+		if (frame > last_frame) {
+			fprintf(stderr, "the run went on past frame %llu\n", (unsigned long long)last_frame);
+			abort();
+		}
+	}
+
+private:
+	uint64_t last_frame;
+};
+
+// Lines of a document as the composer counts them: each CR (with one LF
+// after it) ends one, a last line without CR counts, and so does the empty document.
+uint64_t document_lines(const uint8_t *bytes, size_t size)
+{
+	uint64_t lines = 1;
+	for (size_t i = 0; i < size;) {
+		if (bytes[i++] != 0x0D)
+			continue;
+		if (i < size && bytes[i] == 0x0A)
+			i++;
+		if (i < size)
+			lines++;
+	}
+	return lines;
+}
+
+void fail(const char *what, unsigned long long got, unsigned long long expected)
+{
+	fprintf(stderr, "%s: %llu, expected %llu\n", what, got, expected);
+	abort();
+}
+
+}
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+	char name[] = "/tmp/quorla-run-fuzz-XXXXXX";
+	if (!mkdtemp(name) || chdir(name) != 0)
+		abort();
+	return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+	std::vector<timed_key> keys;
+	size_t pos = 0;
+	if (size > 0) {
+		size_t count = data[pos++];
+		uint64_t frame = 0;
+		for (; count > 0 && size - pos >= 2; count--, pos += 2) {
+			frame += data[pos];
+			keys.push_back({frame, data[pos + 1]});
+		}
+	}
+	const uint8_t *document = data + pos;
+	size_t document_size = size - pos;
+	FILE *file = fopen("quorla.doc", "wb");
+	if (!file || fwrite(document, 1, document_size, file) != document_size || fclose(file) != 0)
+		abort();
+
+	uint64_t lines = document_lines(document, document_size);
+	// A row cycle is 16 frames at the slowest; the closing mode set adds none.
+	static bounded_frontend *screen;
+	delete screen;
+	screen = new bounded_frontend(16 * (lines + 26));
+	scripted_keys source(keys);
+
+	int status = machine_run(reader_main, screen, &source);
+
+	// Only the end of the keys in a wait breaks a run here.
+	if (status != 0 && status != BREAK_STATUS)
+		fail("exit status", status, 0);
+	if (status == 0 && !source.esc_read && source.row_cycles != lines + 26)
+		fail("row cycles", source.row_cycles, lines + 26);
+	if (source.row_cycles > lines + 26)
+		fail("row cycles", source.row_cycles, lines + 26);
+	if (status == 0) {
+		for (unsigned cell = 0; cell < SCREEN_CELLS; cell++) {
+			if (pc.vga.cells[cell] != CELL_CLEAR)
+				fail("a cell of the closing screen", pc.vga.cells[cell], CELL_CLEAR);
+		}
+	}
+	return 0;
+}
