@@ -5,6 +5,7 @@
 #include <inttypes.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 
 #include <string>
 #include <vector>
@@ -125,6 +126,12 @@ TEST_F(DisplayOps, MoveCellsCopiesAscendingAndStopsAtTheEndOfDisplayMemory)
 	move_cells(DISPLAY_CELLS - 10, DISPLAY_CELLS - 1, 100);
 	EXPECT_EQ(pc.vga.cells[DISPLAY_CELLS - 10], 0x0A0A);
 	EXPECT_EQ(pc.vga.cells[DISPLAY_CELLS - 9], 0x0720);
+
+	// A move from or to past the last cell moves nothing at all.
+	vga_adapter before = pc.vga;
+	move_cells(0, DISPLAY_CELLS, 10);
+	move_cells(DISPLAY_CELLS + 5, 0, 10);
+	EXPECT_EQ(memcmp(before.cells, pc.vga.cells, sizeof before.cells), 0);
 }
 
 }

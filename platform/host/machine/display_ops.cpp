@@ -40,9 +40,11 @@ void fill_cells(uint16_t first, uint16_t count, uint16_t value)
 
 void move_cells(uint16_t dest, uint16_t src, uint16_t count)
 {
-	uint32_t last = (dest > src ? dest : src) + (uint32_t)count;
-	if (last > DISPLAY_CELLS)
-		count = (uint16_t)(count - (last - DISPLAY_CELLS));
+	uint16_t last = dest > src ? dest : src;
+	if (last >= DISPLAY_CELLS)
+		return;
+	if (count > DISPLAY_CELLS - last)
+		count = (uint16_t)(DISPLAY_CELLS - last);
 	pc.cells_changed = true;
 	if (dest <= src) {
 		// Ascending, cell by cell, as rep movsw does; memmove is the same whenever dest is below src.
