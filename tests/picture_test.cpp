@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "picture.h"
+#include "tall_picture.h"
 
 namespace {
 
@@ -238,6 +239,46 @@ TEST(Picture, TallPictureHoldsThePictureOfEveryPresetRowScan)
 		pictures.push_back(seen);
 	}
 	EXPECT_EQ(pictures.size(), 4u);
+}
+
+
+TEST(Picture, KeptTallPictureRedrawsWhatChangedAndOnlyTheNewRowsAtARoll)
+{
+	// Each step changes the adapter, then the kept picture must equal a fresh drawing.
+	struct step {
+		const char *name;
+		void (*change)(vga_adapter &vga, uint64_t &frame);
+		picture_change expected;
+	};
+	const step steps[] = {
+		{"first", [](vga_adapter &, uint64_t &) {}, PICTURE_OTHER},
+		{"nothing", [](vga_adapter &, uint64_t &frame) { frame++; }, PICTURE_SAME},
+		{"preset row scan only", [](vga_adapter &vga, uint64_t &) { vga.crtc[CRTC_PRESET_ROW_SCAN] = 5; }, PICTURE_SAME},
+		{"a row move and a new line", [](vga_adapter &vga, uint64_t &) {
+			 memmove(vga.cells, vga.cells + 80, 26 * 80 * sizeof vga.cells[0]);
+			 for (int i = 0; i < 80; i++)
+				 vga.cells[25 * 80 + i] = (uint16_t)(0x5A00 + 'a' + i % 26);
+		 }, PICTURE_ROLLED},
+		{"a cell in the middle", [](vga_adapter &vga, uint64_t &) { vga.cells[10 * 80 + 7] = 0x1F41; }, PICTURE_OTHER},
+		{"a row move with the cursor shown", [](vga_adapter &vga, uint64_t &) {
+			 vga.crtc[CRTC_CURSOR_START] = 0x0D;
+			 memmove(vga.cells, vga.cells + 80, 26 * 80 * sizeof vga.cells[0]);
+		 }, PICTURE_OTHER},
+		{"the cursor's blink phase", [](vga_adapter &, uint64_t &frame) { frame += 8; }, PICTURE_OTHER},
+	};
+	screen s;
+	for (int i = 0; i < 27 * 80; i++)
+		s.vga.cells[i] = (uint16_t)(0x5A00 + 'A' + i % 26 + i / 80);
+	tall_picture kept;
+	std::vector<uint8_t> fresh(TALL_PICTURE_BYTES);
+	uint64_t frame = 0;
+	for (const step &st : steps) {
+		SCOPED_TRACE(st.name);
+		st.change(s.vga, frame);
+		EXPECT_EQ(kept.update(s.vga, s.font, frame), st.expected);
+		picture_draw_tall(s.vga, s.font, frame, fresh.data());
+		EXPECT_EQ(memcmp(kept.pixels(), fresh.data(), TALL_PICTURE_BYTES), 0);
+	}
 }
 
 }

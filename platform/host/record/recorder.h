@@ -14,6 +14,7 @@
 #include "font.h"
 #include "picture.h"
 #include "record_writer.h"
+#include "tall_picture.h"
 #include "vga.h"
 
 class recorder {
@@ -23,16 +24,10 @@ public:
 	bool retrace(const vga_adapter &vga, uint64_t frame);
 
 private:
-	enum change { SAME, ROLLED, OTHER };
-	change changed(const vga_adapter &vga, uint64_t frame);
-
 	record_writer &writer;
 	const vga_font &font;
-	std::vector<uint8_t> rgba, indices;   // the tall picture, as dots and as their indices
-	uint16_t drawn_cells[TALL_PICTURE_ROWS * VGA_COLUMNS];
-	uint8_t drawn_cursor[4] = {};
-	int drawn_phase = 0;
-	bool drawn = false;
+	tall_picture tall;
+	std::vector<uint8_t> indices;         // the tall picture's dots as their palette indices
 	int shown_line = -1;                  // the first tall line of the frame given last; -1 for none
 };
 

@@ -83,43 +83,20 @@ void graphics_screen::place(const terminal_size &size)
 	sent_line = -1;
 }
 
-graphics_screen::change graphics_screen::picture_changed(const vga_adapter &vga, uint64_t frame)
-{
-	const uint8_t cursor[4] = {vga.crtc[CRTC_CURSOR_START], vga.crtc[CRTC_CURSOR_END], vga.crtc[CRTC_CURSOR_HIGH],
-				   vga.crtc[CRTC_CURSOR_LOW]};
-	// The frame number counts only while something blinks.
-	int phase = picture_blinks(vga) ? picture_phase(frame) : -1;
-	bool same_rest = drawn && phase == drawn_phase && memcmp(cursor, drawn_cursor, sizeof cursor) == 0;
-	if (same_rest && memcmp(vga.cells, drawn_cells, sizeof drawn_cells) == 0)
-		return SAME;
-	// With nothing blinking and no cursor, each row's lines depend on that row's cells alone.
-	bool rolled = same_rest && phase < 0 &&
-		      memcmp(vga.cells, drawn_cells + VGA_COLUMNS, sizeof drawn_cells - VGA_COLUMNS * ROLL_NEW_ROWS * sizeof drawn_cells[0]) == 0;
-	memcpy(drawn_cells, vga.cells, sizeof drawn_cells);
-	memcpy(drawn_cursor, cursor, sizeof cursor);
-	drawn_phase = phase;
-	drawn = true;
-	return rolled ? ROLLED : OTHER;
-}
-
 void graphics_screen::show(const vga_adapter &vga, uint64_t frame)
 {
 	if (mode == GRAPHICS_TEXT)
 		return;
 	// The picture is kept up to date every frame: whatever goes out next is the newest.
-	change changed = picture_changed(vga, frame);
-	if (changed == ROLLED)
-		picture_roll_tall(vga, font, frame, tall);
-	else if (changed == OTHER)
-		picture_draw_tall(vga, font, frame, tall);
-	if (changed == ROLLED && rolls >= 0)
+	picture_change changed = tall.update(vga, font, frame);
+	if (changed == PICTURE_ROLLED && rolls >= 0)
 		rolls++;
-	else if (changed == OTHER)
+	else if (changed == PICTURE_OTHER)
 		rolls = -1;
-	if (changed != SAME) {
+	if (changed != PICTURE_SAME) {
 		unsent = true;
 		if (mode == GRAPHICS_SIXEL)
-			sixel_take(sixel, tall);
+			sixel_take(sixel, tall.pixels());
 	}
 	shown_line = picture_first_line(vga);
 	if (writer.ready() && (unsent || shown_line != sent_line))
@@ -133,7 +110,7 @@ void graphics_screen::send(int line)
 		return;
 	frame_bytes.clear();
 	if (mode == GRAPHICS_KITTY) {
-		if (!kitty_show(frame_bytes, kitty, tall, unsent ? rolls : 0, area, line))
+		if (!kitty_show(frame_bytes, kitty, tall.pixels(), unsent ? rolls : 0, area, line))
 			return;
 	} else {
 		char move[32];
@@ -158,7 +135,7 @@ void graphics_screen::resize(const terminal_size &size)
 	if (mode == GRAPHICS_TEXT)
 		return;
 	place(size);
-	if (drawn)
+	if (tall.has_picture())
 		send(shown_line);
 }
 

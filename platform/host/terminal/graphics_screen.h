@@ -17,6 +17,7 @@
 #include "kitty_output.h"
 #include "picture.h"
 #include "sixel_output.h"
+#include "tall_picture.h"
 
 // How the terminal shows the picture: in text cells, or in pixels by one of the protocols.
 enum graphics_mode { GRAPHICS_TEXT, GRAPHICS_KITTY, GRAPHICS_SIXEL };
@@ -67,8 +68,6 @@ public:
 	unsigned long long written() const { return writer.written(); }
 
 private:
-	enum change { SAME, ROLLED, OTHER };
-	change picture_changed(const vga_adapter &vga, uint64_t frame);
 	void send(int line);
 	void place(const terminal_size &size);
 
@@ -79,11 +78,7 @@ private:
 	int cell_width = 0, cell_height = 0;   // one cell in pixels, kept for sizes told without them
 	graphics_area area = {};
 
-	uint8_t tall[TALL_PICTURE_BYTES];
-	bool drawn = false;                    // what the tall picture was drawn from
-	uint16_t drawn_cells[TALL_PICTURE_ROWS * VGA_COLUMNS];
-	uint8_t drawn_cursor[4] = {};
-	int drawn_phase = 0;
+	tall_picture tall;
 
 	bool unsent = true;                    // the tall picture changed since it last went out
 	int rolls = -1;                        // and moved up so many rows, nothing else; -1: otherwise

@@ -19,6 +19,7 @@
 #include "pacer.h"
 #include "picture.h"
 #include "surface_view.h"
+#include "tall_picture.h"
 #include "title.h"
 #include "window_keys.h"
 #include "window_pacing.h"
@@ -28,12 +29,8 @@
 #include "x_view.h"
 #include "x_watch.h"
 
-#define TALL_CELLS (TALL_PICTURE_ROWS * VGA_COLUMNS)
-
 namespace {
 
-// How the tall picture of a frame differs from the one drawn last.
-enum picture_change { PICTURE_SAME, PICTURE_ROLLED, PICTURE_OTHER };
 
 class window : public frontend, public key_source {
 public:
@@ -48,7 +45,6 @@ public:
 	bool read(uint64_t frame, uint8_t &value) override;
 
 private:
-	picture_change picture_changed(const vga_adapter &vga, uint64_t frame);
 	void draw(const vga_adapter &vga, uint64_t frame);
 	void draw_texture(int first_line);
 	void draw_surface(int first_line);
@@ -66,17 +62,12 @@ private:
 	SDL_Texture *enlarged = nullptr;  // the dots grown by whole numbers, smoothed down to the window
 	int enlarged_x = 0, enlarged_y = 0;
 	bool two_step_scaling = true;     // the dots are grown by whole numbers, then smoothed down to the window
-	uint8_t tall[TALL_PICTURE_BYTES];
+	tall_picture tall;
 	bool on_surface = false;          // drawn into the window's surface, not through a renderer
 	surface_view view;
 	x_view *x = nullptr;              // the surface's picture put by the X server from shared memory
 	int shown_line = 0;               // the tall picture's line at the top of the place
 
-	// What the tall picture was drawn from.
-	bool drawn = false;
-	uint16_t drawn_cells[TALL_CELLS];
-	uint8_t drawn_cursor[4];
-	int drawn_phase = 0;
 	bool picture_new = false;         // drawn, and not yet taken by the texture or the surface
 	bool picture_rolled = false;      // and the one taken last moved up a row is all that changed
 
@@ -163,38 +154,15 @@ void window::close(int)
 	SDL_Quit();
 }
 
-// How the tall picture of this frame differs from the one drawn last: not at all, by its cells moved up one
-// row and nothing else but its bottom rows, or otherwise: in cells, cursor or blink phase.
-picture_change window::picture_changed(const vga_adapter &vga, uint64_t frame)
-{
-	const uint8_t cursor[4] = {vga.crtc[CRTC_CURSOR_START], vga.crtc[CRTC_CURSOR_END], vga.crtc[CRTC_CURSOR_HIGH],
-				   vga.crtc[CRTC_CURSOR_LOW]};
-	// The frame number counts only while something blinks.
-	int phase = picture_blinks(vga) ? picture_phase(frame) : -1;
-	bool same_rest = drawn && phase == drawn_phase && memcmp(cursor, drawn_cursor, sizeof cursor) == 0;
-	if (same_rest && memcmp(vga.cells, drawn_cells, sizeof drawn_cells) == 0)
-		return PICTURE_SAME;
-	// With nothing blinking and no cursor, each row's lines depend on that row's cells alone.
-	bool rolled = same_rest && phase < 0 &&
-		      memcmp(vga.cells, drawn_cells + VGA_COLUMNS, sizeof drawn_cells - VGA_COLUMNS * ROLL_NEW_ROWS * sizeof drawn_cells[0]) == 0;
-	memcpy(drawn_cells, vga.cells, sizeof drawn_cells);
-	memcpy(drawn_cursor, cursor, sizeof cursor);
-	drawn_phase = phase;
-	drawn = true;
-	return rolled ? PICTURE_ROLLED : PICTURE_OTHER;
-}
-
 // Draws the picture of this frame into the window's back buffer or surface, at 4:3 in the middle.
 void window::draw(const vga_adapter &vga, uint64_t frame)
 {
-	picture_change change = picture_changed(vga, frame);
+	picture_change change = tall.update(vga, *font, frame);
 	if (change == PICTURE_ROLLED) {
-		picture_roll_tall(vga, *font, frame, tall);
 		// The surface may move its grown picture a row too, unless it has not taken the one before.
 		picture_rolled = !picture_new;
 		picture_new = true;
 	} else if (change == PICTURE_OTHER) {
-		picture_draw_tall(vga, *font, frame, tall);
 		picture_rolled = false;
 		picture_new = true;
 	}
@@ -214,9 +182,9 @@ void window::draw_surface(int first_line)
 		return;
 	if (!view.have_picture || picture_new) {
 		if (picture_rolled && view.have_picture)
-			view_roll_picture(view, tall);
+			view_roll_picture(view, tall.pixels());
 		else
-			view_set_picture(view, tall);
+			view_set_picture(view, tall.pixels());
 		if (x && !x_view_set_picture(x, view)) {
 			x_view_close(x);
 			x = nullptr;
@@ -233,7 +201,7 @@ void window::draw_surface(int first_line)
 void window::draw_texture(int first_line)
 {
 	if (picture_new)
-		SDL_UpdateTexture(picture, nullptr, tall, PICTURE_WIDTH * 4);
+		SDL_UpdateTexture(picture, nullptr, tall.pixels(), PICTURE_WIDTH * 4);
 	picture_new = false;
 	picture_rolled = false;
 	SDL_Rect source = {0, first_line, PICTURE_WIDTH, PICTURE_HEIGHT};
