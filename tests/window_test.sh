@@ -232,7 +232,7 @@ for display in "" "$gone"; do
 		"$quorla" </dev/null >"$work/out" 2>"$work/err")
 	status=$?
 	check "no display ${display:-set}: PC_DISPLAY=window ends with 1 (got $status)" test "$status" = 1
-	check "no display ${display:-set}: it says so" grep -q '^quorla: ' "$work/err"
+	check "no display ${display:-set}: it says so" grep -q '^quorla: no window can open here' "$work/err"
 	check "no display ${display:-set}: nothing rolled" bash -c "! grep -q frame '$work/trace' 2>/dev/null"
 done
 

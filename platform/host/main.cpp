@@ -350,7 +350,12 @@ frontend *choose_frontend(const settings &s, int &status)
 		if (screen)
 			return screen;
 	}
-	fprintf(stderr, "quorla: no terminal to show %s=%s on\n", s.display.source, s.display.value);
+	// Every frontend the rule tried has failed: say what was missing, the window first where it was tried.
+	if (rule->tries[0] == SHOW_WINDOW)
+		fprintf(stderr, "quorla: no window can open here, and no terminal to show %s=%s on instead\n",
+			s.display.source, s.display.value);
+	else
+		fprintf(stderr, "quorla: no terminal to show %s=%s on\n", s.display.source, s.display.value);
 	status = SETTINGS_STATUS;
 	return nullptr;
 }
