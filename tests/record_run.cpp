@@ -10,28 +10,12 @@
 #include "machine.h"
 #include "picture.h"
 #include "reader.h"
-#include "scratch_dir.h"
-#include "recorder.h"
 #include "record_writer.h"
+#include "recorder.h"
+#include "scratch_dir.h"
+#include "typed_keys.h"
 
 namespace {
-
-class typed_keys : public key_source {
-public:
-	explicit typed_keys(const std::string &keys) : keys(keys) {}
-	bool ready(uint64_t) override { return next < keys.size(); }
-	bool read(uint64_t, uint8_t &value) override
-	{
-		if (next == keys.size())
-			return false;
-		value = (uint8_t)keys[next++];
-		return true;
-	}
-
-private:
-	std::string keys;
-	size_t next = 0;
-};
 
 class recording_screen : public frontend {
 public:

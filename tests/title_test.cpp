@@ -12,26 +12,9 @@
 #include "reader.h"
 #include "scratch_dir.h"
 #include "title.h"
+#include "typed_keys.h"
 
 namespace {
-
-// Gives its keys one at a key point, then none; a pause waiting for more ends the run.
-class key_list : public key_source {
-public:
-	explicit key_list(const std::string &keys) : keys(keys) {}
-	bool ready(uint64_t) override { return next < keys.size(); }
-	bool read(uint64_t, uint8_t &value) override
-	{
-		if (next == keys.size())
-			return false;
-		value = (uint8_t)keys[next++];
-		return true;
-	}
-
-private:
-	std::string keys;
-	size_t next = 0;
-};
 
 // Asks for the title as the window does, and keeps each new one.
 class title_frontend : public frontend {
@@ -71,7 +54,7 @@ TEST(Title, NamesTheDocumentAndFollowsTheShareReadAndTheSpeed)
 	served_document document;
 	document.path = path.c_str();
 	// Up to 16 scan lines a frame, a whole row, then down again to 4.
-	key_list keys("+++++--");
+	typed_keys keys("+++++--");
 	title_frontend screen;
 	ASSERT_EQ(machine_run(reader_main, &screen, &keys, document), 0);
 	std::vector<std::string> expected = {
@@ -98,7 +81,7 @@ TEST(Title, CountsWhatAPipeHasGiven)
 	close(pipe_ends[1]);
 	served_document document;
 	document.input = pipe_ends[0];
-	key_list keys("");
+	typed_keys keys("");
 	title_frontend screen;
 	ASSERT_EQ(machine_run(reader_main, &screen, &keys, document), 0);
 	ASSERT_GE(screen.titles.size(), 3u);
