@@ -28,21 +28,10 @@ fail() {
 	exit 1
 }
 
-# Polls a command until it succeeds or the deadline (seconds) passes.
-wait_for() {
-	local deadline=$((SECONDS + $1))
-	shift
-	until "$@"; do
-		[ "$SECONDS" -lt "$deadline" ] || return 1
-		sleep 0.1
-	done
-}
-
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-wait_for 30 test -s "$work/display" || fail "Xvfb did not start"
-export DISPLAY=:$(head -1 "$work/display")
-unset WAYLAND_DISPLAY TMUX
+# shellcheck source=x_server.sh
+. "$(dirname "$0")/x_server.sh"
+start_x_server 1024x768x24 || fail "Xvfb did not start"
+unset TMUX
 # The terminals keep no settings or state of the person running the tests.
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/config" XDG_CACHE_HOME="$work/home/cache"
 mkdir -p "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME"

@@ -17,23 +17,13 @@ cleanup() {
 }
 trap cleanup EXIT
 
-wait_for() {
-	local deadline=$(($(date +%s) + $1))
-	shift
-	until "$@"; do
-		[ "$(date +%s)" -ge "$deadline" ] && return 1
-		sleep 0.2
-	done
-}
+# shellcheck source=x_server.sh
+. "$(dirname "$0")/x_server.sh"
 
 # On this screen the window opens at 1600x1200, where the middle of every dot of
 # the window falls inside one dot of the picture: no renderer has a tie between
 # two of its lines or columns to break its own way.
-Xvfb -displayfd 4 -screen 0 1920x1440x24 -nolisten tcp -noreset 4>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-wait_for 30 test -s "$work/display" || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
-export DISPLAY=:$(head -1 "$work/display")
-unset WAYLAND_DISPLAY
+start_x_server 1920x1440x24 || exit 1
 
 mkdir "$work/doc"
 for i in $(seq 1 60); do

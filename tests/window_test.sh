@@ -32,23 +32,10 @@ check() {   # check NAME CONDITION...
 	fi
 }
 
-# Polls a command until it succeeds or the deadline (seconds) passes.
-wait_for() {
-	local deadline=$(($(date +%s) + $1))
-	shift
-	until "$@"; do
-		[ "$(date +%s)" -ge "$deadline" ] && return 1
-		sleep 0.2
-	done
-}
-
-# -noreset: a server that resets when its last client leaves can drop quorla's
-# connection while it opens, when a probe of the test was the only client.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset ${XVFB_OPTIONS:-} 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-wait_for 30 test -s "$work/display" || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
-export DISPLAY=:$(head -1 "$work/display")
-unset WAYLAND_DISPLAY
+# shellcheck source=x_server.sh
+. "$(dirname "$0")/x_server.sh"
+# shellcheck disable=SC2086
+start_x_server 1024x768x24 ${XVFB_OPTIONS:-} || exit 1
 
 # A document long enough that the roll is still on screen however slow the machine.
 mkdir "$work/doc"
