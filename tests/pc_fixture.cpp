@@ -48,7 +48,7 @@ private:
 // Shows nothing, like the none frontend, and notes the frame of every retrace it is shown.
 class recording_frontend : public frontend {
 public:
-	void retrace(const vga_adapter &, uint64_t frame) override { frames.push_back(frame); }
+	void retrace(const vga_adapter &, const run_status &status) override { frames.push_back(status.frame); }
 	std::vector<uint64_t> frames;
 };
 

@@ -73,9 +73,9 @@ public:
 	}
 	void close(int) override { ASAN_UNPOISON_MEMORY_REGION(pc.vga.guard, sizeof pc.vga.guard); }
 
-	void retrace(const vga_adapter &, uint64_t frame) override
+	void retrace(const vga_adapter &, const run_status &status) override
 	{
-		if (frame > last_frame) {
+		if (status.frame > last_frame) {
 			fprintf(stderr, "the run went on past frame %llu\n", (unsigned long long)last_frame);
 			abort();
 		}
