@@ -1,11 +1,9 @@
 // Keys from standard input when it is redirected: each byte is one key.
 #include "keys.h"
 
-#include <errno.h>
-#include <poll.h>
 #include <unistd.h>
 
-#include "keyboard_break.h"
+#include "input_bytes.h"
 
 namespace {
 
@@ -29,40 +27,36 @@ private:
 	bool fill(int timeout)
 	{
 		while (!at_end) {
-			struct pollfd want = {STDIN_FILENO, POLLIN, 0};
-			int ready = poll(&want, 1, timeout);
-			if (ready < 0 && errno == EINTR) {
-				// A break cuts the wait short; the machine takes it.
-				if (break_pending())
-					return false;
-				continue;
-			}
-			if (ready == 0)
+			size_t got = 0;
+			switch (input_read(STDIN_FILENO, buffer, sizeof buffer, timeout, got)) {
+			case INPUT_BYTES:
+				pos = 0;
+				length = got;
+				return true;
+			case INPUT_END:
+				at_end = true;
 				return false;
-			ssize_t got = ready > 0 ? ::read(STDIN_FILENO, buffer, sizeof buffer) : -1;
-			if (got < 0 && (errno == EINTR || errno == EAGAIN))
+			case INPUT_SIGNAL:
 				continue;
-			if (got <= 0) {
-				at_end = true;   // end of input, or an input that cannot be read
+			case INPUT_NONE:
+			case INPUT_BREAK:
 				return false;
 			}
-			pos = 0;
-			length = (size_t)got;
-			return true;
 		}
 		return false;
 	}
 
-	unsigned char buffer[4096];
+	uint8_t buffer[4096];
 	size_t pos = 0;
 	size_t length = 0;
 	bool at_end = false;
 };
 
+stdin_key_source source;
+
 }
 
 key_source *stdin_keys()
 {
-	static stdin_key_source source;
 	return &source;
 }

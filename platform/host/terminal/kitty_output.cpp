@@ -30,9 +30,9 @@ void base64(std::string &out, const uint8_t *data, size_t length)
 
 // Appends one command carrying dots as three bytes each (the picture has no
 // transparency to send), zlib-compressed and in chunks; keys open its first chunk.
-bool transmit(std::string &out, const char *keys, const uint8_t *const *rows, int count)
+bool transmit(std::string &out, kitty_view &view, const char *keys, const uint8_t *const *rows, int count)
 {
-	static std::vector<uint8_t> rgb;
+	std::vector<uint8_t> &rgb = view.rgb;
 	rgb.resize((size_t)count * VGA_ROW_SCANS * PICTURE_WIDTH * 3);
 	uint8_t *to = rgb.data();
 	for (int r = 0; r < count; r++) {
@@ -43,12 +43,12 @@ bool transmit(std::string &out, const char *keys, const uint8_t *const *rows, in
 			to[2] = from[2];
 		}
 	}
-	static std::vector<uint8_t> packed;
+	std::vector<uint8_t> &packed = view.packed;
 	packed.resize(compressBound(rgb.size()));
 	uLongf packed_length = packed.size();
 	if (compress2(packed.data(), &packed_length, rgb.data(), rgb.size(), 3) != Z_OK)
 		return false;
-	static std::string text;
+	std::string &text = view.text;
 	text.clear();
 	base64(text, packed.data(), packed_length);
 
@@ -72,25 +72,25 @@ const uint8_t *tall_row(const uint8_t *tall, int row)
 }
 
 // Appends a new image, number id: the tall picture's rows from row 0 on, twice over.
-bool upload(std::string &out, uint32_t id, const uint8_t *tall)
+bool upload(std::string &out, kitty_view &view, uint32_t id, const uint8_t *tall)
 {
 	const uint8_t *rows[KITTY_IMAGE_ROWS];
 	for (int r = 0; r < KITTY_IMAGE_ROWS; r++)
 		rows[r] = tall_row(tall, r % TALL_PICTURE_ROWS);
 	char keys[96];
 	snprintf(keys, sizeof keys, "a=t,q=2,f=24,o=z,i=%u,s=%d,v=%d", (unsigned)id, PICTURE_WIDTH, KITTY_IMAGE_HEIGHT);
-	return transmit(out, keys, rows, KITTY_IMAGE_ROWS);
+	return transmit(out, view, keys, rows, KITTY_IMAGE_ROWS);
 }
 
 // Appends the writing of one tall row into both of its places in image id's ring.
-bool write_row(std::string &out, uint32_t id, const uint8_t *tall, int row, int ring_row)
+bool write_row(std::string &out, kitty_view &view, uint32_t id, const uint8_t *tall, int row, int ring_row)
 {
 	const uint8_t *rows[1] = {tall_row(tall, row)};
 	for (int copy = 0; copy < 2; copy++) {
 		char keys[96];
 		snprintf(keys, sizeof keys, "a=f,q=2,f=24,o=z,i=%u,r=1,x=0,y=%d,s=%d,v=%d", (unsigned)id,
 			 (ring_row + copy * TALL_PICTURE_ROWS) * VGA_ROW_SCANS, PICTURE_WIDTH, VGA_ROW_SCANS);
-		if (!transmit(out, keys, rows, 1))
+		if (!transmit(out, view, keys, rows, 1))
 			return false;
 	}
 	return true;
@@ -127,7 +127,7 @@ bool kitty_show(std::string &out, kitty_view &view, const uint8_t *tall, int rol
 		// Two image numbers in turn: the new image is placed before the old one goes,
 		// so that no frame shows neither.
 		uint32_t next = view.shown == 1 ? 2 : 1;
-		if (!upload(out, next, tall))
+		if (!upload(out, view, next, tall))
 			return false;
 		place(out, next, area, first_line);
 		if (view.shown != 0)
@@ -139,7 +139,7 @@ bool kitty_show(std::string &out, kitty_view &view, const uint8_t *tall, int rol
 			// Each move brought in one row below the others, and the bottom ones were drawn anew.
 			view.top = (view.top + rolls) % TALL_PICTURE_ROWS;
 			for (int row = TALL_PICTURE_ROWS - ROLL_NEW_ROWS + 1 - rolls; row < TALL_PICTURE_ROWS; row++) {
-				if (!write_row(out, view.shown, tall, row, (view.top + row) % TALL_PICTURE_ROWS))
+				if (!write_row(out, view, view.shown, tall, row, (view.top + row) % TALL_PICTURE_ROWS))
 					return false;
 			}
 		}
@@ -155,5 +155,8 @@ void kitty_forget(std::string &out, kitty_view &view)
 {
 	if (view.shown != 0)
 		delete_image(out, view.shown);
-	view = kitty_view();
+	view.shown = 0;
+	view.top = 0;
+	view.area = graphics_area();
+	view.first_line = -1;
 }

@@ -8,6 +8,7 @@
 #include <stdint.h>
 
 #include <string>
+#include <vector>
 
 #include "graphics_layout.h"
 #include "picture.h"
@@ -28,6 +29,9 @@ struct kitty_view {
 	int top = 0;          // the ring's row that holds the tall picture's row 0
 	graphics_area area = {};
 	int first_line = -1;
+	// Room for one transmission as it is made: its dots, packed, then as text.
+	std::vector<uint8_t> rgb, packed;
+	std::string text;
 };
 
 // Appends what makes the terminal show the tall picture (TALL_PICTURE_HEIGHT

@@ -45,7 +45,7 @@ void sixel_run(std::string &out, int count, uint8_t pattern)
 
 }
 
-void sixel_frame(std::string &out, const sixel_picture &picture, int first_line, int width, int height)
+void sixel_frame(std::string &out, sixel_picture &picture, int first_line, int width, int height)
 {
 	if (width <= 0 || height <= 0 || picture.dots.empty())
 		return;
@@ -60,11 +60,11 @@ void sixel_frame(std::string &out, const sixel_picture &picture, int first_line,
 		out.append(text, (size_t)length);
 	}
 
-	static std::vector<int> columns;
+	std::vector<int> &columns = picture.columns;
 	columns.resize((size_t)width);
 	for (int x = 0; x < width; x++)
 		columns[(size_t)x] = (int)((long)x * PICTURE_WIDTH / width);
-	static std::vector<uint8_t> patterns;   // a band's sixel of each colour at each column
+	std::vector<uint8_t> &patterns = picture.patterns;
 	patterns.assign((size_t)16 * width, 0);
 
 	for (int band = 0; band < height; band += 6) {
