@@ -65,10 +65,18 @@ size_t terminal_input::pass_csi(size_t start)
 	return i;   // a control byte broke it off: that byte starts the next key
 }
 
-void terminal_input::decode(int64_t now)
+// Bytes have come in now.
+void terminal_input::arrived(int64_t now)
 {
 	// An answer whose rest has not come in all this time is given up on: what comes now are keys.
-	if (open != TERMINAL_CLOSED && (now - pending_since >= TERMINAL_ANSWER_MS || open_length > TERMINAL_ANSWER_MOST))
+	if (open != TERMINAL_CLOSED && now - pending_since >= TERMINAL_ANSWER_MS)
+		open = TERMINAL_CLOSED;
+	pending_since = now;
+}
+
+void terminal_input::decode(int64_t now)
+{
+	if (open_length > TERMINAL_ANSWER_MOST)
 		open = TERMINAL_CLOSED;
 	bool complete = pending_length == sizeof pending || now - pending_since >= TERMINAL_ESCAPE_MS;
 	size_t start = 0;
@@ -111,7 +119,7 @@ void terminal_input::take(const uint8_t *bytes, size_t length, int64_t now)
 		size_t part = length < room ? length : room;
 		memcpy(pending + pending_length, bytes, part);
 		pending_length += part;
-		pending_since = now;
+		arrived(now);
 		bytes += part;
 		length -= part;
 		decode(now);
@@ -136,7 +144,7 @@ void terminal_input::pump()
 		if (result != INPUT_BYTES)
 			break;
 		pending_length += got;
-		pending_since = now_ms();
+		arrived(now_ms());
 		// Decoded as they come, so that a long answer passed over never fills the buffer.
 		decode(pending_since);
 	}
@@ -173,7 +181,7 @@ bool terminal_input::read(uint64_t, uint8_t &value)
 			closed = true;
 		if (result == INPUT_BYTES) {
 			pending_length += got;
-			pending_since = now_ms();
+			arrived(now_ms());
 		}
 	}
 }
@@ -193,7 +201,7 @@ bool terminal_input::wait_for_attributes(unsigned long count, int limit_ms)
 			closed = true;
 		if (result == INPUT_BYTES) {
 			pending_length += got;
-			pending_since = now_ms();
+			arrived(now_ms());
 			decode(pending_since);
 		}
 	}

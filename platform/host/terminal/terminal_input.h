@@ -51,6 +51,7 @@ public:
 	bool read(uint64_t frame, uint8_t &value) override;
 
 private:
+	void arrived(int64_t now_ms);
 	void push_key(uint8_t value);
 	size_t pass_string(size_t start, bool complete);
 	size_t pass_csi(size_t start);
