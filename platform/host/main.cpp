@@ -337,6 +337,12 @@ frontend *choose_frontend(const settings &s, int &status)
 			screen = try_terminal(s.font, graphics, status);
 			if (status >= 0)
 				return nullptr;
+			// A terminal of a type unknown here is said, never passed over for no screen at all.
+			if (!screen && !terminal_type_problem().empty()) {
+				fprintf(stderr, "quorla: %s\n", terminal_type_problem().c_str());
+				status = SETTINGS_STATUS;
+				return nullptr;
+			}
 			break;
 		case SHOW_NONE:
 			screen = none_frontend();

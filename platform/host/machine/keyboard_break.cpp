@@ -1,6 +1,7 @@
 #include "keyboard_break.h"
 
 #include <signal.h>
+#include <stdlib.h>
 
 static volatile sig_atomic_t pending_status;
 static volatile sig_atomic_t caught_signal;   // the first signal caught, 0 before one
@@ -71,11 +72,30 @@ int break_take()
 	return status;
 }
 
+static void (*end_restores[4])();
+static int end_restore_count;
+
+static void run_end_restores()
+{
+	while (end_restore_count > 0)
+		end_restores[--end_restore_count]();
+}
+
+void break_at_end(void (*restore)())
+{
+	if (end_restore_count == 4)
+		return;
+	if (end_restore_count == 0)
+		atexit(run_end_restores);
+	end_restores[end_restore_count++] = restore;
+}
+
 void break_end_by_signal(int status)
 {
 	int signal_number = caught_signal;
 	if (signal_number == 0 || status != signal_status(signal_number))
 		return;
+	run_end_restores();
 	signal(signal_number, SIG_DFL);
 	sigset_t set;
 	sigemptyset(&set);

@@ -23,6 +23,10 @@ bool break_pending();
 // The status of the waiting break, which is no longer waiting; 0 when none was.
 int break_take();
 
+// Has restore run before the process ends by a signal in break_end_by_signal,
+// and at exit; for what a key source set on the terminal. At most four.
+void break_at_end(void (*restore)());
+
 // When a caught signal gave the run its exit status, ends the process by that
 // signal with its default action, as the convention for a program that catches
 // one asks: a calling shell then sees the signal, and a script stops too.

@@ -15,6 +15,7 @@
 #include <locale.h>
 #include <signal.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -22,6 +23,7 @@
 
 #include "keyboard_break.h"
 #include "pacer.h"
+#include "quote.h"
 #include "terminal_frontend.h"
 #include "terminal_input.h"
 #include "text_screen.h"
@@ -236,4 +238,25 @@ frontend *terminal_frontend(graphics_choice graphics, const vga_font *font)
 	bool usable = cursor_motion && cursor_motion != (char *)-1;
 	del_curterm(cur_term);
 	return usable ? &the_terminal : nullptr;
+}
+
+std::string terminal_type_problem()
+{
+	if (!isatty(STDOUT_FILENO))
+		return "";
+	const char *type = getenv("TERM");
+	if (!type || !*type)
+		return "TERM is not set, so this terminal cannot be drawn on; set it to the terminal's type";
+	int error = 0;
+	bool known = setupterm(nullptr, STDOUT_FILENO, &error) == OK;
+	const char *cursor_motion = known ? tigetstr((char *)"cup") : nullptr;
+	bool usable = cursor_motion && cursor_motion != (char *)-1;
+	if (known)
+		del_curterm(cur_term);
+	if (usable)
+		return "";
+	if (!known)
+		return "no terminfo entry for TERM=" + quote_name(type) +
+		       ", so this terminal cannot be drawn on; install ncurses-term or set TERM to a type this system knows";
+	return "the terminfo entry for TERM=" + quote_name(type) + " has no cursor motion, so this terminal cannot be drawn on";
 }
