@@ -13,7 +13,7 @@ socket="quorla-e2e-$$-$case_name"
 tmux_() { tmux -L "$socket" -f /dev/null "$@"; }
 cleanup() {
 	tmux_ kill-server 2>/dev/null || true
-	rm -rf "$work"
+	[ -n "${KEEP_WORK:-}" ] || rm -rf "$work"
 }
 trap cleanup EXIT
 
@@ -174,13 +174,18 @@ sigterm | sighup | sigquit | sigusr1 | sigusr2 | sigalrm)
 trace_pipe_closed)
 	# The trace goes to a pipe whose reader leaves early: no SIGPIPE kills quorla
 	# with the terminal taken; the write fails instead, and the terminal comes back.
+	# The trace is written out before each wait for a key: the first pause gives
+	# the reader its bytes, the second writes to the closed pipe.
 	make_document 200
 	mkfifo "$work/trace.fifo"
-	(head -c 100 < "$work/trace.fifo" > /dev/null) &
+	(head -c 100 < "$work/trace.fifo" > /dev/null; touch "$work/head.done") &
 	TRACE_TO=$work/trace.fifo start_pane ""
-	ends_or_shows() { finished || document_line_shown; }
-	wait_for ends_or_shows || fail "quorla neither ended nor showed the document"
-	finished || tmux_ send-keys -t t Escape
+	wait_for document_line_shown || fail "the document does not show"
+	tmux_ send-keys -t t Space
+	wait_for [ -f "$work/head.done" ] || fail "the trace was not written at the pause"
+	tmux_ send-keys -t t Space Space
+	sleep 2
+	finished || tmux_ send-keys -t t Escape Escape
 	wait_for finished || fail "quorla did not end"
 	status=$(cat "$work/status")
 	[ "$status" != 141 ] || fail "killed by SIGPIPE"
