@@ -107,9 +107,15 @@ differ() { [ "$(compare -metric AE "$work/$1.png" "$work/$2.png" null: 2>&1)" !=
 finished() { [ -f "$work/status" ]; }
 type_keys() { xdotool mousemove 200 200 key "$@"; }
 
-# The screen before quorla, when the terminal has drawn its line.
-sleep 1
-shot before
+# The screen before quorla, once the terminal has drawn its line and the cursor
+# and holds still: on a loaded machine kitty's first paint can come seconds
+# after the line was written, so no fixed wait would do.
+drawn() {
+	shot before && [ "$(convert "$work/before.png" -format '%[fx:mean>0]' info:)" = 1 ] || return 1
+	sleep 0.2
+	shot steady && ! differ before steady
+}
+wait_for 60 drawn || fail "the terminal did not draw its line"
 touch "$work/go"
 wait_for 30 test -s "$work/pid" || fail "quorla did not start"
 
@@ -188,8 +194,8 @@ status=$(cat "$work/status")
 [ "$status" = "$expected" ] || fail "ended with $status, not $expected"
 cmp -s "$work/stty.before" "$work/stty.after" || fail "the terminal's modes were not given back"
 if [ "$case_name" != resize ]; then
-	sleep 0.5
-	shot after
-	differ before after && fail "the screen after the run is not the one before it"
+	# The terminal draws its normal screen again in its own time, as it drew it before.
+	as_before() { shot after && ! differ before after; }
+	wait_for 30 as_before || fail "the screen after the run is not the one before it"
 fi
 echo "ok: $terminal $case_name"
