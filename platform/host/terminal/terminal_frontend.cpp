@@ -63,6 +63,7 @@ private:
 	const vga_font *font = nullptr;   // the glyphs of the picture in pixels; null: text cells only
 	terminal_input input;             // standard input, when it is this terminal
 	terminal_input answers;           // the terminal itself, for its answers, when standard input is not it
+	int answers_fd = -1;
 	text_screen text;
 	graphics_screen graphics;         // the picture in pixels, where the terminal shows them
 };
@@ -122,7 +123,8 @@ void terminal::start_graphics()
 		if (isatty(STDIN_FILENO)) {
 			pace = &input;
 		} else {
-			answers.attach(fcntl(in, F_DUPFD_CLOEXEC, 3));
+			answers_fd = fcntl(in, F_DUPFD_CLOEXEC, 3);
+			answers.attach(answers_fd);
 			answers.hand_back((const uint8_t *)typed.data(), typed.size(), now);
 			pace = &answers;
 		}
@@ -214,6 +216,11 @@ void terminal::close(int)
 	if (!screen)
 		return;
 	graphics.stop();
+	if (answers_fd >= 0) {
+		answers.attach(-1);
+		::close(answers_fd);
+		answers_fd = -1;
+	}
 	// ncurses puts back the terminal's modes, its cursor, colours and normal screen.
 	endwin();
 	delscreen(screen);
