@@ -35,6 +35,7 @@ const input_case input_cases[] = {
 	 {0x71},
 	 0},
 	{"device attributes split", {{0, "\x1b[?62;"}, {100, "22c"}}, {}, 1},
+	{"device attributes split after the bracket", {{0, "\x1b["}, {100, "?62;22c-"}}, {0x2D}, 1},
 	{"text area answer split", {{0, "\x1b[4;4"}, {100, "00;800t+"}}, {0x2B}, 0},
 	{"a colour answer ended by BEL", {{0, "\x1b]11;rgb:0000/0000/0000"}, {300, "\x07z"}}, {0x7A}, 0},
 	{"answers counted among keys", {{0, "\x1b[?62;22c+\x1b[?62;22c"}}, {0x2B}, 2},

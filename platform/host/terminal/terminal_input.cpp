@@ -51,6 +51,9 @@ size_t terminal_input::pass_string(size_t start, bool complete)
 size_t terminal_input::pass_csi(size_t start)
 {
 	size_t i = start;
+	// Cut right after ESC [: the private marker, if any, comes first now.
+	if (open_length == 2 && i < pending_length && pending[i] >= 0x3C && pending[i] <= 0x3F)
+		open_private = true;
 	while (i < pending_length && pending[i] >= 0x20 && pending[i] <= 0x3F)
 		i++;
 	if (i < pending_length) {
