@@ -4,7 +4,10 @@
 // the roll. Each frame is followed by a device attributes query; where the
 // terminal answers those, the next frame goes out only once the answer is
 // back, so that however slow the link, the picture shown is never more than
-// a frame and a round trip behind.
+// a frame's time on it and a round trip behind. A terminal close by, whose
+// answers come back within GRAPHICS_PACE_NEAR_MS, may have two frames on
+// their way: its answer often comes just after the next retrace, and would
+// otherwise cost every other frame.
 #ifndef QUORLA_HOST_GRAPHICS_SCREEN_H
 #define QUORLA_HOST_GRAPHICS_SCREEN_H
 
@@ -42,6 +45,8 @@ inline bool graphics_choice_probes(graphics_choice choice) { return choice != CH
 // before the terminal is taken to have lost it.
 #define GRAPHICS_PACE_QUERY "\033[c"
 #define GRAPHICS_PACE_GIVE_UP_MS 2000
+// The longest round trip of a terminal taken to be close by.
+#define GRAPHICS_PACE_NEAR_MS 50
 
 class graphics_screen {
 public:
@@ -84,7 +89,9 @@ private:
 	graphics_writer writer;
 	terminal_input *answers = nullptr;
 	unsigned long queries = 0;             // pacing queries sent
-	int64_t queried_ms = 0;                // when the last went out
+	unsigned long answered = 0;            // their answers seen back
+	int64_t queried_ms[2] = {};            // when the last two went out, by the query's number
+	int64_t round_trip_ms = -1;            // the last answer's time from its query; -1: none yet
 	vga_font font = {};
 	int cell_width = 0, cell_height = 0;   // one cell in pixels, kept for sizes told without them
 	graphics_area area = {};
