@@ -18,6 +18,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -120,7 +121,10 @@ void terminal::start_graphics()
 	// Frames are paced by the answers of a terminal that gives them, read where the keys are read.
 	terminal_input *pace = nullptr;
 	if (told.attributes) {
-		if (isatty(STDIN_FILENO)) {
+		struct stat keys, screen_device;
+		bool same = isatty(STDIN_FILENO) && fstat(STDIN_FILENO, &keys) == 0 &&
+			    fstat(STDOUT_FILENO, &screen_device) == 0 && keys.st_rdev == screen_device.st_rdev;
+		if (same) {
 			pace = &input;
 		} else {
 			answers_fd = fcntl(in, F_DUPFD_CLOEXEC, 3);
