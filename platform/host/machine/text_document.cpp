@@ -5,10 +5,18 @@
 #include <string.h>
 #include <strings.h>
 
+#include <algorithm>
+#include <string>
+
 #define CR 0x0D
 #define LF 0x0A
+#define TAB 0x09
 
-static const uint8_t utf8_bom[3] = {0xEF, 0xBB, 0xBF};
+#define TRANSLITERATION_MAX 16
+// The bytes one character can put out: a row ended by it, its line end and its transliteration.
+#define CHARACTER_OUTPUT_MAX (TEXT_COLUMNS + 2 + TRANSLITERATION_MAX)
+// Characters decoded at a time.
+#define DECODED_MAX 16
 
 // The character set of the locale; ASCII, the C locale's, is taken as UTF-8,
 // which reads every ASCII text the same and the UTF-8 of today's files too.
@@ -21,21 +29,47 @@ static const char *locale_charset()
 	return codeset;
 }
 
-bool text_document_open(text_document &document, const char *charset, text_source source, void *context)
+static const char *charset_of(const char *charset)
 {
-	if (!charset || !*charset)
-		charset = locale_charset();
-	document.converter = iconv_open("CP437//TRANSLIT", charset);
-	if (document.converter == (iconv_t)-1)
+	return charset && *charset ? charset : locale_charset();
+}
+
+bool text_document_open(text_document &document, const text_form &form, text_source source, void *context)
+{
+	document.decoder = iconv_open("UTF-32LE", charset_of(form.charset));
+	if (document.decoder == (iconv_t)-1)
 		return false;
+	std::string target = std::string(form.code_page_name) + "//TRANSLIT";
+	document.transliterator = iconv_open(target.c_str(), "UTF-32LE");
+	if (document.transliterator == (iconv_t)-1) {
+		int cause = errno;
+		iconv_close(document.decoder);
+		errno = cause;
+		return false;
+	}
 	document.source = source;
 	document.context = context;
-	document.utf8 = strcasecmp(charset, "UTF-8") == 0 || strcasecmp(charset, "UTF8") == 0;
-	document.start_checked = false;
+	document.form = form;
+	// ASCII is itself in every code page; the table decides the rest, a code of
+	// printable ASCII or past it before the glyph of a control that draws the same.
+	document.reverse_count = 0;
+	for (int pass = 0; pass < 2 && form.code_page_unicode; pass++) {
+		for (int code = 1; code < 256; code++) {
+			bool control = code < 0x20 || code == 0x7F;
+			uint32_t character = form.code_page_unicode[code];
+			if (control != (pass == 1) || character < 0x80)
+				continue;
+			document.reverse[document.reverse_count++] = {character, (uint8_t)code};
+		}
+	}
+	// Sorted stably by character, the first code given a character stays first among its equals.
+	std::stable_sort(document.reverse, document.reverse + document.reverse_count,
+			 [](const text_code &a, const text_code &b) { return a.character < b.character; });
 	document.input_ended = document.input_failed = document.flushed = false;
 	document.after_cr = false;
 	document.input_start = document.input_end = 0;
 	document.converted_start = document.converted_end = 0;
+	document.row_length = document.row_cells = document.row_break = 0;
 	return true;
 }
 
@@ -57,45 +91,145 @@ static bool read_input(text_document &document)
 	return true;
 }
 
-// Drops a byte order mark at the very start; false while too few bytes have come to tell.
-static bool check_start(text_document &document)
+static void put_out(text_document &document, const uint8_t *bytes, size_t count)
 {
-	size_t held = document.input_end - document.input_start;
-	if (held < sizeof utf8_bom && !document.input_ended)
-		return false;
-	if (document.utf8 && held >= sizeof utf8_bom &&
-	    memcmp(document.input + document.input_start, utf8_bom, sizeof utf8_bom) == 0)
-		document.input_start += sizeof utf8_bom;
-	document.start_checked = true;
-	return true;
+	memcpy(document.converted + document.converted_end, bytes, count);
+	document.converted_end += count;
+}
+
+// Ends the row being wrapped: its bytes go out, the next row starts empty.
+static void end_row(text_document &document)
+{
+	put_out(document, document.row, document.row_length);
+	document.row_length = document.row_cells = document.row_break = 0;
+}
+
+static void put_line_end(text_document &document)
+{
+	static const uint8_t cr_lf[2] = {CR, LF};
+	put_out(document, cr_lf, 2);
+	document.after_cr = false;
+}
+
+// Puts out one byte of the code page, with the line ends made CR LF and the long lines wrapped.
+static void put_byte(text_document &document, uint8_t byte)
+{
+	if (byte == CR || byte == LF) {
+		end_row(document);
+		if (byte == LF && !document.after_cr)
+			put_line_end(document);
+		else
+			put_out(document, &byte, 1);
+		document.after_cr = byte == CR;
+		return;
+	}
+	document.after_cr = false;
+	if (!document.form.wrap) {
+		put_out(document, &byte, 1);
+		return;
+	}
+	bool blank = byte == ' ' || byte == TAB;
+	size_t cells = byte == TAB ? TEXT_TAB_CELLS : 1;
+	if (document.row_cells + cells > TEXT_COLUMNS) {
+		if (blank) {
+			// Where the row is full at a blank, the line ends there; the blank is not seen either way.
+			end_row(document);
+			put_line_end(document);
+			return;
+		}
+		size_t keep = document.row_break ? document.row_break : document.row_length;
+		put_out(document, document.row, keep);
+		put_line_end(document);
+		size_t rest = document.row_length - keep;
+		memmove(document.row, document.row + keep, rest);
+		document.row_length = document.row_cells = rest;   // no blank follows the last blank
+		document.row_break = 0;
+	}
+	document.row[document.row_length++] = byte;
+	document.row_cells += cells;
+	if (blank)
+		document.row_break = document.row_length;
+}
+
+// The code page's code for a character past ASCII; -1 when its table has none.
+static int code_of(const text_document &document, uint32_t character)
+{
+	const text_code *end = document.reverse + document.reverse_count;
+	const text_code *at = std::lower_bound(document.reverse, end, character,
+					       [](const text_code &entry, uint32_t c) { return entry.character < c; });
+	return at != end && at->character == character ? at->code : -1;
+}
+
+// Puts out one character: its code, else its transliteration, else '?'.
+static void put_character(text_document &document, uint32_t character)
+{
+	if (character < 0x80) {
+		put_byte(document, (uint8_t)character);
+		return;
+	}
+	int code = code_of(document, character);
+	if (code >= 0) {
+		put_byte(document, (uint8_t)code);
+		return;
+	}
+	uint8_t in_bytes[4] = {(uint8_t)character, (uint8_t)(character >> 8), (uint8_t)(character >> 16),
+			       (uint8_t)(character >> 24)};
+	uint8_t out_bytes[TRANSLITERATION_MAX];
+	char *in = (char *)in_bytes, *out = (char *)out_bytes;
+	size_t in_left = sizeof in_bytes, out_left = sizeof out_bytes;
+	size_t done = iconv(document.transliterator, &in, &in_left, &out, &out_left);
+	iconv(document.transliterator, nullptr, nullptr, &out, &out_left);
+	iconv(document.transliterator, nullptr, nullptr, nullptr, nullptr);
+	if (done == (size_t)-1 || in_left != 0) {
+		put_byte(document, '?');
+		return;
+	}
+	// A character with no look of its own (a byte order mark, a zero-width space) puts out nothing.
+	for (uint8_t *p = out_bytes; p < (uint8_t *)out; p++)
+		put_byte(document, *p);
 }
 
 // Converts as much of the input as the converted buffer takes; a character cut
 // off at the input's end waits for the rest of its bytes unless none can come.
 static void convert(text_document &document)
 {
-	if (!document.start_checked && !check_start(document))
-		return;
 	char *in = (char *)document.input + document.input_start;
 	size_t in_left = document.input_end - document.input_start;
-	char *out = (char *)document.converted + document.converted_end;
-	size_t out_left = sizeof document.converted - document.converted_end;
-	while (in_left > 0 && out_left > 0) {
-		if (iconv(document.converter, &in, &in_left, &out, &out_left) != (size_t)-1 || errno == E2BIG)
+	while (sizeof document.converted - document.converted_end >= DECODED_MAX * CHARACTER_OUTPUT_MAX) {
+		uint8_t decoded[DECODED_MAX * 4];
+		char *out = (char *)decoded;
+		size_t out_left = sizeof decoded;
+		bool invalid = false;
+		if (in_left > 0) {
+			if (iconv(document.decoder, &in, &in_left, &out, &out_left) == (size_t)-1 && errno != E2BIG)
+				invalid = errno == EILSEQ || document.input_ended;
+		} else if (document.input_ended && !document.flushed) {
+			iconv(document.decoder, nullptr, nullptr, &out, &out_left);
+		}
+		size_t count = (size_t)(out - (char *)decoded) / 4;
+		for (size_t i = 0; i < count; i++) {
+			const uint8_t *c = decoded + i * 4;
+			put_character(document, (uint32_t)c[0] | (uint32_t)c[1] << 8 | (uint32_t)c[2] << 16 |
+							 (uint32_t)c[3] << 24);
+		}
+		if (invalid) {
+			// A byte that starts no character of the charset, or the start of one the text never finishes.
+			put_byte(document, '?');
+			in++;
+			in_left--;
+			continue;
+		}
+		if (in_left == 0 && document.input_ended && !document.flushed) {
+			if (count == 0) {
+				end_row(document);
+				document.flushed = true;
+			}
+			continue;
+		}
+		if (count == 0)
 			break;
-		if (errno == EINVAL && !document.input_ended)
-			break;
-		// A byte that starts no character of the charset, or the start of one the text never finishes.
-		*out++ = '?';
-		out_left--;
-		in++;
-		in_left--;
 	}
-	if (document.input_ended && in_left == 0 && !document.flushed &&
-	    iconv(document.converter, nullptr, nullptr, &out, &out_left) != (size_t)-1)
-		document.flushed = true;
 	document.input_start = (size_t)((uint8_t *)in - document.input);
-	document.converted_end = (size_t)((uint8_t *)out - document.converted);
 }
 
 // Makes converted bytes ready to serve; false at the end of the text or when the source failed.
@@ -106,7 +240,7 @@ static bool refill(text_document &document)
 		convert(document);
 		if (document.converted_end > 0)
 			return true;
-		if (document.input_ended || document.input_failed || !read_input(document))
+		if (document.flushed || document.input_failed || !read_input(document))
 			return false;
 	}
 }
@@ -117,15 +251,10 @@ ssize_t text_document_read(text_document &document, uint8_t *buffer, size_t size
 	while (count < size) {
 		if (document.converted_start == document.converted_end && !refill(document))
 			break;
-		uint8_t byte = document.converted[document.converted_start];
-		if (byte == LF && !document.after_cr) {
-			// The LF stays to be served after the CR put before it.
-			byte = CR;
-		} else {
-			document.converted_start++;
-		}
-		buffer[count++] = byte;
-		document.after_cr = byte == CR;
+		size_t take = std::min(size - count, document.converted_end - document.converted_start);
+		memcpy(buffer + count, document.converted + document.converted_start, take);
+		document.converted_start += take;
+		count += take;
 	}
 	if (count == 0 && document.input_failed)
 		return -1;
@@ -134,6 +263,36 @@ ssize_t text_document_read(text_document &document, uint8_t *buffer, size_t size
 
 void text_document_close(text_document &document)
 {
-	iconv_close(document.converter);
-	document.converter = (iconv_t)-1;
+	iconv_close(document.decoder);
+	iconv_close(document.transliterator);
+	document.decoder = document.transliterator = (iconv_t)-1;
+}
+
+bool text_characters(const char *charset, const uint8_t *bytes, size_t size, size_t max,
+		     std::vector<uint32_t> &characters)
+{
+	iconv_t decoder = iconv_open("UTF-32LE", charset_of(charset));
+	if (decoder == (iconv_t)-1)
+		return false;
+	char *in = (char *)bytes;
+	size_t in_left = size;
+	while (in_left > 0 && characters.size() < max) {
+		uint8_t decoded[256 * 4];
+		char *out = (char *)decoded;
+		size_t out_left = std::min(sizeof decoded, (max - characters.size()) * 4);
+		size_t done = iconv(decoder, &in, &in_left, &out, &out_left);
+		int cause = errno;
+		for (uint8_t *c = decoded; c < (uint8_t *)out; c += 4)
+			characters.push_back((uint32_t)c[0] | (uint32_t)c[1] << 8 | (uint32_t)c[2] << 16 |
+					     (uint32_t)c[3] << 24);
+		if (done == (size_t)-1 && cause == EINVAL)
+			break;   // a character cut off where the block ends
+		if (done == (size_t)-1 && cause == EILSEQ) {
+			characters.push_back('?');
+			in++;
+			in_left--;
+		}
+	}
+	iconv_close(decoder);
+	return true;
 }
