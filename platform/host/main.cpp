@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,39 @@ outcome parse_record_scale(settings &s, const setting &given)
 	return go_on;
 }
 
+// The code pages by number, lowest first.
+std::vector<const code_page *> code_pages_by_number()
+{
+	std::vector<const code_page *> pages;
+	for (size_t i = 0; i < code_page_count; i++)
+		pages.push_back(&code_pages[i]);
+	std::sort(pages.begin(), pages.end(), [](const code_page *a, const code_page *b) { return a->number < b->number; });
+	return pages;
+}
+
+// Writes a paragraph to standard output, its words wrapped at 79 columns.
+void print_wrapped(const std::string &paragraph)
+{
+	size_t column = 0, at = 0;
+	while (at < paragraph.size()) {
+		size_t end = paragraph.find(' ', at);
+		if (end == std::string::npos)
+			end = paragraph.size();
+		std::string word = paragraph.substr(at, end - at);
+		if (column > 0 && column + 1 + word.size() > 79) {
+			putchar('\n');
+			column = 0;
+		} else if (column > 0) {
+			putchar(' ');
+			column++;
+		}
+		fputs(word.c_str(), stdout);
+		column += word.size();
+		at = end + 1;
+	}
+	putchar('\n');
+}
+
 outcome parse_code_page(settings &s, const setting &given)
 {
 	if (strcmp(given.value, "auto") != 0) {
@@ -87,8 +121,8 @@ outcome parse_code_page(settings &s, const setting &given)
 		unsigned long number = strtoul(given.value, &end, 10);
 		if (*end || errno || !code_page_find((unsigned)number)) {
 			std::string known;
-			for (size_t i = 0; i < code_page_count; i++)
-				known += std::to_string(code_pages[i].number) + ", ";
+			for (const code_page *page : code_pages_by_number())
+				known += std::to_string(page->number) + ", ";
 			return usage_error("--codepage must be auto or one of " + known.substr(0, known.size() - 2) +
 					   ", not " + quote_name(given.value));
 		}
@@ -196,16 +230,12 @@ outcome show_help(settings &, const setting &)
 			help.insert(at + 1, HELP_COLUMN, ' ');
 		printf("%s%s\n", names.c_str(), help.c_str());
 	}
-	fputs("\nCode pages:", stdout);
-	for (size_t i = 0; i < code_page_count; i++)
-		printf("%s %u (%s)", i % 4 == 3 ? "\n " : i ? "," : "", code_pages[i].number, code_pages[i].serves);
-	fputs(".\nThe one in force is 437 for a document's bytes, and with --text the one that\n"
-	      "shows most of the text's first 16 KiB; --codepage names another. The title\n"
-	      "says which.\n"
-	      "\n"
-	      "Keys: + rolls faster, - slower (at the slowest it pauses), space pauses,\n"
-	      "Esc stops; in the window Alt+Enter toggles full screen.",
-	      stdout);
+	std::string pages = "Code pages:";
+	for (const code_page *page : code_pages_by_number())
+		pages += std::string(pages.size() > 11 ? ", " : " ") + std::to_string(page->number) + " (" + page->serves + ")";
+	putchar('\n');
+	print_wrapped(pages + ". The one in force is 437 for a document's bytes, and with --text the one that "
+			      "shows most of the text's first 16 KiB; --codepage names another. The title says which.");
 	std::string variables, options;
 	for (const option_entry &entry : option_table) {
 		if (entry.variable) {
@@ -213,8 +243,10 @@ outcome show_help(settings &, const setting &)
 			options += std::string(options.empty() ? "" : ", ") + "--" + entry.long_name;
 		}
 	}
-	printf(" %s give the same\nsettings as %s; an option wins over its variable.\n", variables.c_str(),
-	       options.c_str());
+	putchar('\n');
+	print_wrapped("Keys: + rolls faster, - slower (at the slowest it pauses), space pauses, Esc stops; in the "
+		      "window Alt+Enter toggles full screen. " + variables + " give the same settings as " + options +
+		      "; an option wins over its variable.");
 	fputs("\n"
 	      "Exit status: 0 when the document has rolled by or Esc stopped it, 255 when it\n"
 	      "cannot be opened, 130 on a keyboard break, 128+n on signal n, 1 when a\n"
