@@ -243,21 +243,35 @@ int document_export(document_setup &setup, const char *out, std::string &error)
 		return OPEN_FAILED_STATUS;
 	}
 
-	// A temporary file beside OUT, renamed over it once whole: OUT is never seen half written.
-	std::string temporary = out;
+	// A regular file (or a new one) is written as a temporary file beside it, renamed
+	// over it once whole, so it is never seen half written; a device or a pipe is written
+	// straight, never replaced. A symbolic link keeps pointing at the file it names.
+	std::string path = out;
+	struct stat info;
+	bool straight = stat(out, &info) == 0 && !S_ISREG(info.st_mode);
+	if (!straight && lstat(out, &info) == 0 && S_ISLNK(info.st_mode)) {
+		char *resolved = realpath(out, nullptr);
+		if (resolved) {
+			path = resolved;
+			free(resolved);
+		}
+	}
+	std::string temporary = path;
 	size_t slash = temporary.rfind('/');
 	temporary.insert(slash == std::string::npos ? 0 : slash + 1, ".");
 	temporary += ".XXXXXX";
-	int target = mkostemp(&temporary[0], O_CLOEXEC);
+	int target = straight ? open(out, O_WRONLY | O_NOCTTY | O_CLOEXEC) : mkostemp(&temporary[0], O_CLOEXEC);
 	int status = 0;
 	int cause = 0;
 	if (target < 0) {
 		cause = errno;
-		status = WRITE_FAILED_STATUS;
+		status = errno == EINTR && break_pending() ? break_take() : WRITE_FAILED_STATUS;
 	} else {
-		mode_t mask = umask(0);
-		umask(mask);
-		fchmod(target, 0666 & ~mask);
+		if (!straight) {
+			mode_t mask = umask(0);
+			umask(mask);
+			fchmod(target, 0666 & ~mask);
+		}
 		uint8_t buffer[1 << 16];
 		for (;;) {
 			ssize_t got = served.text ? text_document_read(document, buffer, sizeof buffer)
@@ -279,17 +293,17 @@ int document_export(document_setup &setup, const char *out, std::string &error)
 				break;
 			}
 		}
-		if (status == 0 && (fsync(target) != 0 || close(target) != 0)) {
+		if (status == 0 && ((!straight && fsync(target) != 0) || close(target) != 0)) {
 			cause = errno;
 			status = WRITE_FAILED_STATUS;
 		} else if (status != 0) {
 			close(target);
 		}
-		if (status == 0 && rename(temporary.c_str(), out) != 0) {
+		if (!straight && status == 0 && rename(temporary.c_str(), path.c_str()) != 0) {
 			cause = errno;
 			status = WRITE_FAILED_STATUS;
 		}
-		if (status != 0)
+		if (!straight && status != 0)
 			unlink(temporary.c_str());
 	}
 	if (status == WRITE_FAILED_STATUS)

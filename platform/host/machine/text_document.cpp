@@ -4,6 +4,7 @@
 #include <langinfo.h>
 #include <string.h>
 #include <strings.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <string>
@@ -34,13 +35,29 @@ static const char *charset_of(const char *charset)
 	return charset && *charset ? charset : locale_charset();
 }
 
+// Opens a converter; on failure errno names the cause. iconv says EINVAL, "no such
+// conversion", also when it could not open its module for want of a descriptor.
+static iconv_t open_converter(const char *to, const char *from)
+{
+	iconv_t converter = iconv_open(to, from);
+	if (converter == (iconv_t)-1 && errno == EINVAL) {
+		int probe = dup(STDIN_FILENO);
+		if (probe < 0 && (errno == EMFILE || errno == ENFILE))
+			return converter;
+		if (probe >= 0)
+			close(probe);
+		errno = EINVAL;
+	}
+	return converter;
+}
+
 bool text_document_open(text_document &document, const text_form &form, text_source source, void *context)
 {
-	document.decoder = iconv_open("UTF-32LE", charset_of(form.charset));
+	document.decoder = open_converter("UTF-32LE", charset_of(form.charset));
 	if (document.decoder == (iconv_t)-1)
 		return false;
 	std::string target = std::string(form.code_page_name) + "//TRANSLIT";
-	document.transliterator = iconv_open(target.c_str(), "UTF-32LE");
+	document.transliterator = open_converter(target.c_str(), "UTF-32LE");
 	if (document.transliterator == (iconv_t)-1) {
 		int cause = errno;
 		iconv_close(document.decoder);
@@ -271,7 +288,7 @@ void text_document_close(text_document &document)
 bool text_characters(const char *charset, const uint8_t *bytes, size_t size, size_t max,
 		     std::vector<uint32_t> &characters)
 {
-	iconv_t decoder = iconv_open("UTF-32LE", charset_of(charset));
+	iconv_t decoder = open_converter("UTF-32LE", charset_of(charset));
 	if (decoder == (iconv_t)-1)
 		return false;
 	char *in = (char *)bytes;
