@@ -233,7 +233,7 @@ status=$?
 check "a display gone, unasked: ends with 0 (got $status)" test "$status" = 0
 check "a display gone, unasked: nothing said ($(cat "$work/err"))" test ! -s "$work/err"
 
-check "no window was left open" bash -c "[ -z \"\$(xdotool search --name ' quorla\$' 2>/dev/null)\" ]"
+check "no window was left open" bash -c "[ -z \"\$(xdotool search --classname '^quorla\$' 2>/dev/null)\" ]"
 
 # --- last, as it takes the server away: the X server gone mid-roll ends the run as a lost window
 start
