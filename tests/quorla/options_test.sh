@@ -177,6 +177,18 @@ run_streams() {
 	# --export from a substitution, as the reader gets it.
 	timeout 20 "$quorla" --export=out.doc <(printf 'one\ntwo\n') || fail "--export from <(printf ...) failed"
 	[ "$(od -An -c out.doc | tr -d ' \n')" = 'one\r\ntwo\r\n' ] || fail "--export from <(printf ...): $(od -c out.doc)"
+	# A FIFO no one writes to waits for its writer, as any reader of one does; Ctrl-C ends the wait with 130.
+	mkfifo silent
+	"$quorla" --display=none silent </dev/null 2>"$work/err" &
+	local waiting=$! deadline=$((SECONDS + 20))
+	# A background job starts with SIGINT ignored: the break comes once quorla catches it, then waits.
+	until (( 0x$(sed -n 's/^SigCgt:\t*//p' /proc/"$waiting"/status 2>/dev/null || echo 0) & 2 )) ||
+		[ "$SECONDS" -ge "$deadline" ]; do sleep 0.05; done
+	sleep 0.2
+	kill -INT "$waiting"
+	status=0
+	wait "$waiting" || status=$?
+	[ "$status" = 130 ] || fail "Ctrl-C while a FIFO waits for its writer: status $status, $(cat "$work/err")"
 	mkdir fifo_here && mkfifo fifo_here/quorla.doc
 	status=0
 	(cd fifo_here && timeout 20 "$quorla" --display=none </dev/null 2>"$work/err") || status=$?
