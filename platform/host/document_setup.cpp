@@ -76,6 +76,10 @@ ssize_t read_first_block(int fd, uint8_t *buffer, size_t size, bool stream)
 int open_stream(const char *name)
 {
 	for (;;) {
+		if (break_pending()) {
+			errno = EINTR;
+			return -1;
+		}
 		// A FIFO waits here for its writer, as any reader of one does; a break ends the wait.
 		int fd = open(name, O_RDONLY | O_NOCTTY | O_CLOEXEC);
 		if (fd >= 0 || errno != EINTR || break_pending())
