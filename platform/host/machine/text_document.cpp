@@ -13,11 +13,15 @@
 #define LF 0x0A
 #define TAB 0x09
 
-#define TRANSLITERATION_MAX 16
+#define TRANSLITERATION_MAX TEXT_TRANSLITERATION_MAX
 // The bytes one character can put out: a row ended by it, its line end and its transliteration.
 #define CHARACTER_OUTPUT_MAX (TEXT_COLUMNS + 2 + TRANSLITERATION_MAX)
 // Characters decoded at a time.
 #define DECODED_MAX 16
+// The characters the text is decoded to: glibc's own form of them, UCS-4 in the
+// machine's order, which its converters reach in one step (UTF-32LE takes two, and
+// a two-step conversion into a small buffer redoes its first step at every call).
+#define CHARACTERS "WCHAR_T"
 
 // The character set of the locale; ASCII, the C locale's, is taken as UTF-8,
 // which reads every ASCII text the same and the UTF-8 of today's files too.
@@ -53,11 +57,11 @@ static iconv_t open_converter(const char *to, const char *from)
 
 bool text_document_open(text_document &document, const text_form &form, text_source source, void *context)
 {
-	document.decoder = open_converter("UTF-32LE", charset_of(form.charset));
+	document.decoder = open_converter(CHARACTERS, charset_of(form.charset));
 	if (document.decoder == (iconv_t)-1)
 		return false;
 	std::string target = std::string(form.code_page_name) + "//TRANSLIT";
-	document.transliterator = open_converter(target.c_str(), "UTF-32LE");
+	document.transliterator = open_converter(target.c_str(), CHARACTERS);
 	if (document.transliterator == (iconv_t)-1) {
 		int cause = errno;
 		iconv_close(document.decoder);
@@ -87,6 +91,7 @@ bool text_document_open(text_document &document, const text_form &form, text_sou
 	document.input_start = document.input_end = 0;
 	document.converted_start = document.converted_end = 0;
 	document.row_length = document.row_cells = document.row_break = 0;
+	memset(document.transliterations, 0, sizeof document.transliterations);
 	return true;
 }
 
@@ -189,21 +194,25 @@ static void put_character(text_document &document, uint32_t character)
 		put_byte(document, (uint8_t)code);
 		return;
 	}
-	uint8_t in_bytes[4] = {(uint8_t)character, (uint8_t)(character >> 8), (uint8_t)(character >> 16),
-			       (uint8_t)(character >> 24)};
-	uint8_t out_bytes[TRANSLITERATION_MAX];
-	char *in = (char *)in_bytes, *out = (char *)out_bytes;
-	size_t in_left = sizeof in_bytes, out_left = sizeof out_bytes;
-	size_t done = iconv(document.transliterator, &in, &in_left, &out, &out_left);
-	iconv(document.transliterator, nullptr, nullptr, &out, &out_left);
-	iconv(document.transliterator, nullptr, nullptr, nullptr, nullptr);
-	if (done == (size_t)-1 || in_left != 0) {
+	text_transliteration &kept = document.transliterations[character % TEXT_TRANSLITERATIONS];
+	if (kept.character != character) {
+		uint32_t in_bytes[1] = {character};
+		char *in = (char *)in_bytes, *out = (char *)kept.bytes;
+		size_t in_left = sizeof in_bytes, out_left = sizeof kept.bytes;
+		size_t done = iconv(document.transliterator, &in, &in_left, &out, &out_left);
+		iconv(document.transliterator, nullptr, nullptr, &out, &out_left);
+		iconv(document.transliterator, nullptr, nullptr, nullptr, nullptr);
+		kept.character = character;
+		kept.failed = done == (size_t)-1 || in_left != 0;
+		kept.length = (uint8_t)(out - (char *)kept.bytes);
+	}
+	if (kept.failed) {
 		put_byte(document, '?');
 		return;
 	}
 	// A character with no look of its own (a byte order mark, a zero-width space) puts out nothing.
-	for (uint8_t *p = out_bytes; p < (uint8_t *)out; p++)
-		put_byte(document, *p);
+	for (size_t i = 0; i < kept.length; i++)
+		put_byte(document, kept.bytes[i]);
 }
 
 // Converts as much of the input as the converted buffer takes; a character cut
@@ -213,7 +222,7 @@ static void convert(text_document &document)
 	char *in = (char *)document.input + document.input_start;
 	size_t in_left = document.input_end - document.input_start;
 	while (sizeof document.converted - document.converted_end >= DECODED_MAX * CHARACTER_OUTPUT_MAX) {
-		uint8_t decoded[DECODED_MAX * 4];
+		uint32_t decoded[DECODED_MAX];
 		char *out = (char *)decoded;
 		size_t out_left = sizeof decoded;
 		bool invalid = false;
@@ -223,12 +232,9 @@ static void convert(text_document &document)
 		} else if (document.input_ended && !document.flushed) {
 			iconv(document.decoder, nullptr, nullptr, &out, &out_left);
 		}
-		size_t count = (size_t)(out - (char *)decoded) / 4;
-		for (size_t i = 0; i < count; i++) {
-			const uint8_t *c = decoded + i * 4;
-			put_character(document, (uint32_t)c[0] | (uint32_t)c[1] << 8 | (uint32_t)c[2] << 16 |
-							 (uint32_t)c[3] << 24);
-		}
+		size_t count = (size_t)(out - (char *)decoded) / sizeof decoded[0];
+		for (size_t i = 0; i < count; i++)
+			put_character(document, decoded[i]);
 		if (invalid) {
 			// A byte that starts no character of the charset, or the start of one the text never finishes.
 			put_byte(document, '?');
@@ -288,20 +294,18 @@ void text_document_close(text_document &document)
 bool text_characters(const char *charset, const uint8_t *bytes, size_t size, size_t max,
 		     std::vector<uint32_t> &characters)
 {
-	iconv_t decoder = open_converter("UTF-32LE", charset_of(charset));
+	iconv_t decoder = open_converter(CHARACTERS, charset_of(charset));
 	if (decoder == (iconv_t)-1)
 		return false;
 	char *in = (char *)bytes;
 	size_t in_left = size;
 	while (in_left > 0 && characters.size() < max) {
-		uint8_t decoded[256 * 4];
+		uint32_t decoded[4096];
 		char *out = (char *)decoded;
-		size_t out_left = std::min(sizeof decoded, (max - characters.size()) * 4);
+		size_t out_left = std::min(sizeof decoded, (max - characters.size()) * sizeof decoded[0]);
 		size_t done = iconv(decoder, &in, &in_left, &out, &out_left);
 		int cause = errno;
-		for (uint8_t *c = decoded; c < (uint8_t *)out; c += 4)
-			characters.push_back((uint32_t)c[0] | (uint32_t)c[1] << 8 | (uint32_t)c[2] << 16 |
-					     (uint32_t)c[3] << 24);
+		characters.insert(characters.end(), decoded, (uint32_t *)out);
 		if (done == (size_t)-1 && cause == EINVAL)
 			break;   // a character cut off where the block ends
 		if (done == (size_t)-1 && cause == EILSEQ) {

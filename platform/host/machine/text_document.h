@@ -36,14 +36,26 @@ struct text_code {
 	uint8_t code;
 };
 
+#define TEXT_TRANSLITERATION_MAX 16
+#define TEXT_TRANSLITERATIONS 64   // transliterations kept, by their character's low bits
+
+// What iconv made of a character the code page lacks: its bytes, or none (length 0) at all.
+struct text_transliteration {
+	uint32_t character;   // 0: nothing kept here yet
+	uint8_t length;
+	bool failed;          // iconv has none: the character is '?'
+	uint8_t bytes[TEXT_TRANSLITERATION_MAX];
+};
+
 struct text_document {
-	iconv_t decoder;          // the text's character set to UTF-32LE
-	iconv_t transliterator;   // UTF-32LE to the code page, for what its table lacks
+	iconv_t decoder;          // the text's character set to UCS-4
+	iconv_t transliterator;   // UCS-4 to the code page, for what its table lacks
 	text_source source;
 	void *context;
 	text_form form;
 	text_code reverse[256];    // in character order, for every code past ASCII with a character
 	size_t reverse_count;
+	text_transliteration transliterations[TEXT_TRANSLITERATIONS];   // iconv is slow to ask
 	bool input_ended;          // the source has given its last byte
 	bool input_failed;
 	bool flushed;              // the decoder has given what it held back, and the row is out
