@@ -3,11 +3,12 @@
 # leaves: the exit status, recorded by the batch file, and the screen dumps
 # that SCRDUMP.COM writes before and after the run.
 #
-#   dosbox_test.sh CASE QUORLA.COM HELPER_DIR [HOST_SCREEN]
+#   dosbox_test.sh CASE QUORLA.COM QUORLA.elf PROGRAM_DIR [HOST_SCREEN]
 #
-# HELPER_DIR holds the DOS build: SCRDUMP.COM, SHOWCELL.COM, SMALLMEM.COM,
-# TYPEKEYS.COM and QUORLA.elf. HOST_SCREEN is the host_screen program, for
-# the case that compares the picture with the emulated PC's.
+# QUORLA.elf is the image QUORLA.COM is taken from, for its size. PROGRAM_DIR
+# holds the DOS test programs: SCRDUMP.COM, SHOWCELL.COM, SMALLMEM.COM and
+# TYPEKEYS.COM. HOST_SCREEN is the host_screen program, for the case that
+# compares the picture with the emulated PC's.
 #
 # dosbox runs headless (SDL's dummy video driver, no sound), with a config
 # whose autoexec mounts a fresh folder as C:, runs RUN.BAT there and exits.
@@ -16,8 +17,9 @@
 set -euo pipefail
 case_name=$1
 quorla_com=$2
-helper_dir=$3
-host_screen=${4:-}
+quorla_elf=$3
+program_dir=$4
+host_screen=${5:-}
 
 # A run that has not ended by then has hung; a full run here takes seconds.
 run_limit=120
@@ -37,7 +39,7 @@ drive=$tmp/c
 mkdir "$drive"
 cp "$quorla_com" "$drive/QUORLA.COM"
 for helper in SCRDUMP SHOWCELL SMALLMEM TYPEKEYS; do
-	cp "$helper_dir/$helper.COM" "$drive/$helper.COM"
+	cp "$program_dir/$helper.COM" "$drive/$helper.COM"
 done
 
 fail()
@@ -195,7 +197,7 @@ expect_unchanged_screen()
 needed_paragraphs()
 {
 	local end
-	end=$(printf '%d' "0x$(nm "$helper_dir/QUORLA.elf" | awk '$3 == "_end" { print $1 }')")
+	end=$(printf '%d' "0x$(nm "$quorla_elf" | awk '$3 == "_end" { print $1 }')")
 	echo $(((end + 2048 + 15) / 16))
 }
 

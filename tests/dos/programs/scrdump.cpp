@@ -1,7 +1,7 @@
 // SCRDUMP.COM NAME: writes the text screen's state to the file NAME as a
 // screen dump, for the tests. Exit status 0 when the file is written, 1 when
 // it is not, 2 without a name.
-#include "../display.h"
+#include "display.h"
 
 #include "command_tail.h"
 #include "io.h"
