@@ -10,7 +10,7 @@
 // break handler (INT 23h) that the child inherits ends the child at once,
 // so the batch file goes on, and the test sees the break's end alone.
 #include "command_tail.h"
-#include "io.h"
+#include "int_call.h"
 #include "run_program.h"
 
 #define WORD_SIZE 64

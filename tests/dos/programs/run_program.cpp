@@ -1,6 +1,6 @@
 #include "run_program.h"
 
-#include "io.h"
+#include "int_call.h"
 
 // The EXEC parameter block of INT 21h AH=4Bh AL=00h.
 struct exec_block {

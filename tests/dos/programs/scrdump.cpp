@@ -4,6 +4,7 @@
 #include "display.h"
 
 #include "command_tail.h"
+#include "int_call.h"
 #include "io.h"
 #include "screen_dump.h"
 

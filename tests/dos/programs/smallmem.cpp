@@ -14,6 +14,7 @@
 // shrinking a larger one to its first paragraph, which stays between the
 // hole and the block and keeps DOS from joining the two when both are free.
 #include "command_tail.h"
+#include "int_call.h"
 #include "io.h"
 #include "run_program.h"
 
