@@ -216,7 +216,7 @@ type_keys()
 	[ -n "$id" ] || fail "no dosbox window to type into"
 	# Where the window lies, to name the cells of dots that differ.
 	eval "$(xdotool getwindowgeometry --shell "$id")"
-	window_x=$X window_y=$Y
+	window_x=$X window_y=$Y window_width=$WIDTH window_height=$HEIGHT
 	xdotool mousemove --window "$id" 20 20 windowfocus --sync "$id" key "$@"
 }
 
@@ -252,13 +252,18 @@ Picture)
 	expect_picture 320
 	expect_picture 480
 	;;
-MidRoll)
+MidRoll | MidRollSample)
 	# QUORLA.COM paused mid-roll against the emulated PC's display memory at
 	# the same pause for the same document and keys, shown by SHOWCELL.COM:
 	# the same dosbox draws both, so equal screenshots mean every cell's
-	# glyph and colours are equal.
+	# glyph and colours are equal. The document: the glyphs above, or the
+	# sample that comes with quorla.
 	[ -n "$host_screen" ] || fail "no host_screen program given"
-	document_glyphs > "$drive/QUORLA.DOC"
+	if [ "$case_name" = MidRoll ]; then
+		document_glyphs > "$drive/QUORLA.DOC"
+	else
+		cp "$(dirname "$0")/../../examples/quorla.doc" "$drive/QUORLA.DOC"
+	fi
 	"$host_screen" "$drive/QUORLA.DOC" "$mid_roll_keys" "$drive/HOST.BIN" || fail "host_screen found no pause"
 	hex=$(printf '%s' "$mid_roll_keys" | od -An -v -tx1 | tr -d ' \n')
 	write_batch "TYPEKEYS $hex"$'\n'"QUORLA" "SHOWCELL HOST.BIN"
@@ -273,7 +278,13 @@ MidRoll)
 	wait "$dosbox_pid" || fail "dosbox did not end (status $?): $(tail -3 "$tmp/dosbox.log")"
 	expect_status 0
 	expect_clean_screen
-	[ -z "${PICTURE_KEEP:-}" ] || cp "$tmp/paused.png" "$tmp/host.png" "$PICTURE_KEEP"
+	# PICTURE_KEEP=DIR keeps both pictures there, cut to the window, to look at by hand.
+	if [ -n "${PICTURE_KEEP:-}" ]; then
+		for picture in paused host; do
+			convert "$tmp/$picture.png" -crop "${window_width}x$window_height+$window_x+$window_y" +repage \
+				"$PICTURE_KEEP/$picture.png"
+		done
+	fi
 	differing=$(compare -metric AE "$tmp/paused.png" "$tmp/host.png" null: 2>&1 || true)
 	if [ "$differing" != 0 ]; then
 		# The box around the differing dots, as text cells of 8x16 dots.
