@@ -165,16 +165,18 @@ key_plus=kp_add key_space=spc key_esc=esc
 # then a space.
 find_cycle()
 {
-	local skip=$((${2:-0} * 2)) n keys=' '
-	for ((n = 1; n <= 80; n++)); do
-		"$host_screen" "$drive/QUORLA.DOC" "$keys" "$tmp/host.bin" || fail "host_screen found no pause at $n"
+	local skip=$((${2:-0} * 2)) n=1 keys=' ' status
+	# Past the roll's last key point host_screen finds no pause (status 1).
+	while "$host_screen" "$drive/QUORLA.DOC" "$keys" "$tmp/host.bin" 2>/dev/null || { status=$?; false; }; do
 		if cmp -s -i "$skip" "$1" "$tmp/host.bin"; then
 			echo "$n"
 			return
 		fi
 		keys="x$keys"
+		n=$((n + 1))
 	done
-	fail "no row cycle of the emulated PC's roll has the screen of $(basename "$1")"
+	[ "$status" -eq 1 ] || fail "host_screen failed (status $status)"
+	fail "the screen of $(basename "$1") is the emulated PC's at none of the roll's $((n - 1)) key points"
 }
 
 # expect_break_screen DUMP: the screen the break leaves, DOS's ^C at the
