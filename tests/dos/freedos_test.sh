@@ -238,6 +238,8 @@ run_break_case()
 		qmp keys "$key"
 		finish
 		expect_status 1
+		# DOS ended it with no clean-up: the cursor it hid stays hidden.
+		(($(od -An -tu1 -j 4161 -N 1 "$drive/AFTER.BIN") & 0x20)) || fail "the cursor is shown after the break"
 		if [ "$paused" = yes ]; then
 			expect_break_screen "$tmp/paused.bin"
 		else

@@ -5,10 +5,11 @@
 // wrong arguments, 242 when its memory cannot be given back, 243 when DOS
 // cannot start it.
 //
-// A break in a program started straight from a batch file goes to the
-// shell's own handler, which asks whether to end the batch file. Here the
-// break handler (INT 23h) that the child inherits ends the child at once,
-// so the batch file goes on, and the test sees the break's end alone.
+// A break in a program started straight from a batch file makes FreeCOM ask
+// whether to end the batch file; in a program that another one started, it
+// ends that program alone and the batch file goes on. The child inherits
+// this program's break handler (INT 23h), which asks DOS to end it, so how
+// a break ends it does not hang on what the shell's own handler does.
 #include "command_tail.h"
 #include "int_call.h"
 #include "run_program.h"
