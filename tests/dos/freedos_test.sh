@@ -231,8 +231,7 @@ run_break_case()
 		# Some row cycles in; a space read is a pause begun, the screen still from then on.
 		sleep "$(shuf -i 1000-2500 -n 1)e-3"
 		if [ "$paused" = yes ]; then
-			qmp keys "$key_space"
-			qmp taken
+			qmp type "$key_space"
 			qmp dump "$tmp/paused.bin"
 		fi
 		qmp keys "$key"
@@ -265,8 +264,7 @@ MidRoll)
 	boot
 	wait_rolling
 	sleep "$(shuf -i 1000-2500 -n 1)e-3"
-	qmp keys "$key_space"
-	qmp taken
+	qmp type "$key_space"
 	qmp dump "$tmp/paused.bin"
 	cycle=$(find_cycle "$tmp/paused.bin")
 	qmp keys "$key_space" "$key_esc"
@@ -283,7 +281,7 @@ Speeds)
 	wait_rolling
 	for step in 1 2 4 8 16; do
 		# The plus read, the next smooth steps take the new step.
-		[ "$step" -eq 1 ] || { qmp keys "$key_plus"; qmp taken; }
+		[ "$step" -eq 1 ] || qmp type "$key_plus"
 		expect_step "$step"
 	done
 	qmp keys "$key_esc"

@@ -3,8 +3,10 @@
 
     qmp.py SOCKET keys KEY...           types each KEY (QEMU's key names, '-'
                                         between keys held together: ctrl-c)
-    qmp.py SOCKET taken                 waits until the BIOS keyboard buffer is
-                                        empty: the keys typed have been read
+    qmp.py SOCKET type KEY...           types each KEY as keys does, and waits
+                                        until the BIOS has stored it in its
+                                        keyboard buffer and a program has read
+                                        it from there
     qmp.py SOCKET dump FILE             the text screen to FILE as a screen
                                         dump (see screen_dump.h), the machine
                                         stopped meanwhile
@@ -27,7 +29,7 @@ import time
 DISPLAY_MEMORY = 0xB8000
 DUMP_CELLS = 2080
 BIOS_VIDEO_MODE = 0x449
-BIOS_KEYBOARD_HEAD = 0x41A  # then the tail: the buffer is empty when they are equal
+BIOS_KEYBOARD_HEAD = 0x41A  # the next key to read, then the tail, where the next key typed goes
 CRTC_INDEX = 0x3D4
 CRTC_DATA = 0x3D5
 CRTC_PRESET_ROW_SCAN = 0x08
@@ -107,23 +109,36 @@ def dump(machine, name):
         file.write(cells + registers + mode)
 
 
+def send_key(machine, name):
+    keys = [{"type": "qcode", "data": key} for key in name.split("-")]
+    machine.execute("send-key", keys=keys, **{"hold-time": 50})
+
+
 def keys(machine, names):
     for name in names:
-        keys = [{"type": "qcode", "data": key} for key in name.split("-")]
-        machine.execute("send-key", keys=keys, **{"hold-time": 50})
-        # A key a BIOS interrupt: the next comes once this one is taken in.
+        send_key(machine, name)
+        # A key a keyboard interrupt: the next comes once this one is taken in.
         time.sleep(0.1)
 
 
-def taken(machine, scratch):
-    deadline = time.monotonic() + 30
-    while True:
-        pointers = machine.memory(BIOS_KEYBOARD_HEAD, 4, scratch)
-        if pointers[0:2] == pointers[2:4]:
-            return
-        if time.monotonic() > deadline:
-            raise RuntimeError("the keys typed were never read")
-        time.sleep(0.02)
+def keyboard_pointers(machine, scratch):
+    pointers = machine.memory(BIOS_KEYBOARD_HEAD, 4, scratch)
+    return pointers[0:2], pointers[2:4]
+
+
+def type_keys(machine, names, scratch):
+    for name in names:
+        _, tail = keyboard_pointers(machine, scratch)
+        send_key(machine, name)
+        # Stored when the tail has moved on, read when the head has caught up with it.
+        deadline = time.monotonic() + 30
+        while True:
+            head, now = keyboard_pointers(machine, scratch)
+            if now != tail and head == now:
+                break
+            if time.monotonic() > deadline:
+                raise RuntimeError(f"the key {name} was never read")
+            time.sleep(0.02)
 
 
 def crtc_samples(machine, index, count, most_ms):
@@ -145,8 +160,8 @@ def main(argv):
     command, arguments = argv[2], argv[3:]
     if command == "keys":
         keys(machine, arguments)
-    elif command == "taken" and not arguments:
-        taken(machine, argv[1] + ".keys")
+    elif command == "type":
+        type_keys(machine, arguments, argv[1] + ".keys")
     elif command == "dump" and len(arguments) == 1:
         dump(machine, arguments[0])
     elif command == "crtc" and len(arguments) == 3:
