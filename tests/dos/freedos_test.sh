@@ -179,14 +179,12 @@ find_cycle()
 	fail "the screen of $(basename "$1") is the emulated PC's at none of the roll's $((n - 1)) key points"
 }
 
-# expect_break_screen DUMP: the screen the break leaves, DOS's ^C at the
-# top left, cell for cell the same as at the key point found by find_cycle.
-expect_break_screen()
+# expect_caret_c: DOS's ^C at the top left of the screen the batch file dumped last.
+expect_caret_c()
 {
 	local cells
 	cells=$(od -An -v -tx1 -N 4 "$drive/AFTER.BIN" | tr -d ' ')
 	[ "${cells:0:2}${cells:4:2}" = 5e43 ] || fail "no ^C at the top left, cells 0 and 1 are $cells"
-	cmp -s -i 4 "$1" "$drive/AFTER.BIN" || fail "the screen changed past DOS's ^C: $(cmp -i 4 "$1" "$drive/AFTER.BIN" || true)"
 }
 
 # The CRTC samples taken at each speed.
@@ -239,8 +237,11 @@ run_break_case()
 		expect_status 1
 		# DOS ended it with no clean-up: the cursor it hid stays hidden.
 		(($(od -An -tu1 -j 4161 -N 1 "$drive/AFTER.BIN") & 0x20)) || fail "the cursor is shown after the break"
+		# The rest of the screen as the break found it: the pause's, or the roll's at a key point.
+		expect_caret_c
 		if [ "$paused" = yes ]; then
-			expect_break_screen "$tmp/paused.bin"
+			cmp -s -i 4 "$tmp/paused.bin" "$drive/AFTER.BIN" ||
+				fail "the screen changed past DOS's ^C: $(cmp -i 4 "$tmp/paused.bin" "$drive/AFTER.BIN" || true)"
 		else
 			find_cycle "$drive/AFTER.BIN" 2 >/dev/null
 		fi
