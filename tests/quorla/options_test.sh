@@ -245,10 +245,13 @@ run_edges() {
 	timeout 20 "$quorla" --record=r.gif --font=font.fifo doc </dev/null 2>"$work/err" || status=$?
 	[ "$status" = 1 ] && grep -q 'font.fifo: not a regular file' "$work/err" || fail "a FIFO as --font: $status, $(cat "$work/err")"
 	status=0
-	# Only 0 to 2 are open when it starts: 4 descriptors leave it one.
-	(for fd in $(ls /proc/$BASHPID/fd); do [ "$fd" -gt 2 ] && eval "exec $fd>&-"; done
-	 exec prlimit --nofile=4 "$quorla" --display=none -t doc) </dev/null 2>"$work/err" || status=$?
-	[ "$status" = 0 ] || grep -q 'Too many open files' "$work/err" || fail "too few descriptors: $status, $(cat "$work/err")"
+	# Only 0 to 2 are open when it starts: 4 descriptors leave it one. (A sanitizer's own checks of
+	# memory take descriptors too, and fail without them: a sanitized build is not run so short.)
+	if ! ldd "$quorla" | grep -qE 'lib(a|ub)san'; then
+		(for fd in $(ls /proc/$BASHPID/fd); do [ "$fd" -gt 2 ] && eval "exec $fd>&-"; done
+		 exec prlimit --nofile=4 "$quorla" --display=none -t doc) </dev/null 2>"$work/err" || status=$?
+		[ "$status" = 0 ] || grep -q 'Too many open files' "$work/err" || fail "too few descriptors: $status, $(cat "$work/err")"
+	fi
 	status=0
 	"$quorla" --display=none $'bad\e]0;name' </dev/null 2>"$work/err" || status=$?
 	[ "$status" = 255 ] && ! grep -q $'\e' "$work/err" && grep -qF "'bad'\$'\\033'']0;name'" "$work/err" ||
