@@ -266,7 +266,11 @@ outcome show_version(settings &, const setting &)
 // missing its value.
 outcome option_error(const char *argument, int option_character, bool missing_value)
 {
-	if (strncmp(argument, "--", 2) != 0 || argument[2] == 0) {
+	// An unknown letter may stand inside a cluster (-tx), where argument is not its word.
+	bool letter = option_character > 0 && option_character < 256;
+	for (const option_entry &entry : option_table)
+		letter = letter && entry.short_name != option_character;
+	if (letter) {
 		char name[] = {'-', (char)option_character, 0};
 		return usage_error("unknown option " + quote_name(name));
 	}

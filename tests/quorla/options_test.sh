@@ -41,7 +41,8 @@ abbreviated             | empty | 0      | ^$                                   
 codepage_unknown        | empty | 1      | ^$                                    | ^quorla: --codepage must be auto or one of 437, 737, .*, not 999; | --codepage=999
 text_and_raw            | empty | 1      | ^$                                    | ^quorla: --text and --raw cannot go together                   | -t -r ../other/notes.doc
 export_and_record       | empty | 1      | ^$                                    | ^quorla: --export .*--record                                   | --export=x --record=y.gif ../other/notes.doc
-unknown_short           | empty | 1      | ^$                                    | ^quorla: .*-x.*--help                                          | -x
+unknown_short           | empty | 1      | ^$                                    | ^quorla: unknown option -x; .*--help                           | -x
+unknown_in_a_cluster    | empty | 1      | ^$                                    | ^quorla: unknown option -x; .*--help                           | --display=none -tx
 display_without_value   | empty | 1      | ^$                                    | ^quorla: .*--display.*--help                                   | --display
 trace_without_value     | empty | 1      | ^$                                    | ^quorla: .*--trace.*--help                                     | --trace
 font_without_value      | empty | 1      | ^$                                    | ^quorla: .*--font.*--help                                      | --font
