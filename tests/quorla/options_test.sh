@@ -208,6 +208,12 @@ run_export() {
 	"$quorla" --display=none --trace=text.trace ru.txt </dev/null
 	"$quorla" --display=none --trace=doc.trace --codepage=866 -r ru.doc </dev/null
 	cmp -s text.trace doc.trace || fail "the export rolls otherwise than the text: $(diff text.trace doc.trace | head -3)"
+	# Wrapped unless --no-wrap: a line of 90 columns is two rows, or one cut by the reader.
+	printf '%090d\n' 0 > wide.txt
+	"$quorla" --export=wrapped.doc wide.txt
+	"$quorla" --export=whole.doc --no-wrap wide.txt
+	cmp -s wrapped.doc <(printf '%080d\r\n%010d\r\n' 0 0) || fail "a line of 90 columns is not wrapped at 80"
+	cmp -s whole.doc <(printf '%090d\r\n' 0) || fail "--no-wrap: $(od -c whole.doc | head -2)"
 	# Through a pipe it is written straight; through a symbolic link, into the file it names.
 	"$quorla" --export=/dev/stdout ru.txt | cmp -s - ru.doc || fail "--export=/dev/stdout differs"
 	: > linked.doc && ln -s linked.doc link.doc
