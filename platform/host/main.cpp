@@ -230,9 +230,14 @@ outcome show_help(settings &, const setting &)
 			help.insert(at + 1, HELP_COLUMN, ' ');
 		printf("%s%s\n", names.c_str(), help.c_str());
 	}
+	// Only the code pages the installed console fonts draw whole are offered.
 	std::string pages = "Code pages:";
-	for (const code_page *page : code_pages_by_number())
+	for (const code_page *page : code_pages_by_number()) {
+		vga_font font;
+		if (page->number == 437 ? !font_load_system(font) : font_build_system(page->unicode, font) != 0)
+			continue;
 		pages += std::string(pages.size() > 11 ? ", " : " ") + std::to_string(page->number) + " (" + page->serves + ")";
+	}
 	putchar('\n');
 	print_wrapped(pages + ". The one in force is 437 for a document's bytes, and with --text the one that "
 			      "shows most of the text's first 16 KiB; --codepage names another. The title says which.");
