@@ -46,6 +46,8 @@ const size_t full = 56;
 const key_case key_cases[] = {
 	{"PlusFiveTimesStopsAt16", {{0, '+'}, {0, '+'}, {0, '+'}, {0, '+'}, {0, '+'}},
 	 {1, 2, 4, 8, 16, 16, 16}, full, {"key 2b", "key 2b", "key 2b", "key 2b", "key 2b"}, 0},
+	{"MinusAfterPlusAtTheTopHalves16", {{0, '+'}, {0, '+'}, {0, '+'}, {0, '+'}, {0, '+'}, {0, '-'}},
+	 {1, 2, 4, 8, 16, 16, 8}, full, {"key 2b", "key 2b", "key 2b", "key 2b", "key 2b", "key 2d"}, 0},
 	{"ThreePlusInOneCycleActAtThreeKeyPoints", {{1, '+'}, {2, '+'}, {3, '+'}},
 	 {1, 2, 4, 8, 8}, full, {"key 2b", "key 2b", "key 2b"}, 0},
 	{"MinusHalvesThenPausesAtStep1", {{0, '+'}, {0, '-'}, {0, '-'}, {later, 'x'}},
