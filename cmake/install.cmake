@@ -7,7 +7,7 @@ set(QUORLA_MAINTAINER "quorla developers <quorla@example.org>")
 
 # The manual page, with the version in its header line, compressed as Debian installs it.
 set(VERSION ${PROJECT_VERSION})
-configure_file(docs/quorla.1 quorla.1 @ONLY)
+configure_file(docs/quorla.1.in quorla.1 @ONLY)
 add_custom_command(OUTPUT quorla.1.gz
   COMMAND gzip -9 -n -c quorla.1 > quorla.1.gz
   DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/quorla.1
