@@ -47,14 +47,6 @@ install(FILES README.md packaging/copyright ${CMAKE_CURRENT_BINARY_DIR}/changelo
   DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES packaging/quorla.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 
-# Debian's hardening: the C library's checked string and memory functions where
-# the compiler can tell a buffer's size, and the relocations read-only once the
-# program is loaded.
-foreach(target machine picture terminal window quorla)
-  target_compile_definitions(${target} PRIVATE $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:_FORTIFY_SOURCE=2>)
-endforeach()
-target_link_options(quorla PRIVATE -Wl,-z,relro -Wl,-z,now)
-
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME quorla)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
