@@ -36,6 +36,7 @@ TEST(TerminalPicture, CellsAsGlyphsAndColours)
 		uint16_t value;
 		picture_cell shown;
 	};
+	// clang-format off
 	const cell_case cases[] = {
 		{0x5A41, {'A', 10, 5}},
 		{0x5A00, {0x20, 10, 5}},     // code 0 draws empty
@@ -46,6 +47,7 @@ TEST(TerminalPicture, CellsAsGlyphsAndColours)
 		{0x1FB0, {0x2591, 15, 1}},
 		{0xDA41, {'A', 10, 5}},      // the blink bit is not shown
 	};
+	// clang-format on
 	vga_adapter vga = mode_set_adapter();
 	for (const cell_case &c : cases) {
 		SCOPED_TRACE(c.value);
