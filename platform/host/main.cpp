@@ -114,8 +114,15 @@ void from_environment(setting &s, const char *variable)
 // Reads the command line and the variables into settings; returns -1 to go on, else the exit status.
 int read_settings(int argc, char **argv, settings &out)
 {
-	enum { OPTION_DISPLAY = 256, OPTION_TRACE, OPTION_FONT, OPTION_GRAPHICS, OPTION_RECORD, OPTION_RECORD_SCALE,
-	       OPTION_RECORD_ASPECT };
+	enum {
+		OPTION_DISPLAY = 256,
+		OPTION_TRACE,
+		OPTION_FONT,
+		OPTION_GRAPHICS,
+		OPTION_RECORD,
+		OPTION_RECORD_SCALE,
+		OPTION_RECORD_ASPECT
+	};
 	static const struct option options[] = {
 		{"text", no_argument, nullptr, 't'},
 		{"help", no_argument, nullptr, 'h'},
@@ -186,7 +193,8 @@ int read_settings(int argc, char **argv, settings &out)
 	if (out.record) {
 		// A recording shows nothing: it stands for the display, whatever PC_DISPLAY says.
 		if (out.display.value && strcmp(out.display.value, "none") != 0)
-			return usage_error("--record shows nothing, so it cannot go with --display=%s", out.display.value);
+			return usage_error("--record shows nothing, so it cannot go with --display=%s",
+					   out.display.value);
 		out.display = {"record", "--record"};
 	} else if (out.record_scale || out.record_aspect) {
 		return usage_error("%s is only for --record", out.record_scale ? "--record-scale" : "--record-aspect");
@@ -233,8 +241,8 @@ int take_document_from_stdin()
 bool stdin_is_dev_null()
 {
 	struct stat input, null_device;
-	return fstat(STDIN_FILENO, &input) == 0 && stat("/dev/null", &null_device) == 0 &&
-	       S_ISCHR(input.st_mode) && input.st_rdev == null_device.st_rdev;
+	return fstat(STDIN_FILENO, &input) == 0 && stat("/dev/null", &null_device) == 0 && S_ISCHR(input.st_mode) &&
+	       input.st_rdev == null_device.st_rdev;
 }
 
 // The window, when one can open; asked is true when the display setting names it.
@@ -245,13 +253,15 @@ frontend *try_window(const setting &font_setting, bool asked, int &status)
 	if (font_setting.value) {
 		char error[320];
 		if (!font_load(font_setting.value, font, error, sizeof error)) {
-			fprintf(stderr, "quorla: %s names no usable 8x16 console font: %s\n", font_setting.source, error);
+			fprintf(stderr, "quorla: %s names no usable 8x16 console font: %s\n", font_setting.source,
+				error);
 			status = SETTINGS_STATUS;
 			return nullptr;
 		}
 	} else if (!font_load_system(font)) {
 		if (asked)
-			fprintf(stderr, "quorla: no 8x16 console font found for the window; install console-data or set PC_FONT\n");
+			fprintf(stderr,
+				"quorla: no 8x16 console font found for the window; install console-data or set PC_FONT\n");
 		return nullptr;
 	}
 	return window_frontend(font, asked);
@@ -266,7 +276,8 @@ frontend *try_terminal(const setting &font_setting, graphics_choice graphics, in
 	if (graphics_choice_probes(graphics)) {
 		char error[320];
 		if (font_setting.value && !font_load(font_setting.value, font, error, sizeof error)) {
-			fprintf(stderr, "quorla: %s names no usable 8x16 console font: %s\n", font_setting.source, error);
+			fprintf(stderr, "quorla: %s names no usable 8x16 console font: %s\n", font_setting.source,
+				error);
 			status = SETTINGS_STATUS;
 			return nullptr;
 		}
@@ -288,7 +299,8 @@ frontend *try_record(const settings &s, int &status)
 		return nullptr;
 	}
 	if (!s.font.value && !font_load_system(font)) {
-		fprintf(stderr, "quorla: no 8x16 console font found to record with; install console-data or set PC_FONT\n");
+		fprintf(stderr,
+			"quorla: no 8x16 console font found to record with; install console-data or set PC_FONT\n");
 		status = SETTINGS_STATUS;
 		return nullptr;
 	}

@@ -34,8 +34,8 @@ static char program[WORD_SIZE];
 static const uint8_t empty_tail[2] = {0, '\r'};
 static const uint8_t empty_fcb[16] = {};
 static exec_block block;
-static uint16_t guard;         // the guard's segment
-static uint16_t dos_words;     // the guard's offset of the words DOS itself writes
+static uint16_t guard;       // the guard's segment
+static uint16_t dos_words;   // the guard's offset of the words DOS itself writes
 
 // The decimal number in word; false when it is not one that fits 16 bits.
 static bool parse_paragraphs(uint16_t &value)
@@ -82,7 +82,9 @@ static bool resize_block(uint16_t segment, uint16_t paragraphs)
 	uint16_t ax = 0x4A00;
 	bool carry;
 	asm volatile("pushw %%es; movw %w[seg], %%es; int $0x21; popw %%es"
-		     : "+a"(ax), "+b"(paragraphs), "=@ccc"(carry) : [seg] "r"(segment) : "memory", "cc");
+		     : "+a"(ax), "+b"(paragraphs), "=@ccc"(carry)
+		     : [seg] "r"(segment)
+		     : "memory", "cc");
 	return !carry;
 }
 
@@ -139,8 +141,8 @@ extern "C" int com_main()
 
 	uint16_t segment;
 	asm("movw %%cs, %w0" : "=r"(segment));
-	block = {0, (uint16_t)(uintptr_t)empty_tail, segment, (uint16_t)(uintptr_t)empty_fcb, segment,
-		 (uint16_t)(uintptr_t)empty_fcb, segment};
+	block = {0,       (uint16_t)(uintptr_t)empty_tail, segment, (uint16_t)(uintptr_t)empty_fcb,
+		 segment, (uint16_t)(uintptr_t)empty_fcb,  segment};
 	// AH=4Bh AL=00h load and run DS:DX with the parameter block at ES:BX (ES is this segment).
 	int_regs r = {0x4B00, (uint16_t)(uintptr_t)&block, 0, (uint16_t)(uintptr_t)program, false};
 	intcall<0x21>(r);

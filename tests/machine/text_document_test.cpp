@@ -62,16 +62,26 @@ struct conversion_case {
 
 const conversion_case conversion_cases[] = {
 	{"code page 437 letters", "\xC3\xA9t\xC3\xA9 \xCF\x80 \xC3\x9F", "\x82t\x82 \xE3 \xE1"},
-	{"box lines and shades", "\xE2\x95\x94\xE2\x95\x90\xE2\x95\x97\xE2\x96\x91\xE2\x96\x88", "\xC9\xCD\xBB\xB0\xDB"},
-	{"transliterated", "a\xE2\x80\x94" "b\xE2\x80\xA6", "a--b..."},
-	{"no code, no transliteration", "q\xE4\xB8\xAD" "r", "q?r"},
+	{"box lines and shades", "\xE2\x95\x94\xE2\x95\x90\xE2\x95\x97\xE2\x96\x91\xE2\x96\x88",
+	 "\xC9\xCD\xBB\xB0\xDB"},
+	{"transliterated",
+	 "a\xE2\x80\x94"
+	 "b\xE2\x80\xA6",
+	 "a--b..."},
+	{"no code, no transliteration",
+	 "q\xE4\xB8\xAD"
+	 "r",
+	 "q?r"},
 	{"LF", "one\ntwo\n", "one\r\ntwo\r\n"},
 	{"CR LF", "one\r\ntwo\r\n", "one\r\ntwo\r\n"},
 	{"lone CR", "one\rtwo", "one\rtwo"},
 	{"CR, then LF alone", "a\r\rb\n\n", "a\r\rb\r\n\r\n"},
 	{"leading byte order mark", "\xEF\xBB\xBFhi\n", "hi\r\n"},
 	{"byte order mark alone", "\xEF\xBB\xBF", ""},
-	{"invalid bytes", "a\xFF" "b\xC3(c", "a?b?(c"},
+	{"invalid bytes",
+	 "a\xFF"
+	 "b\xC3(c",
+	 "a?b?(c"},
 	{"character cut off at the end", "ab\xE2\x95", "ab??"},
 	{"empty", "", ""},
 	{"control codes as they are", "\t\x1A\x7F", "\t\x1A\x7F"},
@@ -125,4 +135,4 @@ TEST(TextDocument, OtherCharacterSet)
 	EXPECT_FALSE(text_document_open(document, "NO-SUCH-CHARSET", read_chunk, &source));
 }
 
-}  // namespace
+}   // namespace

@@ -126,4 +126,4 @@ TEST(Title, CountsWhatAPipeHasGiven)
 	EXPECT_EQ(screen.titles.back(), std::string("standard input (17 KiB read, 1 scan line a frame)") + dash);
 }
 
-}  // namespace
+}   // namespace

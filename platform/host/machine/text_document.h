@@ -20,12 +20,12 @@ struct text_document {
 	iconv_t converter;
 	text_source source;
 	void *context;
-	bool utf8;           // the text's character set is UTF-8, where a leading byte order mark goes
-	bool start_checked;  // the byte order mark has been looked for
-	bool input_ended;    // the source has given its last byte
+	bool utf8;            // the text's character set is UTF-8, where a leading byte order mark goes
+	bool start_checked;   // the byte order mark has been looked for
+	bool input_ended;     // the source has given its last byte
 	bool input_failed;
-	bool flushed;        // the converter has given what it held back at the end
-	bool after_cr;       // the last byte served was a CR
+	bool flushed;    // the converter has given what it held back at the end
+	bool after_cr;   // the last byte served was a CR
 	size_t input_start, input_end;
 	size_t converted_start, converted_end;
 	uint8_t input[TEXT_INPUT_SIZE];

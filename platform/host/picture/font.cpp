@@ -158,7 +158,8 @@ bool font_from_psf(const uint8_t *bytes, size_t size, vga_font &font, char *erro
 	if (!parsed.has_table) {
 		// A font without a table is in the PC's own order.
 		if (parsed.glyph_count < 256)
-			return fail(error, error_size, "it has only %u glyphs and no Unicode table", parsed.glyph_count);
+			return fail(error, error_size, "it has only %u glyphs and no Unicode table",
+				    parsed.glyph_count);
 		for (int code = 0; code < 256; code++)
 			glyph_of[code] = code;
 	} else {
@@ -184,7 +185,8 @@ bool font_from_psf(const uint8_t *bytes, size_t size, vga_font &font, char *erro
 		if (code == 0 || glyph_of[code] < 0)
 			memset(font.glyphs[code], 0, FONT_HEIGHT);
 		else
-			memcpy(font.glyphs[code], parsed.glyph_data + (size_t)glyph_of[code] * FONT_HEIGHT, FONT_HEIGHT);
+			memcpy(font.glyphs[code], parsed.glyph_data + (size_t)glyph_of[code] * FONT_HEIGHT,
+			       FONT_HEIGHT);
 	}
 	return true;
 }
@@ -222,12 +224,9 @@ bool font_load_system(vga_font &font)
 {
 	// The VGA's own look first, then fonts that merely cover code page 437.
 	static const char *const patterns[] = {
-		"/usr/share/consolefonts/default8x16.psf*",
-		"/usr/share/consolefonts/Uni2-VGA16.psf*",
-		"/usr/share/consolefonts/Lat15-VGA16.psf*",
-		"/usr/share/consolefonts/*-VGA16.psf*",
-		"/usr/share/consolefonts/Unifont*8x16*.psf*",
-		"/usr/share/kbd/consolefonts/default8x16.psf*",
+		"/usr/share/consolefonts/default8x16.psf*",   "/usr/share/consolefonts/Uni2-VGA16.psf*",
+		"/usr/share/consolefonts/Lat15-VGA16.psf*",   "/usr/share/consolefonts/*-VGA16.psf*",
+		"/usr/share/consolefonts/Unifont*8x16*.psf*", "/usr/share/kbd/consolefonts/default8x16.psf*",
 		"/usr/share/kbd/consolefonts/*8x16*.psf*",
 	};
 	char error[256];
