@@ -129,4 +129,4 @@ TEST(Title, CountsWhatAPipeHasGiven)
 	EXPECT_EQ(screen.titles.back(), std::string("standard input (17 KiB read, 1 scan line a frame, code page 866)") + dash);
 }
 
-}  // namespace
+}   // namespace

@@ -132,8 +132,8 @@ static int read_stored(int16_t handle, uint8_t *buffer, uint16_t size)
 
 int16_t read_block(int16_t handle, uint8_t *buffer, uint16_t size)
 {
-	int count = handle == text_handle ? (int)text_document_read(text, buffer, size)
-					  : read_stored(handle, buffer, size);
+	int count =
+		handle == text_handle ? (int)text_document_read(text, buffer, size) : read_stored(handle, buffer, size);
 	if (count < 0) {
 		trace_event(pc.frame, "read %u fail", size);
 		return -1;

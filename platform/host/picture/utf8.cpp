@@ -8,8 +8,10 @@ utf8_result utf8_decode(const uint8_t *bytes, size_t length, uint32_t &code_poin
 		taken = 1;
 		return UTF8_CHARACTER;
 	}
-	size_t size = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3 :
-		      lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
+	size_t size = lead >= 0xC2 && lead <= 0xDF   ? 2
+		      : lead >= 0xE0 && lead <= 0xEF ? 3
+		      : lead >= 0xF0 && lead <= 0xF4 ? 4
+						     : 0;
 	if (size == 0)
 		return UTF8_INVALID;
 	// The second byte's range shuts out overlong forms, surrogates and code points past U+10FFFF.
