@@ -27,7 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 		abort();
 
 	terminal_size told = graphics_size(window[0], window[1], window[2], window[3], answers);
-	if (told.width < 0 || told.width > TERMINAL_MOST_PIXELS || told.height < 0 || told.height > TERMINAL_MOST_PIXELS)
+	if (told.width < 0 || told.width > TERMINAL_MOST_PIXELS || told.height < 0 ||
+	    told.height > TERMINAL_MOST_PIXELS)
 		abort();
 	for (int max_rows : {told.rows, told.rows - 1}) {
 		graphics_area area = graphics_fit(told, max_rows);

@@ -29,7 +29,7 @@
 #include <unistd.h>
 
 struct chunk {
-	int64_t at_ns;      // when it was read
+	int64_t at_ns;   // when it was read
 	size_t length, sent;
 	struct chunk *next;
 	unsigned char bytes[];
@@ -245,7 +245,8 @@ int main(int argc, char **argv)
 	FILE *log = fopen(log_name, "w");
 	if (log) {
 		double seconds = frames > 1 ? (double)(last_frame_ns - first_frame_ns) / 1e9 : 0;
-		fprintf(log, "frames=%lu seconds=%.2f frames_per_second=%.1f lag_ms_max=%.0f lag_ms_mean=%.0f largest_frame_bytes=%zu\n",
+		fprintf(log,
+			"frames=%lu seconds=%.2f frames_per_second=%.1f lag_ms_max=%.0f lag_ms_mean=%.0f largest_frame_bytes=%zu\n",
 			frames, seconds, seconds > 0 ? (double)(frames - 1) / seconds : 0, lag_max_ms,
 			frames ? lag_sum_ms / (double)frames : 0, largest_frame);
 		fclose(log);

@@ -10,7 +10,7 @@
 namespace {
 
 struct piece {
-	int64_t ms;          // when it comes, from the start
+	int64_t ms;   // when it comes, from the start
 	std::string bytes;
 };
 
@@ -45,7 +45,10 @@ const input_case input_cases[] = {
 	 0},
 };
 
-void PrintTo(const input_case &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const input_case &c, std::ostream *os)
+{
+	*os << c.name;
+}
 
 class TerminalInput : public ::testing::TestWithParam<input_case> {};
 

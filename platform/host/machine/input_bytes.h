@@ -7,11 +7,11 @@
 #include <stdint.h>
 
 enum input_result {
-	INPUT_BYTES,   // some bytes came
-	INPUT_NONE,    // none came in the time given
-	INPUT_END,     // none can come any more: the end of input, or an input that cannot be read
-	INPUT_BREAK,   // a break is waiting: the wait was cut short for it
-	INPUT_SIGNAL,  // another signal cut the wait short (a resize, say): the caller may look and wait again
+	INPUT_BYTES,    // some bytes came
+	INPUT_NONE,     // none came in the time given
+	INPUT_END,      // none can come any more: the end of input, or an input that cannot be read
+	INPUT_BREAK,    // a break is waiting: the wait was cut short for it
+	INPUT_SIGNAL,   // another signal cut the wait short (a resize, say): the caller may look and wait again
 };
 
 // Reads what fd has into bytes (at most room of them, room > 0), waiting up to

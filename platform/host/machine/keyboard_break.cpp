@@ -22,7 +22,7 @@ static void on_signal(int signal_number)
 // faults (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS, SIGABRT) are left
 // to their default: after one, quorla cannot go on to give the screen back.
 static const int outside_signals[] = {
-	SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGPOLL, SIGPWR,
+	SIGQUIT,   SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGPOLL, SIGPWR,
 #ifdef SIGSTKFLT
 	SIGSTKFLT,
 #endif

@@ -23,7 +23,8 @@ graphics_area graphics_fit(const terminal_size &size, int max_rows)
 		int64_t columns = (height * 4 * 2 + 3 * (int64_t)cell_width) / (3 * (int64_t)cell_width * 2);
 		if (columns < 1)
 			columns = 1;
-		if (columns > size.columns || height > GRAPHICS_MOST_HEIGHT || columns * cell_width > GRAPHICS_MOST_WIDTH)
+		if (columns > size.columns || height > GRAPHICS_MOST_HEIGHT ||
+		    columns * cell_width > GRAPHICS_MOST_WIDTH)
 			continue;
 		area.columns = (int)columns;
 		area.rows = rows;

@@ -76,10 +76,10 @@ void graphics_screen::place(const terminal_size &size)
 {
 	terminal_size told = size;
 	if ((told.width <= 0 || told.height <= 0) && cell_width > 0) {
-		told.width = (int)((int64_t)cell_width * told.columns < TERMINAL_MOST_PIXELS
-					   ? cell_width * told.columns : TERMINAL_MOST_PIXELS);
-		told.height = (int)((int64_t)cell_height * told.rows < TERMINAL_MOST_PIXELS
-					    ? cell_height * told.rows : TERMINAL_MOST_PIXELS);
+		told.width = (int)((int64_t)cell_width * told.columns < TERMINAL_MOST_PIXELS ? cell_width * told.columns
+											     : TERMINAL_MOST_PIXELS);
+		told.height = (int)((int64_t)cell_height * told.rows < TERMINAL_MOST_PIXELS ? cell_height * told.rows
+											    : TERMINAL_MOST_PIXELS);
 	}
 	area = graphics_fit(told, canvas->usable_rows(told.rows));
 	unsent = true;

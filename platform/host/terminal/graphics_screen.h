@@ -39,7 +39,10 @@ bool graphics_choice_parse(const char *name, graphics_choice &choice);
 graphics_mode graphics_pick(graphics_choice choice, const graphics_answers &answers);
 
 // True when the choice needs the terminal's answers.
-inline bool graphics_choice_probes(graphics_choice choice) { return choice != CHOOSE_TEXT; }
+inline bool graphics_choice_probes(graphics_choice choice)
+{
+	return choice != CHOOSE_TEXT;
+}
 
 // The query that follows each frame, and how long its answer is waited for
 // before the terminal is taken to have lost it.
@@ -88,20 +91,20 @@ private:
 	int fd = -1;
 	graphics_writer writer;
 	terminal_input *answers = nullptr;
-	unsigned long queries = 0;             // pacing queries sent
-	unsigned long answered = 0;            // their answers seen back
-	int64_t queried_ms[2] = {};            // when the last two went out, by the query's number
-	int64_t round_trip_ms = -1;            // the last answer's time from its query; -1: none yet
+	unsigned long queries = 0;    // pacing queries sent
+	unsigned long answered = 0;   // their answers seen back
+	int64_t queried_ms[2] = {};   // when the last two went out, by the query's number
+	int64_t round_trip_ms = -1;   // the last answer's time from its query; -1: none yet
 	vga_font font = {};
 	int cell_width = 0, cell_height = 0;   // one cell in pixels, kept for sizes told without them
 	graphics_area area = {};
 
 	tall_picture tall;
 
-	bool unsent = true;                    // the tall picture changed since it last went out
-	int rolls = -1;                        // and moved up so many rows, nothing else; -1: otherwise
-	int sent_line = -1;                    // the preset row scan last sent; -1: none
-	int shown_line = 0;                    // the preset row scan of the frame shown last
+	bool unsent = true;   // the tall picture changed since it last went out
+	int rolls = -1;       // and moved up so many rows, nothing else; -1: otherwise
+	int sent_line = -1;   // the preset row scan last sent; -1: none
+	int shown_line = 0;   // the preset row scan of the frame shown last
 	std::string frame_bytes;
 };
 

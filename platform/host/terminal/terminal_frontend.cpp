@@ -66,7 +66,7 @@ private:
 	terminal_input answers;           // the terminal itself, for its answers, when standard input is not it
 	int answers_fd = -1;
 	text_screen text;
-	graphics_screen graphics;         // the picture in pixels, where the terminal shows them
+	graphics_screen graphics;   // the picture in pixels, where the terminal shows them
 };
 
 // Takes the terminal over: UTF-8 glyphs, the alternate screen, key modes, colours.
@@ -269,5 +269,6 @@ std::string terminal_type_problem()
 	if (!known)
 		return "no terminfo entry for TERM=" + quote_name(type) +
 		       ", so this terminal cannot be drawn on; install ncurses-term or set TERM to a type this system knows";
-	return "the terminfo entry for TERM=" + quote_name(type) + " has no cursor motion, so this terminal cannot be drawn on";
+	return "the terminfo entry for TERM=" + quote_name(type) +
+	       " has no cursor motion, so this terminal cannot be drawn on";
 }

@@ -179,7 +179,8 @@ bool terminal_input::read(uint64_t, uint8_t &value)
 			timeout = left > 0 ? (int)left + 1 : 0;
 		}
 		size_t got = 0;
-		input_result result = input_read(fd, pending + pending_length, sizeof pending - pending_length, timeout, got);
+		input_result result =
+			input_read(fd, pending + pending_length, sizeof pending - pending_length, timeout, got);
 		if (result == INPUT_END)
 			closed = true;
 		if (result == INPUT_BYTES) {

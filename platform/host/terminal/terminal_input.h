@@ -19,7 +19,11 @@
 class terminal_input : public key_source {
 public:
 	// Reads from fd (the terminal, set to pass bytes as they come); -1 reads nothing.
-	void attach(int fd) { this->fd = fd; closed = fd < 0; }
+	void attach(int fd)
+	{
+		this->fd = fd;
+		closed = fd < 0;
+	}
 
 	// Takes bytes that came before any still to be read (those the probe read that were no answer).
 	void hand_back(const uint8_t *bytes, size_t length, int64_t now_ms);
@@ -45,7 +49,11 @@ public:
 	bool gone() const { return closed; }
 
 	// Called while read() waits, so that the screen can follow a resize meanwhile.
-	void while_waiting(void (*call)(void *), void *data) { waiting_call = call; waiting_data = data; }
+	void while_waiting(void (*call)(void *), void *data)
+	{
+		waiting_call = call;
+		waiting_data = data;
+	}
 
 	bool ready(uint64_t frame) override;
 	bool read(uint64_t frame, uint8_t &value) override;
@@ -58,15 +66,15 @@ private:
 
 	int fd = -1;
 	bool closed = true;
-	uint8_t pending[64];        // bytes that may still become part of an escape sequence
+	uint8_t pending[64];   // bytes that may still become part of an escape sequence
 	size_t pending_length = 0;
-	int64_t pending_since = 0;  // when the last byte came in
+	int64_t pending_since = 0;              // when the last byte came in
 	terminal_open open = TERMINAL_CLOSED;   // an answer cut short, whose rest is passed over
-	bool open_private = false;  // that answer is a private control sequence (CSI ? ...)
-	bool string_escape = false; // the string's last byte passed over was ESC
-	size_t open_length = 0;     // bytes of it passed over so far
+	bool open_private = false;              // that answer is a private control sequence (CSI ? ...)
+	bool string_escape = false;             // the string's last byte passed over was ESC
+	size_t open_length = 0;                 // bytes of it passed over so far
 	unsigned long attributes = 0;
-	uint8_t keys[256];          // PC key values waiting for the reader, a ring
+	uint8_t keys[256];   // PC key values waiting for the reader, a ring
 	unsigned keys_head = 0, keys_count = 0;
 	void (*waiting_call)(void *) = nullptr;
 	void *waiting_data = nullptr;

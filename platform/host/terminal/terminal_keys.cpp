@@ -31,16 +31,26 @@ static size_t nothing(terminal_key &key, size_t taken)
 static int final_key(uint8_t final)
 {
 	switch (final) {
-	case 'A': return PC_KEY_UP;
-	case 'B': return PC_KEY_DOWN;
-	case 'C': return PC_KEY_RIGHT;
-	case 'D': return PC_KEY_LEFT;
-	case 'H': return PC_KEY_HOME;
-	case 'F': return PC_KEY_END;
-	case 'P': return PC_KEY_F1;
-	case 'Q': return PC_KEY_F2;
-	case 'R': return PC_KEY_F3;
-	case 'S': return PC_KEY_F4;
+	case 'A':
+		return PC_KEY_UP;
+	case 'B':
+		return PC_KEY_DOWN;
+	case 'C':
+		return PC_KEY_RIGHT;
+	case 'D':
+		return PC_KEY_LEFT;
+	case 'H':
+		return PC_KEY_HOME;
+	case 'F':
+		return PC_KEY_END;
+	case 'P':
+		return PC_KEY_F1;
+	case 'Q':
+		return PC_KEY_F2;
+	case 'R':
+		return PC_KEY_F3;
+	case 'S':
+		return PC_KEY_F4;
 	}
 	return -1;
 }
@@ -49,15 +59,35 @@ static int final_key(uint8_t final)
 static int tilde_key(unsigned n)
 {
 	switch (n) {
-	case 1: case 7: return PC_KEY_HOME;
-	case 2: return PC_KEY_INSERT;
-	case 3: return PC_KEY_DELETE;
-	case 4: case 8: return PC_KEY_END;
-	case 5: return PC_KEY_PAGE_UP;
-	case 6: return PC_KEY_PAGE_DOWN;
-	case 11: case 12: case 13: case 14: case 15: return PC_KEY_F1 + (int)(n - 11);
-	case 17: case 18: case 19: case 20: case 21: return PC_KEY_F6 + (int)(n - 17);
-	case 23: case 24: return PC_KEY_F11 + (int)(n - 23);
+	case 1:
+	case 7:
+		return PC_KEY_HOME;
+	case 2:
+		return PC_KEY_INSERT;
+	case 3:
+		return PC_KEY_DELETE;
+	case 4:
+	case 8:
+		return PC_KEY_END;
+	case 5:
+		return PC_KEY_PAGE_UP;
+	case 6:
+		return PC_KEY_PAGE_DOWN;
+	case 11:
+	case 12:
+	case 13:
+	case 14:
+	case 15:
+		return PC_KEY_F1 + (int)(n - 11);
+	case 17:
+	case 18:
+	case 19:
+	case 20:
+	case 21:
+		return PC_KEY_F6 + (int)(n - 17);
+	case 23:
+	case 24:
+		return PC_KEY_F11 + (int)(n - 23);
 	}
 	return -1;
 }

@@ -18,11 +18,11 @@ enum terminal_open {
 };
 
 struct terminal_key {
-	uint8_t values[2];   // the PC key values, in order: a character, or 0 and a scan code
-	uint8_t count;       // 0 when the bytes meant no PC key (an unknown sequence)
-	bool brk;            // Ctrl-C: a keyboard break rather than a key
-	bool attributes;     // the terminal's answer to a device attributes query (CSI ? ... c)
-	terminal_open open;  // a terminal's answer left unfinished when no more bytes came in time
+	uint8_t values[2];    // the PC key values, in order: a character, or 0 and a scan code
+	uint8_t count;        // 0 when the bytes meant no PC key (an unknown sequence)
+	bool brk;             // Ctrl-C: a keyboard break rather than a key
+	bool attributes;      // the terminal's answer to a device attributes query (CSI ? ... c)
+	terminal_open open;   // a terminal's answer left unfinished when no more bytes came in time
 };
 
 // Reads the key at the front of bytes into key and returns how many bytes it

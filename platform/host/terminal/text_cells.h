@@ -23,7 +23,7 @@ struct text_cell {
 
 struct text_cells {
 	text_cell cells[VGA_ROWS][VGA_COLUMNS];
-	int cursor_row;      // -1 when the cursor is hidden or off the screen
+	int cursor_row;   // -1 when the cursor is hidden or off the screen
 	int cursor_column;
 };
 

@@ -28,9 +28,9 @@ private:
 	int colour_pair(uint8_t foreground, uint8_t background);
 
 	colour_depth depth = COLOURS_NONE;
-	int pairs[16][8] = {};      // colour pair of each VGA foreground and background; 0: none yet
+	int pairs[16][8] = {};   // colour pair of each VGA foreground and background; 0: none yet
 	int next_pair = 1;
-	int cursor_shown = -1;      // what curs_set was last told
+	int cursor_shown = -1;   // what curs_set was last told
 	text_cells shown = {};
 	bool shown_valid = false;   // false until cells have been drawn, and after a resize
 };
