@@ -62,7 +62,7 @@ bool graphics_screen::start(graphics_mode mode, int out, const terminal_size &si
 	writer.attach(fd, true);
 	canvas = mode == GRAPHICS_KITTY ? kitty_canvas() : sixel_canvas();
 	this->answers = answers;
-	queries = answered = answers ? answers->attributes_seen() : 0;
+	pacing.start(answers ? answers->attributes_seen() : 0);
 	this->font = font;
 	if (size.width > 0 && size.height > 0 && size.columns > 0 && size.rows > 0) {
 		cell_width = size.width / size.columns;
@@ -87,8 +87,7 @@ void graphics_screen::place(const terminal_size &size)
 	sent_line = -1;
 }
 
-// True when a frame may go out: the one before has been written, and its
-// answer has come back (for a terminal close by, that of the one before it).
+// True when a frame may go out: the one before has been written, and the terminal's answers keep up.
 bool graphics_screen::ready()
 {
 	if (!writer.ready())
@@ -97,23 +96,8 @@ bool graphics_screen::ready()
 		return true;
 	answers->pump();
 	int64_t now = now_ms();
-	unsigned long seen = answers->attributes_seen();
-	if (seen > answered && queries > 0) {
-		// Seen only now, at a retrace: the round trip is at most this.
-		unsigned long last = (seen < queries ? seen : queries) - 1;
-		round_trip_ms = now - queried_ms[last % 2];
-		answered = seen;
-	}
-	bool near = round_trip_ms >= 0 && round_trip_ms <= GRAPHICS_PACE_NEAR_MS;
-	if (seen + (near ? 2 : 1) > queries)
-		return true;
-	// An answer the terminal never gave must not stop the picture for good.
-	if (now - queried_ms[(queries - 1) % 2] >= GRAPHICS_PACE_GIVE_UP_MS) {
-		queries = answered = seen;
-		round_trip_ms = -1;
-		return true;
-	}
-	return false;
+	pacing.seen(answers->attributes_seen(), now);
+	return pacing.may_send(now);
 }
 
 void graphics_screen::show(const vga_adapter &vga, uint64_t frame)
@@ -145,8 +129,7 @@ void graphics_screen::send(int line)
 		return;
 	if (answers) {
 		frame_bytes += GRAPHICS_PACE_QUERY;
-		queried_ms[queries % 2] = now_ms();
-		queries++;
+		pacing.sent(now_ms(), frame_bytes.size());
 	}
 	writer.take(frame_bytes);
 	unsent = false;
@@ -180,7 +163,7 @@ void graphics_screen::stop()
 	writer.take(frame_bytes);
 	// An answer still to come would reach the shell after the run, and be echoed there.
 	if (writer.drain(FINISH_MS) && answers)
-		answers->wait_for_attributes(queries, FINISH_MS);
+		answers->wait_for_attributes(pacing.sent_total(), FINISH_MS);
 	close(fd);
 	fd = -1;
 	canvas.reset();

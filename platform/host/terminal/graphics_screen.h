@@ -1,13 +1,9 @@
 // The VGA picture in a terminal that shows pixels: the window's own picture,
 // every scan line of the roll, on a canvas of kitty graphics or sixel, written
 // so that a terminal that cannot keep up gets fewer frames and never slows
-// the roll. Each frame is followed by a device attributes query; where the
-// terminal answers those, the next frame goes out only once the answer is
-// back, so that however slow the link, the picture shown is never more than
-// a frame's time on it and a round trip behind. A terminal close by, whose
-// answers come back within GRAPHICS_PACE_NEAR_MS, may have two frames on
-// their way: its answer often comes just after the next retrace, and would
-// otherwise cost every other frame.
+// the roll. Where the terminal answers queries, frames are paced by its
+// answers (answer_pacing.h), so that however slow the link, the picture
+// shown is never more than about two round trips behind.
 #ifndef QUORLA_HOST_GRAPHICS_SCREEN_H
 #define QUORLA_HOST_GRAPHICS_SCREEN_H
 
@@ -17,6 +13,7 @@
 #include <string>
 
 #include "adapter.h"
+#include "answer_pacing.h"
 #include "font.h"
 #include "graphics_layout.h"
 #include "graphics_probe.h"
@@ -44,12 +41,8 @@ inline bool graphics_choice_probes(graphics_choice choice)
 	return choice != CHOOSE_TEXT;
 }
 
-// The query that follows each frame, and how long its answer is waited for
-// before the terminal is taken to have lost it.
+// The query that follows each frame: the device attributes, which every terminal answers, in order.
 #define GRAPHICS_PACE_QUERY "\033[c"
-#define GRAPHICS_PACE_GIVE_UP_MS 2000
-// The longest round trip of a terminal taken to be close by.
-#define GRAPHICS_PACE_NEAR_MS 50
 
 class graphics_screen {
 public:
@@ -91,10 +84,7 @@ private:
 	int fd = -1;
 	graphics_writer writer;
 	terminal_input *answers = nullptr;
-	unsigned long queries = 0;    // pacing queries sent
-	unsigned long answered = 0;   // their answers seen back
-	int64_t queried_ms[2] = {};   // when the last two went out, by the query's number
-	int64_t round_trip_ms = -1;   // the last answer's time from its query; -1: none yet
+	answer_pacing pacing;
 	vga_font font = {};
 	int cell_width = 0, cell_height = 0;   // one cell in pixels, kept for sizes told without them
 	graphics_area area = {};
