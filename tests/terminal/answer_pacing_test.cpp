@@ -1,6 +1,7 @@
 // Frames paced by the terminal's answers, over links of a given round trip
-// and rate, in simulated time: every frame a link can carry in time, and the
-// picture never far behind however slow the link.
+// and rate, in simulated time: every frame for a terminal close by, a frame
+// a round trip over a long link, and the picture never far behind however
+// slow the link.
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -18,13 +19,14 @@ struct link_case {
 
 const link_case link_cases[] = {
 	{"sixel close by", 4, 50000, 50000, 69},
+	{"kitty close by", 10, 50000, 60, 69},
 	{"sixel over a fast long link", 100, 10000, 45000, 8},
 	{"sixel at 1 MB/s", 100, 1000, 45000, 5},
 	{"sixel at 100 KB/s", 100, 100, 45000, 1.5},
-	{"kitty placements over a long link", 100, 10000, 60, 69},
-	{"kitty placements at 100 KB/s", 100, 100, 60, 69},
+	{"kitty placements over a long link", 100, 10000, 60, 8},
+	{"kitty placements at 100 KB/s", 100, 100, 60, 8},
 	{"kitty rows at 100 KB/s", 100, 100, 10000, 4},
-	{"kitty rows at 1 MB/s", 100, 1000, 10000, 15},
+	{"kitty rows at 1 MB/s", 100, 1000, 10000, 7},
 };
 
 void PrintTo(const link_case &c, std::ostream *os)
@@ -34,7 +36,7 @@ void PrintTo(const link_case &c, std::ostream *os)
 
 class AnswerPacing : public ::testing::TestWithParam<link_case> {};
 
-TEST_P(AnswerPacing, EveryFrameTheLinkCarriesAndNeverFarBehind)
+TEST_P(AnswerPacing, FramesAsTheLinkAllowsAndNeverFarBehind)
 {
 	const link_case &c = GetParam();
 	const double frame_ms = 1000 / 70.086;
@@ -65,9 +67,8 @@ TEST_P(AnswerPacing, EveryFrameTheLinkCarriesAndNeverFarBehind)
 	}
 	double seconds = retraces * frame_ms / 1000;
 	EXPECT_GE(frames / seconds, c.least_frames_per_second);
-	// Behind by at most two round trips, the bytes that may be on their way, and a frame's own time.
-	double bound =
-		2 * c.round_trip_ms + (double)(PACING_SMALL_BYTES + 2 * c.frame_bytes) / c.bytes_per_ms + frame_ms;
+	// Behind by at most two round trips, two frames' time on the link, and a frame.
+	double bound = 2 * c.round_trip_ms + (double)(2 * c.frame_bytes) / c.bytes_per_ms + frame_ms;
 	EXPECT_LE(lag_most, bound);
 }
 
