@@ -74,13 +74,21 @@ SCRIPT
 	kill "$terminal_pid" 2>/dev/null || true
 	wait "$terminal_pid" 2>/dev/null || true
 	terminal_pid=
+	local shown_rate
+	shown_rate=$(awk -v r="$rate" 'BEGIN { if (r >= 1e9) print "no limit"; else if (r >= 1e6) printf "%g MB/s", r / 1e6; else printf "%g KB/s", r / 1e3 }')
+	if [ ! -s "$work/link.log" ]; then
+		# The relay ends once it has passed on all the program wrote: a backlog of many seconds.
+		printf '%-9s %-5s %-9s 50 ms: the link still carried a backlog 30 s after the run ended\n' "$name" "$terminal" "$shown_rate"
+		kill "$terminal_pid" 2>/dev/null || true
+		wait "$terminal_pid" 2>/dev/null || true
+		terminal_pid=
+		return
+	fi
 	local frames fps lag_max lag_mean
 	frames=$(sed -n 's/.*frames=\([0-9]*\) .*/\1/p' "$work/link.log")
 	fps=$(sed -n 's/.*frames_per_second=\([0-9.]*\).*/\1/p' "$work/link.log")
 	lag_max=$(sed -n 's/.*lag_ms_max=\([0-9]*\).*/\1/p' "$work/link.log")
 	lag_mean=$(sed -n 's/.*lag_ms_mean=\([0-9]*\).*/\1/p' "$work/link.log")
-	local shown_rate
-	shown_rate=$(awk -v r="$rate" 'BEGIN { if (r >= 1e9) print "no limit"; else if (r >= 1e6) printf "%g MB/s", r / 1e6; else printf "%g KB/s", r / 1e3 }')
 	printf '%-9s %-5s %-9s 50 ms: %6s frames/s shown (%s), lag %6s ms mean, %6s ms at most; emulated clock %s Hz\n' \
 		"$name" "$terminal" "$shown_rate" "$fps" "$frames" "$lag_mean" "$lag_max" "${clock:-?}"
 }
