@@ -8,6 +8,8 @@
 #define SIXEL_BAND 6
 // The longest a run may write: "!", the digits of the widest image, the sixel.
 #define RUN_CHARS 12
+#define WORD 8
+#define VECTOR 16
 
 namespace {
 
@@ -33,11 +35,11 @@ char *put_run(char *p, unsigned count, uint8_t pattern)
 		*p++ = '!';
 		p = put_number(p, count);
 		*p++ = c;
-	} else {
-		while (count-- > 0)
-			*p++ = c;
+		return p;
 	}
-	return p;
+	// Most runs of text are this short: three written whatever the count, as there is room for them.
+	p[0] = p[1] = p[2] = c;
+	return p + count;
 }
 
 // Makes the encoder's maps those of a width by height image.
@@ -51,16 +53,47 @@ void size_maps(sixel_encoder &encoder, int width, int height)
 	// Neighbouring dots of a grown image show one dot of the picture: each is looked at once.
 	std::vector<int> columns = picture_scale(width, PICTURE_WIDTH);
 	encoder.sources.clear();
-	encoder.repeats.clear();
+	encoder.starts.clear();
 	for (int x = 0; x < width; x++) {
-		if (x > 0 && columns[(size_t)x] == columns[(size_t)x - 1]) {
-			encoder.repeats.back()++;
-		} else {
+		if (x == 0 || columns[(size_t)x] != columns[(size_t)x - 1]) {
 			encoder.sources.push_back(columns[(size_t)x]);
-			encoder.repeats.push_back(1);
+			encoder.starts.push_back(x);
 		}
 	}
-	encoder.patterns.assign((size_t)16 * encoder.sources.size(), 0);
+	encoder.starts.push_back(width);
+	// Whole vectors of dots: those past the last are of no colour, so no colour's sixels show there.
+	encoder.stride = (encoder.sources.size() + VECTOR - 1) / VECTOR * VECTOR;
+	encoder.sampled.assign(SIXEL_BAND * encoder.stride, 0xFF);
+	encoder.patterns.assign(encoder.stride, 0);
+}
+
+typedef uint8_t dot_vector __attribute__((vector_size(VECTOR)));
+
+// A vector of this byte in every place.
+dot_vector all(uint8_t value)
+{
+	dot_vector v;
+	memset(&v, value, sizeof v);
+	return v;
+}
+
+// Makes row the band's sixels of one colour: at each dot, the bits of the
+// groups of lines whose dot there is of that colour.
+void colour_sixels(uint8_t *row, const uint8_t *sampled, size_t stride, const uint8_t *bits, int groups,
+		   uint8_t colour)
+{
+	dot_vector wanted = all(colour), group_bits[SIXEL_BAND];
+	for (int g = 0; g < groups; g++)
+		group_bits[g] = all(bits[g]);
+	for (size_t k = 0; k < stride; k += VECTOR) {
+		dot_vector sixels = all(0);
+		for (int g = 0; g < groups; g++) {
+			dot_vector dots;
+			memcpy(&dots, sampled + (size_t)g * stride + k, sizeof dots);
+			sixels |= (dot_vector)(dots == wanted) & group_bits[g];
+		}
+		memcpy(row + k, &sixels, sizeof sixels);
+	}
 }
 
 // Makes room for need more characters after p in the encoder's text, and returns where p is then.
@@ -72,21 +105,35 @@ char *room(sixel_encoder &encoder, char *p, size_t need)
 	return encoder.text.data() + used;
 }
 
-// Writes the band's sixels of one colour, from the first dot it shows to the last, and clears them.
-char *put_colour(char *p, uint8_t *row, const int *repeats, size_t count)
+// The first of the patterns from i on that differs from row[i], or end.
+size_t run_end(const uint8_t *row, size_t i, size_t end)
+{
+	uint8_t pattern = row[i];
+	uint64_t same = pattern * 0x0101010101010101ull;
+	// Long runs (blank lines, the background around the text) are looked at a word at a time.
+	for (i++; i + WORD <= end; i += WORD) {
+		uint64_t word;
+		memcpy(&word, row + i, WORD);
+		if (word != same)
+			return i + (size_t)__builtin_ctzll(word ^ same) / 8;
+	}
+	while (i < end && row[i] == pattern)
+		i++;
+	return i;
+}
+
+// Writes the band's sixels of one colour, from the first dot it shows to the last.
+char *put_colour(char *p, const uint8_t *row, const int *starts, size_t count)
 {
 	size_t end = count;
 	while (end > 0 && row[end - 1] == 0)
 		end--;
 	size_t i = 0;
 	while (i < end) {
-		uint8_t pattern = row[i];
-		unsigned run = 0;
-		for (; i < end && row[i] == pattern; i++)
-			run += (unsigned)repeats[i];
-		p = put_run(p, run, pattern);
+		size_t next = run_end(row, i, end);
+		p = put_run(p, (unsigned)(starts[next] - starts[i]), row[i]);
+		i = next;
 	}
-	memset(row, 0, end);
 	return p;
 }
 
@@ -117,28 +164,37 @@ void sixel_frame(std::string &out, sixel_encoder &encoder, const uint8_t *tall, 
 		p = put_number(p, ((c & 0xFF) * 100 + 127) / 255);
 	}
 
-	size_t count = encoder.sources.size();
-	const int *sources = encoder.sources.data(), *repeats = encoder.repeats.data();
-	uint8_t *patterns = encoder.patterns.data();
+	size_t count = encoder.sources.size(), stride = encoder.stride;
+	const int *sources = encoder.sources.data(), *starts = encoder.starts.data();
+	uint8_t *sampled = encoder.sampled.data(), *row = encoder.patterns.data();
 	for (int band = 0; band < height; band += SIXEL_BAND) {
 		int lines = height - band < SIXEL_BAND ? height - band : SIXEL_BAND;
-		unsigned used = 0;
-		for (int i = 0; i < lines;) {
-			// Lines of the band that show one line of the picture are its sixels' bits together.
+		// The band's lines as groups that show one line of the picture, each group's dots taken once.
+		uint8_t bits[SIXEL_BAND], seen[16] = {};
+		int groups = 0;
+		for (int i = 0; i < lines; groups++) {
 			int source = encoder.lines[(size_t)(band + i)];
-			uint8_t bits = 0;
+			bits[groups] = 0;
 			for (; i < lines && encoder.lines[(size_t)(band + i)] == source; i++)
-				bits |= (uint8_t)(1 << i);
+				bits[groups] |= (uint8_t)(1 << i);
 			const uint8_t *dots = tall + (size_t)(first_line + source) * PICTURE_WIDTH;
+			uint8_t *to = sampled + (size_t)groups * stride;
+			// A grown image shows every dot of the picture: its lines are taken as they are.
+			if (count == PICTURE_WIDTH) {
+				memcpy(to, dots, PICTURE_WIDTH);
+				for (size_t k = 0; k < count; k++)
+					seen[dots[k]] = 1;
+				continue;
+			}
 			for (size_t k = 0; k < count; k++) {
 				uint8_t number = dots[sources[k]];
-				patterns[number * count + k] |= bits;
-				used |= 1u << number;
+				to[k] = number;
+				seen[number] = 1;
 			}
 		}
 		bool first_colour = true;
-		for (unsigned number = 0; number < 16; number++) {
-			if (!(used & (1u << number)))
+		for (uint8_t number = 0; number < 16; number++) {
+			if (!seen[number])
 				continue;
 			p = room(encoder, p, 8 + RUN_CHARS * count);
 			if (!first_colour)
@@ -146,7 +202,8 @@ void sixel_frame(std::string &out, sixel_encoder &encoder, const uint8_t *tall, 
 			first_colour = false;
 			*p++ = '#';
 			p = put_number(p, number);
-			p = put_colour(p, patterns + number * count, repeats, count);
+			colour_sixels(row, sampled, stride, bits, groups, number);
+			p = put_colour(p, row, starts, count);
 		}
 		p = room(encoder, p, 3);
 		*p++ = '-';

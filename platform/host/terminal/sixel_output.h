@@ -15,8 +15,10 @@ struct sixel_encoder {
 	int width = 0, height = 0;   // the size the maps are for
 	std::vector<int> lines;      // the picture's line under each line of the image
 	std::vector<int> sources;    // the picture's dots shown, left to right, each once
-	std::vector<int> repeats;    // how many dots of the image show each of them
-	std::vector<uint8_t> patterns;   // a band's sixel of each colour at each of those dots
+	std::vector<int> starts;     // the first dot of the image that shows each of them, then the width
+	size_t stride = 0;           // those dots rounded up to whole vectors
+	std::vector<uint8_t> sampled;    // the dots of each line of a band that shows its own line of the picture
+	std::vector<uint8_t> patterns;   // a band's sixels of one colour at each of those dots
 	std::vector<char> text;      // the image being written
 };
 
