@@ -12,7 +12,7 @@ namespace {
 
 class texture_presenter : public presenter {
 public:
-	texture_presenter(SDL_Window *window, SDL_Renderer *renderer, SDL_Texture *picture);
+	texture_presenter(SDL_Window *window, SDL_Renderer *renderer, SDL_Texture *texture);
 	~texture_presenter() override;
 	bool draw(const tall_picture &tall, picture_change change, int first_line) override;
 	void present() override { SDL_RenderPresent(renderer); }
@@ -24,7 +24,7 @@ private:
 
 	SDL_Window *window;
 	SDL_Renderer *renderer;
-	SDL_Texture *picture;             // the tall picture's 720x432 dots
+	SDL_Texture *texture;             // the tall picture's 720x432 dots
 	SDL_Texture *enlarged = nullptr;  // the dots grown by whole numbers, smoothed down to the window
 	int enlarged_x = 0, enlarged_y = 0;
 	bool two_step_scaling;            // the dots are grown by whole numbers, then smoothed down to the window
@@ -32,10 +32,10 @@ private:
 	uint32_t colours[16];             // the VGA's colours as the texture's dots
 };
 
-texture_presenter::texture_presenter(SDL_Window *window, SDL_Renderer *renderer, SDL_Texture *picture)
-	: window(window), renderer(renderer), picture(picture)
+texture_presenter::texture_presenter(SDL_Window *window, SDL_Renderer *renderer, SDL_Texture *texture)
+	: window(window), renderer(renderer), texture(texture)
 {
-	SDL_SetTextureScaleMode(picture, SDL_ScaleModeNearest);
+	SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
 	// Where the processor draws every dot itself, the second scaling step would cost more than the picture.
 	two_step_scaling = !software_rasteriser(renderer);
 	SDL_PixelFormat *format = SDL_AllocFormat(TEXTURE_FORMAT);
@@ -61,7 +61,7 @@ void texture_presenter::take(const uint8_t *tall)
 {
 	void *pixels;
 	int pitch;
-	if (SDL_LockTexture(picture, nullptr, &pixels, &pitch) != 0)
+	if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0)
 		return;
 	for (int y = 0; y < TALL_PICTURE_HEIGHT; y++) {
 		uint32_t *out = (uint32_t *)(void *)((uint8_t *)pixels + (size_t)y * pitch);
@@ -69,7 +69,7 @@ void texture_presenter::take(const uint8_t *tall)
 		for (int x = 0; x < PICTURE_WIDTH; x++)
 			out[x] = colours[in[x]];
 	}
-	SDL_UnlockTexture(picture);
+	SDL_UnlockTexture(texture);
 	have_picture = true;
 }
 
@@ -101,11 +101,11 @@ bool texture_presenter::draw(const tall_picture &tall, picture_change change, in
 		enlarged_y = grow_y;
 	}
 	if (!exact && enlarged && SDL_SetRenderTarget(renderer, enlarged) == 0) {
-		SDL_RenderCopy(renderer, picture, &source, nullptr);
+		SDL_RenderCopy(renderer, texture, &source, nullptr);
 		SDL_SetRenderTarget(renderer, nullptr);
 		SDL_RenderCopy(renderer, enlarged, nullptr, &place);
 	} else {
-		SDL_RenderCopy(renderer, picture, &source, &place);
+		SDL_RenderCopy(renderer, texture, &source, &place);
 	}
 	return true;
 }
@@ -114,7 +114,7 @@ texture_presenter::~texture_presenter()
 {
 	if (enlarged)
 		SDL_DestroyTexture(enlarged);
-	SDL_DestroyTexture(picture);
+	SDL_DestroyTexture(texture);
 	SDL_DestroyRenderer(renderer);
 }
 
@@ -122,11 +122,11 @@ texture_presenter::~texture_presenter()
 
 presenter *texture_presenter_open(SDL_Window *window, SDL_Renderer *renderer)
 {
-	SDL_Texture *picture = SDL_CreateTexture(renderer, TEXTURE_FORMAT, SDL_TEXTUREACCESS_STREAMING, PICTURE_WIDTH,
+	SDL_Texture *texture = SDL_CreateTexture(renderer, TEXTURE_FORMAT, SDL_TEXTUREACCESS_STREAMING, PICTURE_WIDTH,
 						 TALL_PICTURE_HEIGHT);
-	if (!picture) {
+	if (!texture) {
 		SDL_DestroyRenderer(renderer);
 		return nullptr;
 	}
-	return new texture_presenter(window, renderer, picture);
+	return new texture_presenter(window, renderer, texture);
 }

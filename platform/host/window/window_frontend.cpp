@@ -38,7 +38,11 @@ public:
 	bool ready(uint64_t frame) override;
 	bool read(uint64_t frame, uint8_t &value) override;
 
-	void exposed() override { shown_by->exposed(); }
+	void exposed() override
+	{
+		if (shown_by)
+			shown_by->exposed();
+	}
 	void show_again() override;
 	void show_at(uint64_t frame) override;
 	bool blinking() const override { return tall.blinks(); }
