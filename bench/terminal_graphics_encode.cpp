@@ -45,7 +45,8 @@ std::vector<uint8_t> document_picture()
 	for (int row = 0; row < 27; row++)
 		for (int column = 0; column < 80; column++) {
 			uint8_t attribute = row == 0 ? 0x5A : 0x17;
-			vga.cells[row * 80 + column] = (uint16_t)(attribute << 8 | (uint8_t)text[(row * 7 + column) % 72]);
+			vga.cells[row * 80 + column] =
+				(uint16_t)(attribute << 8 | (uint8_t)text[(row * 7 + column) % 72]);
 		}
 	std::vector<uint8_t> tall(TALL_PICTURE_DOTS);
 	picture_draw_tall(picture_source_of(vga), font, 0, tall.data());
@@ -66,7 +67,9 @@ int main(int argc, char **argv)
 	std::vector<uint8_t> tall = document_picture();
 	sixel_encoder encoder;
 
-	struct size { int width, height; } sizes[] = {{536, 400}, {1067, 800}};
+	struct size {
+		int width, height;
+	} sizes[] = {{536, 400}, {1067, 800}};
 	for (const size &s : sizes) {
 		std::string out;
 		double start = now_seconds();
@@ -94,7 +97,8 @@ int main(int argc, char **argv)
 		sixel_dither_set_palette(dither, palette);
 		sixel_dither_set_pixelformat(dither, SIXEL_PIXELFORMAT_PAL8);
 		std::vector<unsigned char> grown((size_t)s.width * s.height);
-		std::vector<int> columns = picture_scale(s.width, PICTURE_WIDTH), lines = picture_scale(s.height, PICTURE_HEIGHT);
+		std::vector<int> columns = picture_scale(s.width, PICTURE_WIDTH),
+				 lines = picture_scale(s.height, PICTURE_HEIGHT);
 		start = now_seconds();
 		size_t their_bytes = 0;
 		for (int i = 0; i < frames; i++) {

@@ -19,7 +19,7 @@ TEST(PictureScale, EachDotShowsTheDotUnderItsMiddle)
 		{6, 3, {0, 0, 1, 1, 2, 2}},
 		{5, 3, {0, 0, 1, 2, 2}},   // grown by less than two: the middle dot once, the ends twice
 		{4, 3, {0, 1, 1, 2}},
-		{2, 5, {1, 3}},            // shrunk: the dots under the middles, not the first of each share
+		{2, 5, {1, 3}},   // shrunk: the dots under the middles, not the first of each share
 		{3, 8, {1, 4, 6}},
 		{1, 720, {360}},
 		{0, 720, {}},
@@ -61,7 +61,8 @@ TEST(RecordSize, SquareDotsGrowWhole)
 	record_grow(size, picture.data(), frame.data());
 	for (int y = 0; y < size.height; y += 59) {
 		for (int x = 0; x < size.width; x += 13)
-			ASSERT_EQ(frame[(size_t)y * size.width + x], picture[(size_t)(y / 3) * PICTURE_WIDTH + x / 3]) << x << "," << y;
+			ASSERT_EQ(frame[(size_t)y * size.width + x], picture[(size_t)(y / 3) * PICTURE_WIDTH + x / 3])
+				<< x << "," << y;
 	}
 }
 
@@ -72,10 +73,10 @@ TEST(RecordFormat, TheNameEndsInTheFormat)
 		bool known;
 		record_format format;
 	} cases[] = {
-		{"roll.gif", true, RECORD_GIF},        {"out/ROLL.MP4", true, RECORD_MP4},
-		{"a.b/roll.webm", true, RECORD_WEBM},  {"roll.gif.part", false, RECORD_GIF},
-		{"roll", false, RECORD_GIF},           {".gif", false, RECORD_GIF},
-		{"dir.gif/roll", false, RECORD_GIF},   {"roll.avi", false, RECORD_GIF},
+		{"roll.gif", true, RECORD_GIF},       {"out/ROLL.MP4", true, RECORD_MP4},
+		{"a.b/roll.webm", true, RECORD_WEBM}, {"roll.gif.part", false, RECORD_GIF},
+		{"roll", false, RECORD_GIF},          {".gif", false, RECORD_GIF},
+		{"dir.gif/roll", false, RECORD_GIF},  {"roll.avi", false, RECORD_GIF},
 	};
 	for (const auto &c : cases) {
 		SCOPED_TRACE(c.name);

@@ -160,7 +160,8 @@ struct kitty_model {
 					EXPECT_EQ(commands.at(i + 1).keys.size(), 1u) << "a later chunk has only m";
 				}
 				int id = number(c, "i"), height = number(c, "v");
-				std::vector<uint8_t> dots = inflate(base64_decode(text), (size_t)PICTURE_WIDTH * height * 3);
+				std::vector<uint8_t> dots =
+					inflate(base64_decode(text), (size_t)PICTURE_WIDTH * height * 3);
 				transmissions++;
 				if (action == "t") {
 					images[id] = dots;
@@ -205,7 +206,8 @@ struct kitty_model {
 			return false;
 		for (int y = 0; y < PICTURE_HEIGHT; y++)
 			for (int x = 0; x < PICTURE_WIDTH; x++) {
-				const uint8_t *shown = &image->second[((size_t)(placed_line + y) * PICTURE_WIDTH + x) * 3];
+				const uint8_t *shown =
+					&image->second[((size_t)(placed_line + y) * PICTURE_WIDTH + x) * 3];
 				uint32_t wanted = vga_colours[tall[(size_t)(first_line + y) * PICTURE_WIDTH + x]];
 				if (((uint32_t)shown[0] << 16 | shown[1] << 8 | shown[2]) != wanted)
 					return false;
@@ -219,9 +221,9 @@ TEST(KittyOutput, EachStepShowsItsPictureAndARollSendsOnlyWhatIsNew)
 	struct step {
 		const char *name;
 		int offset, rolls, first_line;
-		int most_percent;          // what the step may cost against the first new image; 0: in bytes
+		int most_percent;   // what the step may cost against the first new image; 0: in bytes
 		size_t most_bytes;
-		size_t transmissions;      // new images and rows written, in all
+		size_t transmissions;   // new images and rows written, in all
 		bool new_image;
 	} steps[] = {
 		// A row move writes 2 of the image's 54 rows twice; each more at once, one more row twice.
@@ -290,9 +292,9 @@ TEST(SixelOutput, EachFrameDecodesToItsPictureDotForDot)
 	struct size_case {
 		int width, height, first_line;
 	} cases[] = {
-		{1067, 800, 5},    // grown by neither a whole number across nor down
-		{536, 400, 13},    // shrunk across, a line for a line down
-		{720, 403, 31},    // not a whole band at the bottom
+		{1067, 800, 5},   // grown by neither a whole number across nor down
+		{536, 400, 13},   // shrunk across, a line for a line down
+		{720, 403, 31},   // not a whole band at the bottom
 	};
 	for (const size_case &c : cases) {
 		SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " from line " << c.first_line);
@@ -315,7 +317,8 @@ TEST(SixelOutput, EachFrameDecodesToItsPictureDotForDot)
 		for (int y = 0; y < c.height && y < height; y++) {
 			int line = c.first_line + (2 * y + 1) * PICTURE_HEIGHT / (2 * c.height);
 			for (int x = 0; x < c.width && x < width; x++) {
-				uint32_t colour = vga_colours[tall[(size_t)line * PICTURE_WIDTH + (2 * x + 1) * PICTURE_WIDTH / (2 * c.width)]];
+				uint32_t colour = vga_colours[tall[(size_t)line * PICTURE_WIDTH +
+								   (2 * x + 1) * PICTURE_WIDTH / (2 * c.width)]];
 				int got = pixels[(size_t)y * width + x];
 				if (got >= colours || vga_colours[numbers[got]] != colour)
 					wrong++;

@@ -17,12 +17,12 @@ TEST(WindowInput, BlinkGoesOnInRealTimeWhileTheClockStandsStill)
 		uint64_t now_frame;
 		int timeout_ms;   // until the first frame of the next phase, rounded up
 	} cases[] = {
-		{0, 0, 0, 115},                        // 8 frames of 14.27 ms
+		{0, 0, 0, 115},   // 8 frames of 14.27 ms
 		{7, 0, 7, 15},
 		{8, 0, 8, 115},
 		{3, VGA_FRAME_NS * 4, 7, 15},
 		{3, VGA_FRAME_NS * 5, 8, 115},
-		{3, VGA_FRAME_NS * 5 - 1, 7, 1},      // a nanosecond before the change: at least a millisecond
+		{3, VGA_FRAME_NS * 5 - 1, 7, 1},   // a nanosecond before the change: at least a millisecond
 		{100, (int64_t)VGA_FRAME_NS * 1000, 1100, 58},
 	};
 	for (const wait_case &c : cases) {
@@ -31,11 +31,12 @@ TEST(WindowInput, BlinkGoesOnInRealTimeWhileTheClockStandsStill)
 		EXPECT_EQ(wait.frame, c.now_frame);
 		EXPECT_EQ(wait.timeout_ms, c.timeout_ms);
 		// The frame the wait ends at is of the next phase; one a millisecond sooner is not.
-		blink_wait then = blink_wait_at(c.frame, since, since + c.elapsed_ns + (int64_t)wait.timeout_ms * 1000000);
+		blink_wait then =
+			blink_wait_at(c.frame, since, since + c.elapsed_ns + (int64_t)wait.timeout_ms * 1000000);
 		EXPECT_EQ(then.frame, picture_next_phase(c.now_frame));
 		if (wait.timeout_ms > 1) {
-			blink_wait sooner =
-				blink_wait_at(c.frame, since, since + c.elapsed_ns + (int64_t)(wait.timeout_ms - 1) * 1000000);
+			blink_wait sooner = blink_wait_at(
+				c.frame, since, since + c.elapsed_ns + (int64_t)(wait.timeout_ms - 1) * 1000000);
 			EXPECT_EQ(picture_phase(sooner.frame), picture_phase(c.now_frame));
 		}
 	}

@@ -7,8 +7,14 @@
 #define SCAN_LINE_MASK 0x1F
 
 // The characters blinking, and the cursor, are each shown for the first half of their period.
-static bool blink_shown(uint64_t frame) { return (frame & 16) == 0; }
-static bool cursor_blink_shown(uint64_t frame) { return (frame & 8) == 0; }
+static bool blink_shown(uint64_t frame)
+{
+	return (frame & 16) == 0;
+}
+static bool cursor_blink_shown(uint64_t frame)
+{
+	return (frame & 8) == 0;
+}
 
 // Where the cursor shows: its cell and its first and last glyph line; false when it does not.
 static bool cursor_lines(const picture_source &source, uint16_t &cell, int &first, int &last)
@@ -30,11 +36,20 @@ picture_source picture_source_of(const vga_adapter &vga)
 		 vga.crtc[CRTC_CURSOR_LOW]}};
 }
 
-int picture_first_line(const vga_adapter &vga) { return vga.crtc[CRTC_PRESET_ROW_SCAN] & SCAN_LINE_MASK; }
+int picture_first_line(const vga_adapter &vga)
+{
+	return vga.crtc[CRTC_PRESET_ROW_SCAN] & SCAN_LINE_MASK;
+}
 
-int picture_phase(uint64_t frame) { return (int)(frame & 24); }
+int picture_phase(uint64_t frame)
+{
+	return (int)(frame & 24);
+}
 
-uint64_t picture_next_phase(uint64_t frame) { return (frame / 8 + 1) * 8; }
+uint64_t picture_next_phase(uint64_t frame)
+{
+	return (frame / 8 + 1) * 8;
+}
 
 // Draws lines first to first + count - 1 of the tall picture into dots.
 static void draw_lines(const picture_source &source, const vga_font &font, uint64_t frame, int first, int count,

@@ -25,7 +25,7 @@ private:
 	record_writer &writer;
 	const vga_font &font;
 	tall_picture tall;
-	int shown_line = -1;                  // the first tall line of the frame given last; -1 for none
+	int shown_line = -1;   // the first tall line of the frame given last; -1 for none
 };
 
 #endif

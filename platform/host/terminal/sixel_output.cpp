@@ -79,8 +79,7 @@ dot_vector all(uint8_t value)
 
 // Makes row the band's sixels of one colour: at each dot, the bits of the
 // groups of lines whose dot there is of that colour.
-void colour_sixels(uint8_t *row, const uint8_t *sampled, size_t stride, const uint8_t *bits, int groups,
-		   uint8_t colour)
+void colour_sixels(uint8_t *row, const uint8_t *sampled, size_t stride, const uint8_t *bits, int groups, uint8_t colour)
 {
 	dot_vector wanted = all(colour), group_bits[SIXEL_BAND];
 	for (int g = 0; g < groups; g++)
@@ -139,8 +138,7 @@ char *put_colour(char *p, const uint8_t *row, const int *starts, size_t count)
 
 }
 
-void sixel_frame(std::string &out, sixel_encoder &encoder, const uint8_t *tall, int first_line, int width,
-		 int height)
+void sixel_frame(std::string &out, sixel_encoder &encoder, const uint8_t *tall, int first_line, int width, int height)
 {
 	if (width <= 0 || height <= 0)
 		return;

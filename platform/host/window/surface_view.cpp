@@ -22,8 +22,8 @@ bool view_attach(surface_view &view, SDL_Surface *surface)
 	view.height = surface->h;
 	view.dot_bytes = bytes;
 	for (int i = 0; i < 16; i++)
-		view.colours[i] = SDL_MapRGB(surface->format, (uint8_t)(vga_colours[i] >> 16), (uint8_t)(vga_colours[i] >> 8),
-					     (uint8_t)vga_colours[i]);
+		view.colours[i] = SDL_MapRGB(surface->format, (uint8_t)(vga_colours[i] >> 16),
+					     (uint8_t)(vga_colours[i] >> 8), (uint8_t)vga_colours[i]);
 	view.place = picture_place(surface->w, surface->h);
 	view.columns = picture_scale(view.place.w, PICTURE_WIDTH);
 	view.lines = picture_scale(view.place.h, PICTURE_HEIGHT);
@@ -84,7 +84,10 @@ static void grow_line(surface_view &view, const uint8_t *tall, int y)
 		view.line_ids[y] = view.line_ids[first];
 }
 
-size_t view_grown_bytes(const surface_view &view) { return (size_t)view.place.w * view.dot_bytes * TALL_PICTURE_HEIGHT; }
+size_t view_grown_bytes(const surface_view &view)
+{
+	return (size_t)view.place.w * view.dot_bytes * TALL_PICTURE_HEIGHT;
+}
 
 void view_grow_into(surface_view &view, uint8_t *memory)
 {
@@ -174,7 +177,8 @@ void view_show(surface_view &view, int first_line)
 		view.shown_ids[y] = id;
 		// Runs of changed lines a few lines apart go to the display as one: each costs a request.
 		if (run_start >= 0 && y - run_end > RUN_GAP) {
-			view.changed.push_back({view.place.x, view.place.y + run_start, view.place.w, run_end - run_start + 1});
+			view.changed.push_back(
+				{view.place.x, view.place.y + run_start, view.place.w, run_end - run_start + 1});
 			run_start = -1;
 		}
 		if (run_start < 0)

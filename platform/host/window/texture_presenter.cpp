@@ -24,24 +24,24 @@ private:
 
 	SDL_Window *window;
 	SDL_Renderer *renderer;
-	SDL_Texture *texture;             // the tall picture's 720x432 dots
-	SDL_Texture *enlarged = nullptr;  // the dots grown by whole numbers, smoothed down to the window
+	SDL_Texture *texture;              // the tall picture's 720x432 dots
+	SDL_Texture *enlarged = nullptr;   // the dots grown by whole numbers, smoothed down to the window
 	int enlarged_x = 0, enlarged_y = 0;
-	bool two_step_scaling;            // the dots are grown by whole numbers, then smoothed down to the window
+	bool two_step_scaling;   // the dots are grown by whole numbers, then smoothed down to the window
 	bool have_picture = false;
-	uint32_t colours[16];             // the VGA's colours as the texture's dots
+	uint32_t colours[16];   // the VGA's colours as the texture's dots
 };
 
 texture_presenter::texture_presenter(SDL_Window *window, SDL_Renderer *renderer, SDL_Texture *texture)
-	: window(window), renderer(renderer), texture(texture)
+    : window(window), renderer(renderer), texture(texture)
 {
 	SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
 	// Where the processor draws every dot itself, the second scaling step would cost more than the picture.
 	two_step_scaling = !software_rasteriser(renderer);
 	SDL_PixelFormat *format = SDL_AllocFormat(TEXTURE_FORMAT);
 	for (int i = 0; i < 16; i++)
-		colours[i] = format ? SDL_MapRGB(format, (uint8_t)(vga_colours[i] >> 16), (uint8_t)(vga_colours[i] >> 8),
-						 (uint8_t)vga_colours[i])
+		colours[i] = format ? SDL_MapRGB(format, (uint8_t)(vga_colours[i] >> 16),
+						 (uint8_t)(vga_colours[i] >> 8), (uint8_t)vga_colours[i])
 				    : 0;
 	SDL_FreeFormat(format);
 }

@@ -71,8 +71,8 @@ bool window::open()
 	char title[512];
 	title_text(machine_status(), title, sizeof title);
 	shown_title = title;
-	sdl_window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
-				      size.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+	sdl_window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width, size.height,
+				      SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
 	if (sdl_window) {
 		shown_by = presenter_open(sdl_window);
 		// Watched only now: making a GL renderer may have put the window's X window anew.

@@ -39,7 +39,8 @@ bool window_input::handle(const SDL_Event &event)
 		// The window still holds every dot; the display has lost them.
 		if (event.window.event == SDL_WINDOWEVENT_EXPOSED)
 			screen.exposed();
-		return event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED;
+		return event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+		       event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED;
 	case SDL_KEYDOWN:
 		on_key(event.key.keysym);
 		break;
