@@ -393,9 +393,7 @@ int main(int argc, char **argv)
 		FILE *trace = fopen(s.trace.value, "w");
 		if (!trace) {
 			fprintf(stderr, "quorla: cannot write the trace to %s: %s\n", s.trace.value, strerror(errno));
-			std::string unused;
-			if (s.record)
-				record_finished(screen, unused);
+			screen->finish(SETTINGS_STATUS);
 			return SETTINGS_STATUS;
 		}
 		static char trace_buffer[1 << 16];
@@ -407,13 +405,7 @@ int main(int argc, char **argv)
 	if (screen->keyboard() && (isatty(STDIN_FILENO) || stdin_is_dev_null()))
 		keys = screen->keyboard();
 	status = reader_run(screen, keys, document);
-	if (s.record) {
-		std::string reason;
-		if (!record_finished(screen, reason) && !reason.empty()) {
-			fprintf(stderr, "quorla: %s\n", reason.c_str());
-			return SETTINGS_STATUS;
-		}
-	}
+	status = screen->finish(status);
 	// A document the user named and that cannot be had is worth a word; quorla.doc missing is not.
 	if (status == 255 && s.document && pc.document_error)
 		fprintf(stderr, "quorla: cannot open %s: %s\n", s.document, pc.document_error);

@@ -8,6 +8,7 @@
 
 #include "keyboard_break.h"
 #include "machine.h"
+#include "quote.h"
 #include "record_format.h"
 #include "record_output.h"
 #include "record_progress.h"
@@ -27,7 +28,7 @@ public:
 	{
 		record_format format;
 		if (!record_format_of(settings.path, format)) {
-			error = std::string("cannot record to ") + settings.path +
+			error = "cannot record to " + quote_name(settings.path) +
 				": the name must end in .gif, .mp4 or .webm";
 			return false;
 		}
@@ -40,7 +41,7 @@ public:
 		}
 		writer.reset(record_writer_open(format, output.temporary().c_str(), size, reason));
 		if (!writer) {
-			error = std::string("cannot record to ") + settings.path + ": " + reason;
+			error = "cannot record to " + quote_name(settings.path) + ": " + reason;
 			output.discard();
 			return false;
 		}
@@ -57,7 +58,7 @@ public:
 		if (!frames->retrace(vga, status.frame)) {
 			// The run ends here; the file is removed as for any run that did not end well.
 			failed = true;
-			reason = std::string(settings.path) + ": " + writer->error();
+			reason = quote_name(settings.path) + ": " + writer->error();
 			break_request(RECORD_FAILED_STATUS);
 			return;
 		}
@@ -77,7 +78,7 @@ public:
 		}
 		if (!writer->finish()) {
 			failed = true;
-			reason = std::string(settings.path) + ": " + writer->error();
+			reason = quote_name(settings.path) + ": " + writer->error();
 			writer.reset();
 			output.discard();
 			return;
@@ -87,16 +88,17 @@ public:
 		failed = !complete;
 	}
 
-	// Where the run never showed a frame, no recording was made.
-	bool finished(std::string &error)
+	int finish(int status) override
 	{
+		// Where the run never showed a frame, no recording was made.
 		if (!ended) {
 			writer.reset();
 			output.discard();
 		}
-		if (failed)
-			error = "cannot record to " + reason;
-		return complete;
+		if (!failed)
+			return status;
+		fprintf(stderr, "quorla: cannot record to %s\n", reason.c_str());
+		return RECORD_FAILED_STATUS;
 	}
 
 private:
@@ -119,9 +121,4 @@ frontend *record_frontend(const record_settings &settings, const vga_font &font,
 	if (!made->begin(error))
 		return nullptr;
 	return made.release();
-}
-
-bool record_finished(frontend *recording_frontend, std::string &error)
-{
-	return static_cast<recording *>(recording_frontend)->finished(error);
 }
