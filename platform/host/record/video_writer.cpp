@@ -9,11 +9,12 @@ extern "C" {
 
 #include <string.h>
 
+#include <type_traits>
 #include <vector>
 
-#include "palette.h"
 #include "picture.h"
 #include "record_writer.h"
+#include "video_module.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ std::string av_reason(int code)
 
 // The 16 colours in YUV as swscale takes RGB into BT.709 at limited range, the
 // stream's tags: a frame is then only looked up, dot by dot.
-bool palette_yuv(uint8_t *y_of, uint8_t *u_of, uint8_t *v_of)
+bool palette_yuv(const uint32_t colours[16], uint8_t *y_of, uint8_t *u_of, uint8_t *v_of)
 {
 	SwsContext *convert = sws_getContext(16, 1, AV_PIX_FMT_RGB24, 16, 1, AV_PIX_FMT_YUV444P, SWS_POINT,
 					     nullptr, nullptr, nullptr);
@@ -55,9 +56,9 @@ bool palette_yuv(uint8_t *y_of, uint8_t *u_of, uint8_t *v_of)
 	// Rows of 16 dots, with room for swscale's reads past the end.
 	uint8_t rgb[16 * 3 * 4] = {};
 	for (int i = 0; i < 16; i++) {
-		rgb[3 * i] = (uint8_t)(vga_colours[i] >> 16);
-		rgb[3 * i + 1] = (uint8_t)(vga_colours[i] >> 8);
-		rgb[3 * i + 2] = (uint8_t)vga_colours[i];
+		rgb[3 * i] = (uint8_t)(colours[i] >> 16);
+		rgb[3 * i + 1] = (uint8_t)(colours[i] >> 8);
+		rgb[3 * i + 2] = (uint8_t)colours[i];
 	}
 	uint8_t planes_out[3][64] = {};
 	const uint8_t *in[1] = {rgb};
@@ -86,7 +87,8 @@ public:
 		av_packet_free(&packet);
 	}
 
-	bool open(const encoder_settings &settings, const char *path, const record_size &size)
+	bool open(const encoder_settings &settings, const char *path, const record_size &size,
+		  const uint32_t colours[16])
 	{
 		this->size = size;
 		width = size.width;
@@ -147,7 +149,7 @@ public:
 		code = av_frame_get_buffer(yuv, 0);
 		if (code < 0)
 			return fail(code);
-		if (!palette_yuv(y_of, u_of, v_of)) {
+		if (!palette_yuv(colours, y_of, u_of, v_of)) {
 			reason = "cannot take the colours into YUV";
 			return false;
 		}
@@ -315,13 +317,16 @@ private:
 
 }
 
-record_writer *video_writer_open(record_format format, const char *path, const record_size &size,
-				 std::string &error)
+extern "C" __attribute__((visibility("default"))) record_writer *
+quorla_video_writer_open(record_format format, const char *path, const record_size &size, const uint32_t colours[16],
+			 std::string &error)
 {
+	static_assert(std::is_same<decltype(quorla_video_writer_open), video_module_open>::value,
+		      "the module gives what quorla calls");
 	// The encoders' own reports of each file would only clutter standard error.
 	av_log_set_level(AV_LOG_ERROR);
 	video_writer *writer = new video_writer;
-	if (!writer->open(format == RECORD_MP4 ? h264 : vp9, path, size)) {
+	if (!writer->open(format == RECORD_MP4 ? h264 : vp9, path, size, colours)) {
 		error = writer->error();
 		delete writer;
 		return nullptr;
