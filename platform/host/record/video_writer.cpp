@@ -7,6 +7,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <sched.h>
 #include <string.h>
 
 #include <type_traits>
@@ -34,7 +35,7 @@ const encoder_settings vp9 = {AV_CODEC_ID_VP9,
 			       {"cpu-used", "8"},
 			       {"crf", "20"},
 			       {"row-mt", "1"},
-			       {nullptr, nullptr}}};
+			       {"lag-in-frames", "0"}}};
 
 std::string av_reason(int code)
 {
@@ -123,7 +124,7 @@ public:
 		encoder->height = height;
 		encoder->pix_fmt = AV_PIX_FMT_YUV420P;
 		encoder->bit_rate = 0;
-		encoder->thread_count = 0;   // as many as the encoder finds cores for
+		set_threads(settings.codec);
 		encoder->colorspace = AVCOL_SPC_BT709;
 		encoder->color_primaries = AVCOL_PRI_BT709;
 		encoder->color_trc = AVCOL_TRC_BT709;
@@ -135,6 +136,8 @@ public:
 			if (option[0])
 				av_dict_set(&options, option[0], option[1], 0);
 		}
+		if (settings.codec == AV_CODEC_ID_VP9)
+			av_dict_set_int(&options, "tile-columns", tile_columns_log2, 0);
 		code = avcodec_open2(encoder, codec, &options);
 		av_dict_free(&options);
 		if (code < 0)
@@ -200,6 +203,26 @@ public:
 	uint64_t frames() const override { return count; }
 
 private:
+	// Threads for the picture, not for the machine: each one holds frames of its own.
+	// VP9 codes tile columns of at least 256 dots, each on one thread, so it gets as
+	// many as the width has (at most 4, beyond which the tiles only cost quality);
+	// x264 a thread for each 200 lines, a frame each. Neither more than the cores it may run on.
+	void set_threads(AVCodecID codec)
+	{
+		cpu_set_t allowed;
+		int cores = sched_getaffinity(0, sizeof allowed, &allowed) == 0 ? CPU_COUNT(&allowed) : 1;
+		int wanted;
+		if (codec == AV_CODEC_ID_VP9) {
+			tile_columns_log2 = 0;
+			while (tile_columns_log2 < 2 && (width >> (tile_columns_log2 + 1)) >= 256)
+				tile_columns_log2++;
+			wanted = 1 << tile_columns_log2;
+		} else {
+			wanted = height / 200 > 1 ? height / 200 : 1;
+		}
+		encoder->thread_count = wanted < cores ? wanted : cores > 0 ? cores : 1;
+	}
+
 	// Fills the frame's planes from the picture, each dot dots by dots in luma and dots/2
 	// by dots/2 in chroma: every block of chroma lies within one dot.
 	void whole_blocks_to_yuv(const uint8_t *picture)
@@ -313,6 +336,7 @@ private:
 	int dots = 0;                  // dots a dot, when even and square; else 0
 	std::vector<uint8_t> grown;    // the picture grown, for any other size
 	uint64_t count = 0;
+	int tile_columns_log2 = 0;
 };
 
 }
