@@ -84,8 +84,7 @@ public:
 			return;
 		}
 		writer.reset();
-		complete = output.commit(reason);
-		failed = !complete;
+		failed = !output.commit(reason);
 	}
 
 	int finish(int status) override
@@ -109,7 +108,7 @@ private:
 	std::unique_ptr<record_writer> writer;
 	std::unique_ptr<recorder> frames;
 	std::unique_ptr<record_progress> progress;
-	bool failed = false, ended = false, complete = false;
+	bool failed = false, ended = false;
 	std::string reason;
 };
 
