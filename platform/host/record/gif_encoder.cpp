@@ -1,6 +1,7 @@
 #include "gif_encoder.h"
 
 #include <errno.h>
+#include <sched.h>
 #include <string.h>
 
 #include <system_error>
@@ -92,10 +93,12 @@ bool gif_encoder::open(const char *path, int width, int height, std::string &err
 		error = reason;
 		return false;
 	}
-	unsigned cores = std::thread::hardware_concurrency();
-	unsigned count = cores > 2 ? cores - 1 : 1;
+	// One core is left to draw the frames, of those quorla may run on.
+	cpu_set_t allowed;
+	int cores = sched_getaffinity(0, sizeof allowed, &allowed) == 0 ? CPU_COUNT(&allowed) : 1;
+	int count = cores > 2 ? cores - 1 : 1;
 	try {
-		for (unsigned i = 0; i < count && i < GIF_WORKERS_MAX; i++)
+		for (int i = 0; i < count && i < GIF_WORKERS_MAX; i++)
 			workers.emplace_back(&gif_encoder::compress_all, this);
 	} catch (const std::system_error &failure) {
 		error = std::string("cannot start a thread to compress with: ") + strerror(failure.code().value());
