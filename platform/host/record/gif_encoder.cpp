@@ -27,17 +27,27 @@ void put_le16(uint8_t *at, unsigned value)
 	at[1] = (uint8_t)(value >> 8);
 }
 
-// The highest colour that no changed dot has, to mark the unchanged ones; -1 when there is none.
-int unused_colour(const gif_image &image)
+// The image with its unchanged dots transparent, into masked: the highest colour
+// no changed dot has marks them. False when every colour is taken.
+bool mask_unchanged(const gif_image &image, std::vector<uint8_t> &masked, int &clear)
 {
-	uint8_t used[16] = {};
-	for (size_t i = 0; i < image.dots.size(); i++)
-		used[image.dots[i] & 15] |= image.dots[i] != image.under[i];
-	for (int i = 15; i >= 0; i--) {
-		if (!used[i])
-			return i;
+	size_t count = image.dots.size();
+	masked.resize(count);
+	const uint8_t *now = image.dots.data(), *before = image.under.data();
+	uint8_t *out = masked.data();
+	// 16 stands for "unchanged" until the colour for it is known; these loops vectorise.
+	for (size_t i = 0; i < count; i++)
+		out[i] = now[i] == before[i] ? 16 : now[i];
+	clear = -1;
+	for (int colour = 15; colour >= 0 && clear < 0; colour--) {
+		if (!memchr(out, colour, count))
+			clear = colour;
 	}
-	return -1;
+	if (clear < 0)
+		return false;
+	for (size_t i = 0; i < count; i++)
+		out[i] = out[i] == 16 ? (uint8_t)clear : out[i];
+	return true;
 }
 
 }
@@ -165,11 +175,8 @@ void gif_encoder::compress_all()
 		work.lzw.compress(image.dots.data(), image.dots.size(), done.code_size, done.codes);
 		// Unchanged dots made transparent pack into long runs where much stays, but break
 		// the runs of a line that moved; the smaller of the two is written.
-		int clear = image.under.empty() ? -1 : unused_colour(image);
-		if (clear >= 0) {
-			work.masked.resize(image.dots.size());
-			for (size_t i = 0; i < image.dots.size(); i++)
-				work.masked[i] = image.dots[i] == image.under[i] ? (uint8_t)clear : image.dots[i];
+		int clear = -1;
+		if (!image.under.empty() && mask_unchanged(image, work.masked, clear)) {
 			int code_size = gif_code_size(work.masked.data(), work.masked.size());
 			work.lzw.compress(work.masked.data(), work.masked.size(), code_size, work.codes);
 			if (work.codes.size() < done.codes.size()) {
