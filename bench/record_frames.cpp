@@ -76,7 +76,10 @@ private:
 class frames_out : public frontend {
 public:
 	explicit frames_out(recorder &to) : to(to) {}
-	void retrace(const vga_adapter &vga, const run_status &status) override { ok = ok && to.retrace(vga, status.frame); }
+	void retrace(const vga_adapter &vga, const run_status &status) override
+	{
+		ok = ok && to.retrace(vga, status.frame);
+	}
 	recorder &to;
 	bool ok = true;
 };

@@ -78,11 +78,14 @@ size_t giflib_size(const std::vector<uint8_t> &dots, int width, int height)
 {
 	memory_gif out;
 	int code = 0;
-	GifFileType *gif = EGifOpen(&out, [](GifFileType *file, const GifByteType *bytes, int count) {
-		auto *to = &((memory_gif *)file->UserData)->bytes;
-		to->insert(to->end(), bytes, bytes + count);
-		return count;
-	}, &code);
+	GifFileType *gif = EGifOpen(
+		&out,
+		[](GifFileType *file, const GifByteType *bytes, int count) {
+			auto *to = &((memory_gif *)file->UserData)->bytes;
+			to->insert(to->end(), bytes, bytes + count);
+			return count;
+		},
+		&code);
 	ColorMapObject *map = GifMakeMapObject(16, nullptr);
 	EGifPutScreenDesc(gif, width, height, 4, 0, map);
 	size_t start = out.bytes.size();
@@ -100,11 +103,14 @@ size_t giflib_size(const std::vector<uint8_t> &dots, int width, int height)
 struct lzw_case {
 	const char *name;
 	int width, height;
-	int colours;      // dots drawn from 0 to colours - 1
-	int run;          // the longest run of one colour; 1 for noise
+	int colours;   // dots drawn from 0 to colours - 1
+	int run;       // the longest run of one colour; 1 for noise
 };
 
-std::ostream &operator<<(std::ostream &out, const lzw_case &c) { return out << c.name; }
+std::ostream &operator<<(std::ostream &out, const lzw_case &c)
+{
+	return out << c.name;
+}
 
 class GifLzw : public ::testing::TestWithParam<lzw_case> {};
 

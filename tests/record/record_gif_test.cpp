@@ -253,7 +253,10 @@ struct bytes_case {
 	double at_most;   // the second image's bytes over the first's, the whole screen opaque
 };
 
-std::ostream &operator<<(std::ostream &out, const bytes_case &c) { return out << c.name; }
+std::ostream &operator<<(std::ostream &out, const bytes_case &c)
+{
+	return out << c.name;
+}
 
 class RecordGifBytes : public ::testing::TestWithParam<bytes_case> {};
 
@@ -266,7 +269,8 @@ TEST_P(RecordGifBytes, AFrameIsNoLargerThanItsChange)
 	record_dir dir;
 	std::string path = dir.path + "/bytes.gif";
 	std::string error;
-	std::unique_ptr<record_writer> writer(record_writer_open(RECORD_GIF, path.c_str(), record_size_of(1, false), error));
+	std::unique_ptr<record_writer> writer(
+		record_writer_open(RECORD_GIF, path.c_str(), record_size_of(1, false), error));
 	ASSERT_TRUE(writer) << error;
 	std::vector<uint8_t> picture = text_like_picture();
 	ASSERT_TRUE(writer->frame(picture.data()));
@@ -280,21 +284,20 @@ TEST_P(RecordGifBytes, AFrameIsNoLargerThanItsChange)
 	EXPECT_LE((double)images[1], c.at_most * (double)images[0]) << images[1] << " bytes after " << images[0];
 }
 
-INSTANTIATE_TEST_SUITE_P(
-	Changes, RecordGifBytes,
-	::testing::Values(bytes_case{"TwoCornersChange",
-				     [](std::vector<uint8_t> &picture) {
-					     picture.front() = 9;
-					     picture.back() = 9;
-				     },
-				     0.02},
-			  bytes_case{"PictureMovesUpALine",
-				     [](std::vector<uint8_t> &picture) {
-					     memmove(picture.data(), picture.data() + PICTURE_WIDTH,
-						     picture.size() - PICTURE_WIDTH);
-				     },
-				     1.02}),
-	[](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Changes, RecordGifBytes,
+			 ::testing::Values(bytes_case{"TwoCornersChange",
+						      [](std::vector<uint8_t> &picture) {
+							      picture.front() = 9;
+							      picture.back() = 9;
+						      },
+						      0.02},
+					   bytes_case{"PictureMovesUpALine",
+						      [](std::vector<uint8_t> &picture) {
+							      memmove(picture.data(), picture.data() + PICTURE_WIDTH,
+								      picture.size() - PICTURE_WIDTH);
+						      },
+						      1.02}),
+			 [](const auto &info) { return std::string(info.param.name); });
 
 // A roll at 4 scan lines a frame; one after a pause, at 8, whose blank end holds one
 // black picture over many frames; and at 4:3 and twice the size.

@@ -97,8 +97,8 @@ bool gif_encoder::open(const char *path, int width, int height, std::string &err
 		head[15 + 3 * i] = (uint8_t)vga_colours[i];
 	}
 	// The application extension that makes viewers loop: a count of 0, for ever.
-	static const uint8_t loop[19] = {0x21, 0xFF, 11, 'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E',
-					 '2', '.', '0', 3, 1, 0, 0, 0};
+	static const uint8_t loop[19] = {0x21, 0xFF, 11,  'N', 'E', 'T', 'S', 'C', 'A', 'P',
+					 'E',  '2',  '.', '0', 3,   1,   0,   0,   0};
 	if (!put_bytes(head, sizeof head) || !put_bytes(loop, sizeof loop)) {
 		error = reason;
 		return false;

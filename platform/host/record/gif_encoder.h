@@ -17,8 +17,8 @@
 
 struct gif_image {
 	int left, top, width, height;
-	unsigned delay;               // hundredths of a second
-	std::vector<uint8_t> dots;    // the rectangle's dots, line by line
+	unsigned delay;              // hundredths of a second
+	std::vector<uint8_t> dots;   // the rectangle's dots, line by line
 	// The dots the rectangle covers, as shown before it; empty where nothing is under
 	// it. Where given, the dots that stay the same may be written transparent, when
 	// that makes the frame smaller.
@@ -42,9 +42,9 @@ private:
 	struct compressed {
 		int left, top, width, height;
 		unsigned delay;
-		int transparent;                 // the index that shows what is under it; -1 for none
+		int transparent;   // the index that shows what is under it; -1 for none
 		int code_size;
-		std::vector<uint8_t> codes;      // the LZW codes, packed, before they are cut into sub-blocks
+		std::vector<uint8_t> codes;   // the LZW codes, packed, before they are cut into sub-blocks
 	};
 	void compress_all();
 	bool write_ready(bool all);

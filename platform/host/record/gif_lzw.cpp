@@ -26,7 +26,8 @@ struct bit_packer {
 		bits |= (uint64_t)code << held;
 		held += width;
 		if (held >= 32) {
-			uint8_t bytes[4] = {(uint8_t)bits, (uint8_t)(bits >> 8), (uint8_t)(bits >> 16), (uint8_t)(bits >> 24)};
+			uint8_t bytes[4] = {(uint8_t)bits, (uint8_t)(bits >> 8), (uint8_t)(bits >> 16),
+					    (uint8_t)(bits >> 24)};
 			out.insert(out.end(), bytes, bytes + 4);
 			bits >>= 32;
 			held -= 32;

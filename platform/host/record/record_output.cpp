@@ -9,7 +9,10 @@
 
 #include "quote.h"
 
-record_output::~record_output() { discard(); }
+record_output::~record_output()
+{
+	discard();
+}
 
 bool record_output::begin(const char *name, std::string &error)
 {

@@ -47,10 +47,12 @@ std::string module_path()
 
 }
 
-void video_module_from(const char *path) { chosen_module = path; }
+void video_module_from(const char *path)
+{
+	chosen_module = path;
+}
 
-record_writer *video_writer_open(record_format format, const char *path, const record_size &size,
-				 std::string &error)
+record_writer *video_writer_open(record_format format, const char *path, const record_size &size, std::string &error)
 {
 	if (!module) {
 		std::string file = module_path();
@@ -70,7 +72,8 @@ record_writer *video_writer_open(record_format format, const char *path, const r
 	auto *open = (video_module_open *)dlsym(module, VIDEO_MODULE_OPEN);
 	if (!open) {
 		const char *why = dlerror();
-		error = std::string("quorla's video writer cannot be used: ") + (why ? why : VIDEO_MODULE_OPEN " is missing");
+		error = std::string("quorla's video writer cannot be used: ") +
+			(why ? why : VIDEO_MODULE_OPEN " is missing");
 		return nullptr;
 	}
 	return open(format, path, size, vga_colours, error);
