@@ -20,12 +20,16 @@ void set_text_mode()
 	}
 }
 
-void put_cell(uint16_t cell, uint16_t value)
+void put_text_cells(uint16_t first, const uint8_t *text, uint16_t count, uint8_t attribute)
 {
-	if (cell < DISPLAY_CELLS) {
-		pc.vga.cells[cell] = value;
-		pc.cells_changed = true;
-	}
+	uint32_t end = (uint32_t)first + count;
+	if (end > DISPLAY_CELLS)
+		end = DISPLAY_CELLS;
+	pc.cells_changed = true;
+	uint16_t *cells = pc.vga.cells;
+	const uint16_t high = (uint16_t)(attribute << 8);
+	for (uint32_t cell = first; cell < end; cell++)
+		cells[cell] = (uint16_t)(high | *text++);
 }
 
 void fill_cells(uint16_t first, uint16_t count, uint16_t value)
