@@ -111,6 +111,54 @@ long_line)
 	[ "$(grep -c ' read 16384 16384$' trace)" = 183 ] || fail "the document was not read block after block"
 	expect_line "15 read 16384 1736"
 	;;
+no_line_end)
+	# Bytes that never end a line: the reader reads on with no frame and no key
+	# point, and a signal must still end it within a block.
+	truncate -s 4G sparse.doc
+	for input in zeros sparse text_zeros; do
+		for signal in INT:130 TERM:143 HUP:129; do
+			name=${signal%:*} want=${signal#*:}
+			rm -f trace
+			case $input in
+			zeros) "$quorla" - </dev/zero >out 2>err & ;;
+			sparse) "$quorla" sparse.doc </dev/null >out 2>err & ;;
+			text_zeros) "$quorla" -t - </dev/zero >out 2>err & ;;
+			esac
+			pid=$!
+			wait_for_trace 'read 16384 16384'
+			kill -"$name" "$pid"
+			# A run deaf to the signal is ended after 20 s, and fails.
+			status=0
+			for _ in $(seq 200); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+			kill -KILL "$pid" 2>/dev/null && fail "$input: SIG$name did not end the run"
+			wait "$pid" || status=$?
+			[ "$status" = "$want" ] || fail "$input, SIG$name: exit status $status, expected $want"
+			tail -1 trace | grep -qx "[0-9]* exit $want" || fail "$input, SIG$name: last trace line $(tail -1 trace)"
+			grep -q ' mode 03$' trace || fail "$input: the screen was never set up"
+		done
+	done
+	;;
+no_line_end_in_terminal)
+	# The same in a terminal: the signal ends the run and the terminal is given back.
+	socket="quorla-headless-$$"
+	tmux_() { tmux -L "$socket" -f /dev/null "$@"; }
+	# A run deaf to signals is ended with the test.
+	trap '[ -f pid ] && kill -KILL "$(cat pid)" 2>/dev/null; tmux_ kill-server 2>/dev/null || true; rm -rf "$work"' EXIT
+	cat > run.sh <<SCRIPT
+bash -c 'echo \$\$ > "$work/pid"; exec env PC_DISPLAY=terminal PC_TERMINAL_GRAPHICS=text "\$0" - </dev/zero' "$quorla"
+echo \$? > "$work/status.tmp"; mv "$work/status.tmp" "$work/status"
+exec sleep 3600
+SCRIPT
+	tmux_ new-session -d -x 80 -y 25 -s t "env TERM=tmux-256color bash --norc --noprofile $work/run.sh"
+	wait_for_trace 'read 16384 16384'
+	[ "$(tmux_ display -p -t t '#{alternate_on}')" = 1 ] || fail "quorla did not take the screen"
+	kill -TERM "$(cat pid)"
+	for _ in $(seq 200); do [ -f status ] && break; sleep 0.1; done
+	[ -f status ] || fail "SIGTERM did not end the run"
+	[ "$(cat status)" = 143 ] || fail "exit status $(cat status), expected 143"
+	[ "$(tmux_ display -p -t t '#{alternate_on} #{cursor_flag}')" = "0 1" ] \
+		|| fail "the terminal was not given back: $(tmux_ display -p -t t '#{alternate_on} #{cursor_flag}')"
+	;;
 *)
 	fail "no case $case_name"
 	;;

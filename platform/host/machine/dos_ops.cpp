@@ -23,6 +23,8 @@ static ssize_t read_served(void *context, uint8_t *buffer, size_t size)
 {
 	int fd = *(const int *)context;
 	for (;;) {
+		// The converter may read many times for one block of text: each read is a DOS call.
+		machine_check_break();
 		ssize_t got = read(fd, buffer, size);
 		if (got >= 0) {
 			pc.document_read += (uint64_t)got;
@@ -117,6 +119,11 @@ static int read_stored(int16_t handle, uint8_t *buffer, uint16_t size)
 
 int16_t read_block(int16_t handle, uint8_t *buffer, uint16_t size)
 {
+	// A break is taken at every read, as DOS checks for Ctrl-C at its calls: a line
+	// with no end would otherwise read on with no frame and no key point to take one.
+	if (pc.screen_open)
+		pc.screen->poll_events();
+	machine_check_break();
 	int count = handle == text_handle ? (int)text_document_read(text, buffer, size)
 					  : read_stored(handle, buffer, size);
 	if (count < 0) {

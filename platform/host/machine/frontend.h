@@ -30,6 +30,9 @@ public:
 	// What happens meanwhile (a key, a closed window, a lost terminal) is told through
 	// the keyboard and break_request, never by ending the process.
 	virtual void retrace(const vga_adapter &vga, const run_status &status) { (void)vga; (void)status; }
+	// The reader is busy between frames (it reads the document): take in what has
+	// happened meanwhile, such as a closed window, without showing anything.
+	virtual void poll_events() {}
 	// The reader is about to wait for a key that is not there yet: a pause, shown as such.
 	virtual void paused(const run_status &status) { (void)status; }
 	// Give the screen back as it was before open(); called once, only after open(),
