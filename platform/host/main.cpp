@@ -400,7 +400,7 @@ int main(int argc, char **argv)
 		}
 		static char trace_buffer[1 << 16];
 		setvbuf(trace, trace_buffer, _IOFBF, sizeof trace_buffer);
-		trace_to(trace);
+		trace_to(trace, s.trace.value);
 	}
 
 	key_source *keys = stdin_keys();

@@ -143,7 +143,7 @@ no_line_end_in_terminal)
 	socket="quorla-headless-$$"
 	tmux_() { tmux -L "$socket" -f /dev/null "$@"; }
 	# A run deaf to signals is ended with the test.
-	trap '[ -f pid ] && kill -KILL "$(cat pid)" 2>/dev/null; tmux_ kill-server 2>/dev/null || true; rm -rf "$work"' EXIT
+	trap '! [ -f pid ] || kill -KILL "$(cat pid)" 2>/dev/null || true; tmux_ kill-server 2>/dev/null || true; rm -rf "$work"' EXIT
 	cat > run.sh <<SCRIPT
 bash -c 'echo \$\$ > "$work/pid"; exec env PC_DISPLAY=terminal PC_TERMINAL_GRAPHICS=text "\$0" - </dev/zero' "$quorla"
 echo \$? > "$work/status.tmp"; mv "$work/status.tmp" "$work/status"
@@ -158,6 +158,42 @@ SCRIPT
 	[ "$(cat status)" = 143 ] || fail "exit status $(cat status), expected 143"
 	[ "$(tmux_ display -p -t t '#{alternate_on} #{cursor_flag}')" = "0 1" ] \
 		|| fail "the terminal was not given back: $(tmux_ display -p -t t '#{alternate_on} #{cursor_flag}')"
+	;;
+trace_write_errors)
+	# A trace that cannot be written all through ends the run with status 1 and
+	# says why once the screen is back; it never passes for a whole trace. The
+	# signals a failed write may raise are ignored here from outside, as quorla
+	# itself ignores them.
+	for i in $(seq 3000); do printf 'line %04d\r\n' "$i"; done > quorla.doc
+	mkdir full
+	for kind in dev_full full_disk file_size_limit closed_pipe; do
+		rm -f full/trace err
+		status=0
+		case $kind in
+		dev_full) path=/dev/full
+			"$quorla" --trace=$path </dev/null >out 2>err || status=$? ;;
+		full_disk) path=$work/full/trace
+			# A 64 KB tmpfs of a mount namespace of its own, which needs no root.
+			unshare --user --map-root-user --mount sh -c \
+				'mount -t tmpfs -o size=64k tmpfs full && exec "$0" --trace="$1"' "$quorla" "$path" \
+				</dev/null >out 2>err || status=$? ;;
+		file_size_limit) path=$work/full/trace
+			(ulimit -f 16; trap '' XFSZ; exec "$quorla" --trace="$path") </dev/null >out 2>err || status=$? ;;
+		closed_pipe)
+			(trap '' PIPE; exec "$quorla" --trace=>(head -c 100 >/dev/null)) </dev/null >out 2>err || status=$?
+			path=$(grep -o '/[a-z/]*[0-9]*' err | head -1) ;;
+		esac
+		[ "$status" = 1 ] || fail "$kind: exit status $status, expected 1"
+		[ "$(cat err)" = "quorla: cannot write the trace to $path: $(case $kind in
+			dev_full | full_disk) echo 'No space left on device' ;;
+			file_size_limit) echo 'File too large' ;;
+			closed_pipe) echo 'Broken pipe' ;;
+			esac)" ] || fail "$kind: said '$(cat err)'"
+		if [ -f full/trace ]; then
+			tail -1 full/trace | grep -q ' exit ' && fail "$kind: the cut trace ends as a whole one"
+			[ "$(wc -l < full/trace)" -gt 100 ] || fail "$kind: the trace was not written up to the failure"
+		fi
+	done
 	;;
 *)
 	fail "no case $case_name"

@@ -35,7 +35,8 @@ void machine_start(frontend *screen, key_source *keys, const served_document &do
 	pc.key_announced = false;
 }
 
-// Gives the screen back and records the exit status.
+// Gives the screen back and records the exit status. A trace that could not be
+// written all through makes the run fail, said once the screen is back.
 static int machine_end(int status)
 {
 	if (pc.screen_open) {
@@ -44,6 +45,10 @@ static int machine_end(int status)
 	}
 	trace_event(pc.frame, "exit %d", status);
 	trace_flush();
+	if (trace_error()) {
+		trace_report_error();
+		status = TRACE_FAILED_STATUS;
+	}
 	return status;
 }
 
@@ -102,6 +107,8 @@ void machine_break(int status)
 
 void machine_check_break()
 {
+	if (running && trace_error())
+		machine_break(TRACE_FAILED_STATUS);
 	if (running && break_pending())
 		machine_break(break_take());
 }

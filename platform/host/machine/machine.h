@@ -19,6 +19,9 @@ struct served_document {
 	bool text = false;            // text in the locale's character set, served as code page 437 with CR LF ends
 };
 
+// The exit status of a run whose trace could not be written.
+#define TRACE_FAILED_STATUS 1
+
 struct machine {
 	vga_adapter vga;
 	uint64_t frame;       // F: the count of retraces begun
@@ -54,8 +57,8 @@ int machine_run(int (*program)(), frontend *screen, key_source *keys,
 // The run as it stands now, as frontends are told it.
 run_status machine_status();
 
-// Takes a waiting keyboard break: the run ends here with its status. Only the
-// machine's own operations call it, while machine_run runs the reader.
+// Takes a waiting keyboard break, or a failed trace write: the run ends here with
+// its status. Only the machine's own operations call it, while machine_run runs the reader.
 void machine_check_break();
 
 // Ends the run now with this status, as a keyboard break does.
