@@ -14,10 +14,6 @@
 #include "text_document.h"
 #include "trace.h"
 
-// The document being served as text, and the handle the reader holds for it; -1 when there is none.
-static text_document text;
-static int16_t text_handle = -1;
-
 // The served descriptor's bytes for the converter: a read, counted as read from the document.
 static ssize_t read_served(void *context, uint8_t *buffer, size_t size)
 {
@@ -77,10 +73,9 @@ int16_t open_document(const char *name)
 		fd = -1;
 	}
 	if (fd >= 0 && pc.document.text && strcmp(name, "quorla.doc") == 0) {
-		static int text_fd;
-		text_fd = fd;
-		if (text_document_open(text, nullptr, read_served, &text_fd)) {
-			text_handle = (int16_t)fd;
+		pc.text_fd = fd;
+		if (text_document_open(pc.text, nullptr, read_served, &pc.text_fd)) {
+			pc.text_handle = (int16_t)fd;
 		} else {
 			pc.document_error = "the locale's character set cannot be read as text";
 			close(fd);
@@ -124,7 +119,7 @@ int16_t read_block(int16_t handle, uint8_t *buffer, uint16_t size)
 	if (pc.screen_open)
 		pc.screen->poll_events();
 	machine_check_break();
-	int count = handle == text_handle ? (int)text_document_read(text, buffer, size)
+	int count = handle == pc.text_handle ? (int)text_document_read(pc.text, buffer, size)
 					  : read_stored(handle, buffer, size);
 	if (count < 0) {
 		trace_event(pc.frame, "read %u fail", size);
@@ -136,9 +131,9 @@ int16_t read_block(int16_t handle, uint8_t *buffer, uint16_t size)
 
 void close_document(int16_t handle)
 {
-	if (handle == text_handle) {
-		text_document_close(text);
-		text_handle = -1;
+	if (handle == pc.text_handle) {
+		text_document_close(pc.text);
+		pc.text_handle = -1;
 	}
 	close(handle);
 	trace_event(pc.frame, "close");

@@ -3,6 +3,7 @@
 #include <setjmp.h>
 #include <stdlib.h>
 #include <string.h>
+#include <unistd.h>
 
 #include "keyboard_break.h"
 #include "trace.h"
@@ -30,6 +31,7 @@ void machine_start(frontend *screen, key_source *keys, const served_document &do
 	pc.document_size_known = false;
 	pc.document_read = 0;
 	pc.document_error = nullptr;
+	pc.text_handle = -1;
 	pc.preset_row_scan = 0;
 	pc.roll_step = 0;
 	pc.key_announced = false;
@@ -39,6 +41,12 @@ void machine_start(frontend *screen, key_source *keys, const served_document &do
 // written all through makes the run fail, said once the screen is back.
 static int machine_end(int status)
 {
+	// As DOS does at a program's end, whatever the reader left open goes; a break leaves the text's converter.
+	if (pc.text_handle >= 0) {
+		text_document_close(pc.text);
+		close(pc.text_handle);
+		pc.text_handle = -1;
+	}
 	if (pc.screen_open) {
 		pc.screen_open = false;
 		pc.screen->close(status);

@@ -9,6 +9,7 @@
 #include "adapter.h"
 #include "frontend.h"
 #include "keys.h"
+#include "text_document.h"
 
 // What the machine serves when the reader opens "quorla.doc". A path alone
 // stands for it: that file, as stored.
@@ -36,6 +37,9 @@ struct machine {
 	bool document_size_known;    // the document is a regular file (not a pipe)
 	uint64_t document_read;      // bytes of it the reader has read so far
 	const char *document_error;  // why the last open failed, in words; null after one that worked
+	text_document text;          // the document served as text, while text_handle is open
+	int16_t text_handle;         // the reader's handle of it; -1 when there is none
+	int text_fd;                 // the descriptor the converter reads it from
 	uint8_t preset_row_scan;     // the value last written to the preset row scan
 	bool key_announced;          // the last key_ready said a key waits, and no key was read since
 	uint8_t roll_step;           // scan lines the roll rises a frame, as its writes show; 0 before it starts
