@@ -71,7 +71,8 @@ void crtc_write(uint8_t index, uint8_t value)
 			pc.roll_step = value ? value : VGA_ROW_SCANS;
 		pc.preset_row_scan = value;
 	}
-	trace_event(pc.frame, "crtc %02x %02x", index, value);
+	if (tracing())   // a call a frame, with its arguments formatted, only when there is a trace
+		trace_event(pc.frame, "crtc %02x %02x", index, value);
 }
 
 uint8_t crtc_read(uint8_t index)

@@ -17,6 +17,17 @@ static bool running;
 static int break_status;
 static uint64_t (*program_held_bytes)();
 
+// The document's name as the user gave it, without its directory.
+static const char *served_name()
+{
+	if (pc.document.input >= 0)
+		return "standard input";
+	if (!pc.document.path)
+		return "quorla.doc";
+	const char *slash = strrchr(pc.document.path, '/');
+	return slash && slash[1] ? slash + 1 : pc.document.path;
+}
+
 void machine_start(frontend *screen, key_source *keys, const served_document &document)
 {
 	adapter_reset(pc.vga);
@@ -27,6 +38,7 @@ void machine_start(frontend *screen, key_source *keys, const served_document &do
 	pc.screen_open = false;
 	pc.cells_changed = true;
 	pc.document = document;
+	pc.document_name = served_name();
 	pc.document_size = 0;
 	pc.document_size_known = false;
 	pc.document_read = 0;
@@ -77,22 +89,11 @@ int machine_run(int (*program)(), frontend *screen, key_source *keys, const serv
 	return status;
 }
 
-// The document's name as the user gave it, without its directory.
-static const char *document_name()
-{
-	if (pc.document.input >= 0)
-		return "standard input";
-	if (!pc.document.path)
-		return "quorla.doc";
-	const char *slash = strrchr(pc.document.path, '/');
-	return slash && slash[1] ? slash + 1 : pc.document.path;
-}
-
 run_status machine_status()
 {
 	run_status status = {};
 	status.frame = pc.frame;
-	status.document_name = document_name();
+	status.document_name = pc.document_name;
 	status.size_known = pc.document_size_known;
 	status.document_size = pc.document_size;
 	status.bytes_read = pc.document_read;

@@ -33,6 +33,7 @@ struct machine {
 	bool cells_changed;   // display memory written since cells_hash was taken
 	uint64_t cells_hash;  // the cells' part of the frame hash, kept while only registers change
 	served_document document;    // what is served as "quorla.doc"
+	const char *document_name;   // its name as the user gave it, without the directory
 	uint64_t document_size;      // bytes in the open document, when document_size_known
 	bool document_size_known;    // the document is a regular file (not a pipe)
 	uint64_t document_read;      // bytes of it the reader has read so far
