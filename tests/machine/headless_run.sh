@@ -166,12 +166,18 @@ trace_write_errors)
 	# itself ignores them.
 	for i in $(seq 3000); do printf 'line %04d\r\n' "$i"; done > quorla.doc
 	mkdir full
-	for kind in dev_full full_disk file_size_limit closed_pipe; do
+	for kind in dev_full in_a_pause full_disk file_size_limit closed_pipe; do
 		rm -f full/trace err
 		status=0
 		case $kind in
 		dev_full) path=/dev/full
 			"$quorla" --trace=$path </dev/null >out 2>err || status=$? ;;
+		in_a_pause) path=/dev/full
+			# The first write of the trace is the one before the pause: the run must
+			# not wait there for a key that never comes.
+			rm -f keys; mkfifo keys; exec 3<>keys; printf ' ' >&3
+			timeout 20 "$quorla" --trace=$path <keys >out 2>err || status=$?
+			exec 3>&- ;;
 		full_disk) path=$work/full/trace
 			# A 64 KB tmpfs of a mount namespace of its own, which needs no root.
 			unshare --user --map-root-user --mount sh -c \
@@ -185,7 +191,7 @@ trace_write_errors)
 		esac
 		[ "$status" = 1 ] || fail "$kind: exit status $status, expected 1"
 		[ "$(cat err)" = "quorla: cannot write the trace to $path: $(case $kind in
-			dev_full | full_disk) echo 'No space left on device' ;;
+			dev_full | in_a_pause | full_disk) echo 'No space left on device' ;;
 			file_size_limit) echo 'File too large' ;;
 			closed_pipe) echo 'Broken pipe' ;;
 			esac)" ] || fail "$kind: said '$(cat err)'"

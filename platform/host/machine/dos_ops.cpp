@@ -150,9 +150,9 @@ bool key_ready()
 
 uint8_t read_key()
 {
-	machine_check_break();
-	// The trace is complete up to any wait for a person.
+	// The trace is complete up to any wait for a person; one that cannot be written ends the run first.
 	trace_flush();
+	machine_check_break();
 	uint8_t value;
 	// A read that key_ready did not announce is the reader waiting for a key: a pause.
 	bool announced = pc.key_announced;
