@@ -114,7 +114,7 @@ long_line)
 no_line_end)
 	# Bytes that never end a line: the reader reads on with no frame and no key
 	# point, and a signal must still end it within a block.
-	truncate -s 4G sparse.doc
+	truncate -s 1T sparse.doc
 	for input in zeros sparse text_zeros; do
 		for signal in INT:130 TERM:143 HUP:129; do
 			name=${signal%:*} want=${signal#*:}
