@@ -181,7 +181,8 @@ int main(int argc, char **argv)
 			// A traced roll writes a line a frame: minutes for a large document.
 			if (megabytes <= 100)
 				print_row(megabytes, document.name, "step 1, traced", roll_once(0, true));
-			printf("%5u MB  %-10s step 16 / floor: %.2f\n", megabytes, document.name, roll.seconds / floor.seconds);
+			printf("%5u MB  %-10s step 16 / floor: %.2f\n", megabytes, document.name,
+			       roll.seconds / floor.seconds);
 			unlink("quorla.doc");
 		}
 	}

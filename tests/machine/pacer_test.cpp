@@ -14,11 +14,11 @@ TEST(Pacer, AFrameIsShownAtItsMomentUnlessTheRunIsMoreThanAFrameBehind)
 		clock_ns shown;
 	};
 	const moment_case cases[] = {
-		{due - VGA_FRAME_NS, due},          // early: wait for it
+		{due - VGA_FRAME_NS, due},   // early: wait for it
 		{due, due},
-		{due + VGA_FRAME_NS, due},          // a frame late: still paced from where it was due
+		{due + VGA_FRAME_NS, due},                          // a frame late: still paced from where it was due
 		{due + VGA_FRAME_NS + 1, due + VGA_FRAME_NS + 1},   // further: afresh from now
-		{due + 1000000000, due + 1000000000},                 // a pause of a second
+		{due + 1000000000, due + 1000000000},               // a pause of a second
 	};
 	for (const moment_case &c : cases) {
 		SCOPED_TRACE(c.now - due);
