@@ -162,8 +162,8 @@ SCRIPT
 trace_write_errors)
 	# A trace that cannot be written all through ends the run with status 1 and
 	# says why once the screen is back; it never passes for a whole trace. The
-	# signals a failed write may raise are ignored here from outside, as quorla
-	# itself ignores them.
+	# signals a failed write may raise (SIGXFSZ, SIGPIPE) are ignored from
+	# outside, so that the write's own error is what the run sees.
 	for i in $(seq 3000); do printf 'line %04d\r\n' "$i"; done > quorla.doc
 	mkdir full
 	for kind in dev_full in_a_pause full_disk file_size_limit closed_pipe; do
