@@ -22,9 +22,9 @@ start_x_server 1024x768x24 || exit 1
 truncate -s 1T "$work/zeros.doc"
 PC_DISPLAY=window PC_TRACE="$work/trace" "$quorla" "$work/zeros.doc" </dev/null >"$work/out" 2>&1 &
 quorla_pid=$!
-window_id() { xdotool search --name ' quorla$' 2>/dev/null | head -1; }
+window_id() { xdotool search --classname '^quorla$' 2>/dev/null | head -1; }
 reading() { grep -q 'read 16384 16384' "$work/trace" 2>/dev/null && [ -n "$(window_id)" ]; }
-wait_for 60 reading || fail "quorla never showed its window and read on"
+wait_for 60 reading || fail "quorla never showed its window and read on: $(head -c 300 "$work/out"; tail -2 "$work/trace")"
 "$close_window" "$(window_id)"
 wait_for 20 bash -c "! kill -0 $quorla_pid 2>/dev/null" || fail "closing the window did not end the run"
 status=0
