@@ -33,6 +33,7 @@ public:
 	bool open() override;
 	void retrace(const vga_adapter &vga, const run_status &status) override;
 	void paused(const run_status &status) override;
+	void poll_events() override { input.pump(); }
 	void close(int status) override;
 	key_source *keyboard() override { return this; }
 	bool ready(uint64_t frame) override;
