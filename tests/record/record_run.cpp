@@ -69,14 +69,14 @@ recorded_run record_run(const std::string &document, const std::string &keys, re
 
 std::vector<uint8_t> expected_rgb(const shown_frame &shown, const record_size &size)
 {
-	std::vector<uint8_t> rgba(PICTURE_BYTES);
-	picture_draw(shown.vga, record_font(), shown.frame, rgba.data());
+	std::vector<uint8_t> dots(PICTURE_DOTS);
+	picture_draw(shown.vga, record_font(), shown.frame, dots.data());
 	std::vector<uint8_t> rgb((size_t)size.width * size.height * 3);
 	for (int y = 0; y < size.height; y++) {
 		for (int x = 0; x < size.width; x++) {
-			const uint8_t *dot = &rgba[((size_t)size.lines[y] * PICTURE_WIDTH + size.columns[x]) * 4];
+			uint32_t colour = vga_colours[dots[(size_t)size.lines[y] * PICTURE_WIDTH + size.columns[x]]];
 			uint8_t *out = &rgb[((size_t)y * size.width + x) * 3];
-			out[0] = dot[0], out[1] = dot[1], out[2] = dot[2];
+			out[0] = (uint8_t)(colour >> 16), out[1] = (uint8_t)(colour >> 8), out[2] = (uint8_t)colour;
 		}
 	}
 	return rgb;

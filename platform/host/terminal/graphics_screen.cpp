@@ -99,11 +99,8 @@ void graphics_screen::show(const vga_adapter &vga, uint64_t frame)
 		rolls++;
 	else if (changed == PICTURE_OTHER)
 		rolls = -1;
-	if (changed != PICTURE_SAME) {
+	if (changed != PICTURE_SAME)
 		unsent = true;
-		if (mode == GRAPHICS_SIXEL)
-			sixel_take(sixel, tall.pixels());
-	}
 	shown_line = picture_first_line(vga);
 	if (writer.ready() && (unsent || shown_line != sent_line))
 		send(shown_line);
@@ -116,13 +113,13 @@ void graphics_screen::send(int line)
 		return;
 	frame_bytes.clear();
 	if (mode == GRAPHICS_KITTY) {
-		if (!kitty_show(frame_bytes, kitty, tall.pixels(), unsent ? rolls : 0, area, line))
+		if (!kitty_show(frame_bytes, kitty, tall.dots(), unsent ? rolls : 0, area, line))
 			return;
 	} else {
 		char move[32];
 		snprintf(move, sizeof move, "\033[%d;%dH", area.row + 1, area.column + 1);
 		frame_bytes += move;
-		sixel_frame(frame_bytes, sixel, line, area.width, area.height);
+		sixel_frame(frame_bytes, sixel, tall.dots(), line, area.width, area.height);
 	}
 	writer.take(frame_bytes);
 	unsent = false;

@@ -88,7 +88,7 @@ private:
 	int sent_line = -1;   // the preset row scan last sent; -1: none
 	int shown_line = 0;   // the preset row scan of the frame shown last
 	kitty_view kitty;
-	sixel_picture sixel;
+	sixel_encoder sixel;
 	std::string frame_bytes;
 };
 
