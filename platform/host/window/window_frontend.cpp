@@ -22,7 +22,7 @@
 #include "tall_picture.h"
 #include "title.h"
 #include "window_keys.h"
-#include "window_pacing.h"
+#include "refresh_pacing.h"
 #include "window_renderer.h"
 #include "window_size.h"
 #include "x_desktop.h"

@@ -1,0 +1,446 @@
+// The page around the emulated PC: its canvas and buttons, its keys, the
+// document it serves, and its runs of the reader. The PC calls in through
+// Module.page (web_library.js); the page calls the PC's exports.
+'use strict';
+
+var Module = (function() {
+  var params = new URLSearchParams(location.search);
+  var headless = params.get('display') === 'none';
+  var canvas = document.getElementById('canvas');
+  var context = canvas.getContext('2d', {alpha: false});
+  var screen_box = document.getElementById('screen');
+  var status_line = document.getElementById('status');
+  var message = document.getElementById('message');
+  var again = document.getElementById('again');
+
+  var PICTURE_WIDTH = 720, PICTURE_HEIGHT = 400, TALL_PICTURE_HEIGHT = 432;
+  var CHUNK_SIZE = 1 << 16;
+
+  function say(text) {
+    message.textContent = text;
+  }
+
+  // ---- The display's refresh, from the animation frames seen since the page began.
+
+  var intervals = [];
+  var last_frame_time = null;
+  var rate_waiters = [];
+
+  function measured_rate() {
+    if (intervals.length < 6)
+      return 0;
+    var sorted = intervals.slice().sort(function(a, b) { return a - b; });
+    return Math.round(1000 / sorted[sorted.length >> 1]);
+  }
+
+  function watch_refresh(time) {
+    if (last_frame_time !== null && !document.hidden) {
+      intervals.push(time - last_frame_time);
+      if (intervals.length > 30)
+        intervals.shift();
+    }
+    last_frame_time = time;
+    var rate = measured_rate();
+    if (rate)
+      rate_waiters.splice(0).forEach(function(wake) { wake(rate); });
+    requestAnimationFrame(watch_refresh);
+  }
+  document.addEventListener('visibilitychange', function() { last_frame_time = null; });
+
+  // ---- Frames: the wait for an animation frame, and the picture on the canvas.
+
+  var frame_waiter = null;   // {due, resolve} while the PC waits for a frame
+  var drawn = [];            // [emulated frame number, animation frame time] as drawn, for the tests
+  var frame_time = 0;        // the moment of the animation frame being drawn
+  var first_frame_at = null;
+
+  function frame_wait_step() {
+    if (!frame_waiter)
+      return;
+    if (document.hidden) {
+      var waiter = frame_waiter;
+      setTimeout(function() {
+        if (frame_waiter !== waiter)
+          return;
+        frame_waiter = null;
+        waiter.resolve(document.hidden ? -performance.now() : performance.now());
+      }, Math.max(0, waiter.due - performance.now()));
+      return;
+    }
+    requestAnimationFrame(function(time) {
+      var waiter = frame_waiter;
+      if (!waiter || document.hidden)
+        return;
+      if (time >= waiter.due) {
+        frame_waiter = null;
+        frame_time = time;
+        waiter.resolve(time);
+      } else {
+        frame_wait_step();
+      }
+    });
+  }
+  document.addEventListener('visibilitychange', function() {
+    // A wait begun for the other state ends now, and the PC paces afresh.
+    if (frame_waiter) {
+      var waiter = frame_waiter;
+      frame_waiter = null;
+      waiter.resolve(document.hidden ? -performance.now() : performance.now());
+    }
+  });
+
+  // Grows the canvas to the largest 4:3 area that fits, in whole steps of its scan lines where one fits.
+  function fit_canvas() {
+    var ratio = window.devicePixelRatio || 1;
+    var width = screen_box.clientWidth * ratio, height = screen_box.clientHeight * ratio;
+    var step = Math.floor(Math.min(height / PICTURE_HEIGHT, width * 3 / (4 * PICTURE_HEIGHT)));
+    var shown_height = step >= 1 ? PICTURE_HEIGHT * step : Math.min(height, width * 3 / 4);
+    var shown_width = Math.round(shown_height * 4 / 3);
+    canvas.style.width = shown_width / ratio + 'px';
+    canvas.style.height = shown_height / ratio + 'px';
+  }
+  window.addEventListener('resize', fit_canvas);
+  document.addEventListener('fullscreenchange', fit_canvas);
+
+  function toggle_full_screen() {
+    if (document.fullscreenElement)
+      document.exitFullscreen();
+    else if (screen_box.requestFullscreen)
+      screen_box.requestFullscreen().catch(function() {});
+  }
+
+  // ---- Keys, queued as the PC's keyboard buffer holds them.
+
+  var keys = [];
+  var key_waiter = null;
+  var key_out = 0;
+
+  function queue_keys(values) {
+    for (var i = 0; i < values.length; i++)
+      keys.push(values[i]);
+    if (key_waiter && keys.length) {
+      var wake = key_waiter;
+      key_waiter = null;
+      wake(keys.shift());
+    }
+  }
+
+  function ask_break() {
+    if (!running)
+      return;
+    Module._web_break();
+    if (key_waiter) {
+      var wake = key_waiter;
+      key_waiter = null;
+      wake(-1);
+    }
+  }
+
+  document.addEventListener('keydown', function(event) {
+    if (headless || !key_out || event.target.tagName === 'INPUT')
+      return;
+    Module.ccall('web_key_meaning', null, ['string', 'string', 'number', 'number', 'number', 'number'],
+                 [event.key, event.code, event.shiftKey, event.ctrlKey, event.altKey, key_out]);
+    var count = Module.HEAPU8[key_out];
+    if (count === 0x81) {
+      ask_break();
+    } else if (count === 0x90) {
+      toggle_full_screen();
+    } else if (count > 0) {
+      if (running)
+        queue_keys([Module.HEAPU8[key_out + 1], Module.HEAPU8[key_out + 2]].slice(0, count));
+    } else {
+      return;
+    }
+    // Keys that reach the PC do nothing else; function keys keep their meaning for the browser as well.
+    if (!/^F\d+$/.test(event.key))
+      event.preventDefault();
+  });
+
+  function button(id, value) {
+    document.getElementById(id).addEventListener('click', function(event) {
+      event.currentTarget.blur();
+      if (running)
+        queue_keys([value]);
+    });
+  }
+  button('faster', 0x2B);
+  button('slower', 0x2D);
+  button('pause', 0x20);
+  button('stop', 0x1B);
+  document.getElementById('full').addEventListener('click', toggle_full_screen);
+
+  // ---- Documents: the sample, a file dropped or picked, or ?doc=URL.
+
+  // The source that the emulated DOS reads the page's document from, a chunk at a time.
+  function stream_source(name, size, next_chunk) {
+    var chunk = null, at = 0, ended = false, failed = false;
+    return {
+      name: name,
+      size: size,
+      ready: function() { return ended || failed || (chunk !== null && at < chunk.length); },
+      fill: function() {
+        return next_chunk().then(function(bytes) {
+          if (bytes === null) {
+            ended = true;
+          } else {
+            chunk = bytes;
+            at = 0;
+          }
+        }, function() { failed = true; });
+      },
+      take: function(buffer, offset, length) {
+        if (chunk !== null && at < chunk.length) {
+          var count = Math.min(length, chunk.length - at);
+          buffer.set(chunk.subarray(at, at + count), offset);
+          at += count;
+          return count;
+        }
+        return failed ? -1 : 0;
+      },
+    };
+  }
+
+  function file_source(file) {
+    var position = 0;
+    return stream_source(file.name, file.size, function() {
+      if (position >= file.size)
+        return Promise.resolve(null);
+      var end = Math.min(file.size, position + CHUNK_SIZE);
+      var part = file.slice(position, end);
+      position = end;
+      return part.arrayBuffer().then(function(buffer) { return new Uint8Array(buffer); });
+    });
+  }
+
+  // Opens the URL; resolves with a source, or rejects with what went wrong in words.
+  function url_source(url) {
+    var name = decodeURIComponent(new URL(url, location.href).pathname.split('/').pop() || url);
+    return fetch(url, {credentials: 'same-origin'}).then(function(response) {
+      if (!response.ok)
+        throw new Error('cannot open ' + url + ': ' + response.status + ' ' + response.statusText);
+      // A length sent for a compressed body is the compressed one, so it tells nothing then.
+      var length = response.headers.get('Content-Length');
+      var size = length !== null && !response.headers.get('Content-Encoding') ? Number(length) : 0;
+      var reader = response.body.getReader();
+      function next_chunk() {
+        return reader.read().then(function(part) {
+          if (part.done)
+            return null;
+          return part.value.length ? part.value : next_chunk();
+        });
+      }
+      return stream_source(name, size, next_chunk);
+    }, function(error) {
+      throw new Error('cannot open ' + url + ': ' + error.message);
+    });
+  }
+
+  // A file called *.doc is the reader's own kind, served as stored; anything else is text.
+  function is_text(name) {
+    var asked = params.get('text');
+    if (asked !== null)
+      return asked !== '0';
+    return !/\.doc$/i.test(name);
+  }
+
+  // ---- Runs.
+
+  var running = false;
+  var current = null;     // what the page rolls: {source_of: () => Promise<source>, name, text}; null for the sample
+  var serving = null;     // the source of the run under way
+  var next_run = null;    // the one to start once the run under way has ended
+  var status_text = '';
+
+  function set_status(text) {
+    if (text !== status_text) {
+      status_text = text;
+      status_line.textContent = text;
+    }
+  }
+
+  function document_name() {
+    return current ? current.name : 'quorla.doc';
+  }
+
+  function run(what) {
+    if (running) {
+      // A new document ends the roll under way at once, as a break would.
+      next_run = what;
+      ask_break();
+      return;
+    }
+    current = what;
+    again.hidden = true;
+    say('');
+    var opened = what ? what.source_of() : Promise.resolve(null);
+    opened.then(function(source) {
+      serving = source;
+      start(what !== null, what ? what.text : false, null);
+    }, function(error) {
+      // The reader finds no document and ends at once; the page says why.
+      serving = null;
+      say(error.message);
+      start(true, false, null);
+    });
+  }
+
+  function start(page_document, text, key_bytes) {
+    running = true;
+    keys = [];
+    var pointer = 0;
+    if (key_bytes) {
+      pointer = Module._malloc(key_bytes.length + 1);
+      Module.HEAPU8.set(key_bytes, pointer);
+    }
+    set_status(document_name());
+    var done = Module.ccall('web_run', 'number', ['number', 'number', 'number', 'number', 'number'],
+                            [page_document ? 1 : 0, text ? 1 : 0, key_bytes ? 1 : 0, pointer, key_bytes ? key_bytes.length : 0],
+                            {async: true});
+    Promise.resolve(done).then(function(status) {
+      if (pointer)
+        Module._free(pointer);
+      running = false;
+      finished(status, key_bytes !== null);
+    });
+  }
+
+  function finished(status, was_headless) {
+    if (was_headless) {
+      var pointer = Module._web_trace(), length = Module._web_trace_length();
+      var text = '';
+      for (var i = 0; i < length; i += 8192)
+        text += String.fromCharCode.apply(null, Module.HEAPU8.subarray(pointer + i, pointer + Math.min(length, i + 8192)));
+      var trace = document.getElementById('trace');
+      trace.textContent = text;
+      trace.dataset.status = status;
+      return;
+    }
+    if (next_run !== null) {
+      var what = next_run;
+      next_run = null;
+      run(what);
+      return;
+    }
+    if (status === 255 && !message.textContent)
+      say('cannot open ' + document_name());
+    again.hidden = status === 255;
+    set_status(document_name() + ' \u2014 ' + (status === 0 ? 'ended' : status === 255 ? 'not opened' : 'stopped by a break'));
+  }
+
+  again.addEventListener('click', function() { run(current); });
+
+  function roll_file(file) {
+    run({name: file.name, text: is_text(file.name), source_of: function() { return Promise.resolve(file_source(file)); }});
+  }
+
+  document.getElementById('file').addEventListener('change', function(event) {
+    if (event.target.files.length)
+      roll_file(event.target.files[0]);
+    event.target.value = '';
+  });
+  document.addEventListener('dragover', function(event) {
+    event.preventDefault();
+    document.body.classList.add('dropping');
+  });
+  document.addEventListener('dragleave', function() { document.body.classList.remove('dropping'); });
+  document.addEventListener('drop', function(event) {
+    event.preventDefault();
+    document.body.classList.remove('dropping');
+    if (event.dataTransfer.files.length)
+      roll_file(event.dataTransfer.files[0]);
+  });
+
+  // Two hex digits a key, as redirected standard input gives the bytes; null when the text is not that.
+  function hex_bytes(text) {
+    if (text.length % 2 || /[^0-9a-fA-F]/.test(text))
+      return null;
+    var bytes = new Uint8Array(text.length / 2);
+    for (var i = 0; i < bytes.length; i++)
+      bytes[i] = parseInt(text.substr(2 * i, 2), 16);
+    return bytes;
+  }
+
+  function begin() {
+    key_out = Module._malloc(4);
+    var url = params.get('doc');
+    var what = url === null ? null : {
+      name: decodeURIComponent(url.split('/').pop()),
+      text: is_text(url.split('?')[0]),
+      source_of: function() { return url_source(url); },
+    };
+    if (!headless) {
+      run(what);
+      return;
+    }
+    var key_bytes = hex_bytes(params.get('keys') || '');
+    if (key_bytes === null) {
+      say('keys= takes two hex digits a key, not "' + params.get('keys') + '"');
+      return;
+    }
+    current = what;
+    var opened = what ? what.source_of() : Promise.resolve(null);
+    opened.then(function(source) { serving = source; }, function(error) { serving = null; say(error.message); })
+      .then(function() { start(what !== null, what ? what.text : false, key_bytes); });
+  }
+
+  if (!headless) {
+    fit_canvas();
+    requestAnimationFrame(watch_refresh);
+  } else {
+    document.getElementById('bar').hidden = true;
+    screen_box.hidden = true;
+  }
+
+  return {
+    onRuntimeInitialized: begin,
+    onAbort: function(what) { say('quorla stopped: ' + what); },
+    page: {
+      next_frame: function(due) {
+        return new Promise(function(resolve) {
+          frame_waiter = {due: due, resolve: resolve};
+          frame_wait_step();
+        });
+      },
+      refresh_rate: function() {
+        var rate = measured_rate();
+        if (rate)
+          return Promise.resolve(rate);
+        return new Promise(function(wake) { rate_waiters.push(wake); });
+      },
+      show_picture: function(heap, dots, first, frame) {
+        var image = new ImageData(new Uint8ClampedArray(heap.buffer, dots, PICTURE_WIDTH * TALL_PICTURE_HEIGHT * 4),
+                                  PICTURE_WIDTH, TALL_PICTURE_HEIGHT);
+        context.putImageData(image, 0, -first, 0, first, PICTURE_WIDTH, PICTURE_HEIGHT);
+        if (first_frame_at === null)
+          first_frame_at = performance.now();
+        if (drawn.length < 100000)
+          drawn.push([frame, frame_time]);
+      },
+      status: function(read, size, shown, step, paused) {
+        var parts = [document_name()];
+        if (size > 0)
+          parts.push(Math.floor(Math.min(shown, size) * 100 / size) + '% shown');
+        else
+          parts.push(Math.floor(shown / 1024) + ' KiB shown');
+        if (step > 0)
+          parts.push(step + ' scan line' + (step === 1 ? '' : 's') + ' a frame');
+        if (paused)
+          parts.push('paused');
+        set_status(parts.join(' \u2014 '));
+      },
+      run_ended: function(status) {},
+      key_ready: function() { return keys.length > 0; },
+      next_key: function() {
+        if (keys.length)
+          return Promise.resolve(keys.shift());
+        return new Promise(function(wake) { key_waiter = wake; });
+      },
+      document_source: function() { return serving; },
+      waiting_for_key: function() { return key_waiter !== null; },
+      // For the tests and the benchmark: what has been drawn, and when the first frame was.
+      drawn_frames: function() { return drawn; },
+      first_frame_at: function() { return first_frame_at; },
+    },
+  };
+})();

@@ -1,0 +1,17 @@
+#include "web_font.h"
+
+#include <stdio.h>
+
+const vga_font &web_font()
+{
+	static vga_font font;
+	static bool built;
+	if (!built) {
+		char error[160];
+		// The bytes were checked when they were built in; a font that fails here leaves the glyphs blank.
+		if (!font_from_psf(web_font_psf, web_font_psf_size, font, error, sizeof error))
+			fprintf(stderr, "quorla: the built-in font: %s\n", error);
+		built = true;
+	}
+	return font;
+}
