@@ -60,7 +60,8 @@ class Browser:
         self.port = int(open(port_file).read().split('\n')[0])
         targets = json.load(urllib.request.urlopen('http://127.0.0.1:%d/json/list' % self.port))
         page = next(t for t in targets if t['type'] == 'page')
-        self.socket = websocket.create_connection(page['webSocketDebuggerUrl'], timeout=60)
+        self.socket = websocket.create_connection(page['webSocketDebuggerUrl'], timeout=60,
+                                                   skip_utf8_validation=True)
         self.next_id = 0
         self.events = []
         self.call('Page.enable')
@@ -81,6 +82,7 @@ class Browser:
     def call(self, method, **params):
         """Sends one command and gives its result; events that come meanwhile are kept."""
         self.next_id += 1
+        self.socket.settimeout(max(self.socket.gettimeout() or 0, 90))
         self.socket.send(json.dumps({'id': self.next_id, 'method': method, 'params': params}))
         while True:
             reply = json.loads(self.socket.recv())
@@ -122,6 +124,7 @@ class Browser:
                 if (v) resolve(v); else if (performance.now() > end) reject(new Error('timed out'));
                 else requestAnimationFrame(look); };
             look(); })''' % (timeout * 1000, expression)
+        self.socket.settimeout(timeout + 30)
         try:
             return self.evaluate(script)
         except RuntimeError as error:

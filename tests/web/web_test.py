@@ -108,7 +108,7 @@ class Page(unittest.TestCase):
 
     def start_roll(self, **params):
         self.browser.open(self.url(**params))
-        self.browser.wait_for('Module._web_frame && Module._web_frame() >= 2')
+        self.browser.wait_for('Module.calledRun && Module._web_frame() >= 2', timeout=30)
 
     def press(self, key):
         keys = {'+': ('+', 'Equal', '+', 8, 187), '-': ('-', 'Minus', '-', 0, 189),
@@ -161,12 +161,14 @@ class Traces(Page):
 
 class Canvas(Page):
     def test_paused_canvas_is_picture_draw_of_its_display_memory(self):
-        for name, params in [('sample', {}), ('every_byte', {'doc': self.serve('bytes.doc', bytes(range(1, 256)) * 6)})]:
+        for name, params in [('sample', {}), ('every_byte', {'doc': self.serve('bytes.doc', bytes(range(1, 256)) * 20)})]:
             with self.subTest(name):
                 self.start_roll(**params)
-                self.press('+')
+                for _ in range(4):
+                    self.press('+')
+                # A row a frame: the document's rows soon fill the screen.
+                self.browser.wait_for('Module._web_frame() > 45')
                 self.pause_at_key_point()
-                # Wait for the next key points' row to reach the screen, so that the canvas holds text.
                 state, frame = self.adapter_state()
                 state_file = os.path.join(self.work, 'state')
                 with open(state_file, 'wb') as out:
@@ -180,25 +182,32 @@ class Canvas(Page):
                 self.assertGreater(len(set(dots[i:i + 3] for i in range(0, len(dots), 4 * 97))), 1)
 
     def test_canvas_grows_in_whole_scan_line_steps_at_4_3(self):
-        # name, page width and height, the canvas's shown width and height
-        for width, height, shown in [(1280, 900, (533, 400)), (1700, 1000, (1067, 800)), (600, 500, (600, 450))]:
+        for width, height in [(1280, 900), (1700, 1300), (640, 560), (500, 400)]:
             with self.subTest('%dx%d' % (width, height)):
-                self.browser.call('Emulation.setDeviceMetricsOverride', width=width, height=height,
-                                  deviceScaleFactor=1, mobile=False)
-                self.browser.open(self.url())
-                box = self.browser.evaluate(
-                    "(() => { const c = document.getElementById('canvas'); const s = document.getElementById('screen');"
-                    " return [c.offsetWidth, c.offsetHeight, s.clientWidth, s.clientHeight]; })()")
-                self.assertEqual(tuple(box[:2]), shown, 'screen area %dx%d' % tuple(box[2:]))
-                self.assertEqual(self.browser.evaluate(
-                    "getComputedStyle(document.getElementById('canvas')).imageRendering"), 'pixelated')
-        self.browser.call('Emulation.clearDeviceMetricsOverride')
+                browser = Browser(width=width, height=height)
+                try:
+                    browser.open(self.url())
+                    # The bar's rows settle once the status line has its text.
+                    browser.wait_for('Module.calledRun && Module._web_frame() >= 2', timeout=30)
+                    browser.evaluate('new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r)))')
+                    shown_width, shown_height, area_width, area_height = browser.evaluate(
+                        "(() => { const c = document.getElementById('canvas'); const s = document.getElementById('screen');"
+                        " return [c.offsetWidth, c.offsetHeight, s.clientWidth, s.clientHeight]; })()")
+                    rendering = browser.evaluate("getComputedStyle(document.getElementById('canvas')).imageRendering")
+                finally:
+                    browser.close()
+                # Whole multiples of the 400 scan lines while one fits, 4:3 wide; else the largest 4:3 area.
+                step = min(area_height // 400, area_width * 3 // 1600)
+                expected_height = 400 * step if step else min(area_height, area_width * 3 // 4)
+                self.assertEqual((shown_width, shown_height), (round(expected_height * 4 / 3), expected_height),
+                                 'screen area %dx%d' % (area_width, area_height))
+                self.assertGreater(shown_height, area_height * 0.5)
+                self.assertEqual(rendering, 'pixelated')
 
 
 class Keys(Page):
     def test_key_map_gives_the_pc_keyboards_values(self):
-        self.browser.open(self.url())
-        self.browser.wait_for('Module._web_frame')
+        self.start_roll()
         # key, code, shift, ctrl, alt, the values (0x81: a break, 0x90: full screen)
         cases = [
             ('+', 'Equal', 1, 0, 0, [0x2B]), ('-', 'NumpadSubtract', 0, 0, 0, [0x2D]), (' ', 'Space', 0, 0, 0, [0x20]),
@@ -211,11 +220,8 @@ class Keys(Page):
         ]
         for key, code, shift, ctrl, alt, expected in cases:
             with self.subTest(key=key, code=code, shift=shift, ctrl=ctrl, alt=alt):
-                got = self.browser.evaluate(
-                    "(() => { const out = Module._malloc(4); Module.ccall('web_key_meaning', null,"
-                    " ['string', 'string', 'number', 'number', 'number', 'number'], [%s, %s, %d, %d, %d, out]);"
-                    " const v = Array.from(Module.HEAPU8.subarray(out, out + 3)); Module._free(out); return v; })()"
-                    % (json.dumps(key), json.dumps(code), shift, ctrl, alt))
+                got = self.browser.evaluate('Module.page.key_meaning(%s, %s, %d, %d, %d)'
+                                            % (json.dumps(key), json.dumps(code), shift, ctrl, alt))
                 meaning = {0x81: 'break', 0x90: 'full screen'}.get(got[0], got[1:1 + got[0]])
                 self.assertEqual(meaning, expected)
 
@@ -248,7 +254,8 @@ class Keys(Page):
                 self.assertIn('ended', self.status())
                 state, _ = self.adapter_state()
                 self.assertEqual(set(self.cells(state, 0, 2080)), {0x0700})
-                self.assertEqual(set(self.canvas_dots()[i] for i in range(0, 720 * 400 * 4, 4 * 13)), {0})
+                dots = self.canvas_dots()
+                self.assertEqual(set(dots[i] for i in range(0, len(dots), 4 * 13)), {0})
 
         # Roll again starts the same document afresh.
         self.browser.click('#again')

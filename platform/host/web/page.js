@@ -99,8 +99,8 @@ var Module = (function() {
     canvas.style.width = shown_width / ratio + 'px';
     canvas.style.height = shown_height / ratio + 'px';
   }
-  window.addEventListener('resize', fit_canvas);
-  document.addEventListener('fullscreenchange', fit_canvas);
+  // The screen's area changes with the window, the full screen and the bar's rows.
+  new ResizeObserver(fit_canvas).observe(screen_box);
 
   function toggle_full_screen() {
     if (document.fullscreenElement)
@@ -113,7 +113,16 @@ var Module = (function() {
 
   var keys = [];
   var key_waiter = null;
-  var key_out = 0;
+  var key_out = 0, key_name = 0, key_code = 0;   // the PC's memory for a key's meaning, and its names
+  var KEY_NAME_SIZE = 64;
+  var encoder = new TextEncoder();
+
+  // A key's name as a C string, cut to fit: no key's name that means something is that long.
+  function put_string(text, pointer) {
+    var bytes = encoder.encode(text).subarray(0, KEY_NAME_SIZE - 1);
+    Module.HEAPU8.set(bytes, pointer);
+    Module.HEAPU8[pointer + bytes.length] = 0;
+  }
 
   function queue_keys(values) {
     for (var i = 0; i < values.length; i++)
@@ -136,19 +145,27 @@ var Module = (function() {
     }
   }
 
+  // What a key press means on the PC: the count of its values (0x81: a break, 0x90: full screen), then the values.
+  function key_meaning(key, code, shift, ctrl, alt) {
+    // Called directly: ccall, made while a run waits, would take this call for a part of the run.
+    put_string(key, key_name);
+    put_string(code, key_code);
+    Module._web_key_meaning(key_name, key_code, shift, ctrl, alt, key_out);
+    return Array.from(Module.HEAPU8.subarray(key_out, key_out + 3));
+  }
+
   document.addEventListener('keydown', function(event) {
     if (headless || !key_out || event.target.tagName === 'INPUT')
       return;
-    Module.ccall('web_key_meaning', null, ['string', 'string', 'number', 'number', 'number', 'number'],
-                 [event.key, event.code, event.shiftKey, event.ctrlKey, event.altKey, key_out]);
-    var count = Module.HEAPU8[key_out];
+    var meaning = key_meaning(event.key, event.code, event.shiftKey, event.ctrlKey, event.altKey);
+    var count = meaning[0];
     if (count === 0x81) {
       ask_break();
     } else if (count === 0x90) {
       toggle_full_screen();
     } else if (count > 0) {
       if (running)
-        queue_keys([Module.HEAPU8[key_out + 1], Module.HEAPU8[key_out + 2]].slice(0, count));
+        queue_keys(meaning.slice(1, 1 + count));
     } else {
       return;
     }
@@ -363,6 +380,8 @@ var Module = (function() {
 
   function begin() {
     key_out = Module._malloc(4);
+    key_name = Module._malloc(KEY_NAME_SIZE);
+    key_code = Module._malloc(KEY_NAME_SIZE);
     var url = params.get('doc');
     var what = url === null ? null : {
       name: decodeURIComponent(url.split('/').pop()),
@@ -438,6 +457,7 @@ var Module = (function() {
       },
       document_source: function() { return serving; },
       waiting_for_key: function() { return key_waiter !== null; },
+      key_meaning: key_meaning,
       // For the tests and the benchmark: what has been drawn, and when the first frame was.
       drawn_frames: function() { return drawn; },
       first_frame_at: function() { return first_frame_at; },
