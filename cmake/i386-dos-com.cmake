@@ -13,11 +13,13 @@ set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
 
 # Real mode, a 386, three arguments in registers, no run-time support of any
 # kind (no exceptions, RTTI, guard variables, stack protector or unwind
-# tables), one section a function so the link keeps only what is called.
+# tables), no frame pointer (this GCC keeps one in 32-bit code unless told, and nothing
+# here walks the stack), one section a function so the link keeps only what
+# is called.
 set(COM_FLAGS
   "-m16 -march=i386 -mregparm=3 -mpreferred-stack-boundary=2 -mgeneral-regs-only \
 -ffreestanding -fno-exceptions -fno-rtti -nostdlib -nostdinc++ -fno-pic -fno-pie \
 -fcf-protection=none -fno-stack-protector -fno-asynchronous-unwind-tables -fno-unwind-tables \
--fno-threadsafe-statics -fno-common -ffunction-sections -fdata-sections -Os")
+-fno-threadsafe-statics -fno-common -fomit-frame-pointer -ffunction-sections -fdata-sections -Os")
 set(CMAKE_CXX_FLAGS_INIT "${COM_FLAGS}")
 set(CMAKE_ASM_FLAGS_INIT "-m16 -march=i386")

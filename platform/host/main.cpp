@@ -16,7 +16,7 @@
 #include "frontend.h"
 #include "keyboard_break.h"
 #include "machine.h"
-#include "reader.h"
+#include "reader_program.h"
 #include "record_frontend.h"
 #include "record_size.h"
 #include "terminal_frontend.h"
@@ -406,7 +406,7 @@ int main(int argc, char **argv)
 	key_source *keys = stdin_keys();
 	if (screen->keyboard() && (isatty(STDIN_FILENO) || stdin_is_dev_null()))
 		keys = screen->keyboard();
-	status = machine_run(reader_main, screen, keys, document);
+	status = reader_run(screen, keys, document);
 	if (s.record) {
 		std::string reason;
 		if (!record_finished(screen, reason) && !reason.empty()) {

@@ -11,8 +11,11 @@
 
 void set_text_mode()
 {
-	int_regs r = {0x0003, 0, 0, 0, false};   // AH=00h set video mode, AL=03h 80x25 colour text
-	intcall<0x10>(r);                        // INT 10h video BIOS
+	// INT 10h AH=00h set video mode, AL=03h 80x25 colour text. Video BIOSes
+	// differ in what they keep (some change BP, or SI and DI): every general
+	// register and DS and ES are saved around it.
+	asm volatile("pushal; pushw %%ds; pushw %%es; int $0x10; popw %%es; popw %%ds; popal"
+		     : : "a"(0x0003) : "memory", "cc");
 }
 
 void put_cell(uint16_t cell, uint16_t value)

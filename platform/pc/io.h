@@ -1,5 +1,6 @@
-// One-line helpers for the real PC: port I/O, display memory through a
-// segment register, and the one path for BIOS and DOS interrupt calls.
+// One-line helpers for the real PC: port I/O and display memory through a
+// segment register. Each BIOS and DOS call is written where it is made, with
+// the registers it reads and writes.
 // Everything here is -m16 code: 32-bit registers, 16-bit segments, a 386.
 #ifndef QUORLA_PLATFORM_PC_IO_H
 #define QUORLA_PLATFORM_PC_IO_H
@@ -22,15 +23,5 @@ static inline void display_fill(uint16_t first, uint16_t count, uint16_t value) 
 
 // DS:SI and ES:DI both in display memory, ascending (the direction flag is clear); DS and ES come back as they were.
 static inline void display_move(uint16_t dest, uint16_t src, uint16_t count) { uint32_t di = (uint32_t)dest * 2, si = (uint32_t)src * 2, cx = count; asm volatile("pushw %%ds; pushw %%es; movw %w[seg], %%es; movw %w[seg], %%ds; rep movsw; popw %%es; popw %%ds" : "+D"(di), "+S"(si), "+c"(cx) : [seg] "r"((uint16_t)DISPLAY_SEGMENT) : "memory"); }
-
-// Registers in and out of an interrupt call; carry is the carry flag on return.
-struct int_regs {
-	uint16_t ax, bx, cx, dx;
-	bool carry;
-};
-
-// Calls interrupt vector with r; BP, DS and ES are kept, since some BIOSes change them.
-template <uint8_t vector>
-static inline __attribute__((always_inline)) void intcall(int_regs &r) { asm volatile("pushl %%ebp; pushw %%ds; pushw %%es; int %[vector]; popw %%es; popw %%ds; popl %%ebp" : "+a"(r.ax), "+b"(r.bx), "+c"(r.cx), "+d"(r.dx), "=@ccc"(r.carry) : [vector] "i"(vector) : "esi", "edi", "memory", "cc"); }
 
 #endif

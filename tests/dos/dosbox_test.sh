@@ -3,11 +3,12 @@
 # leaves: the exit status, recorded by the batch file, and the screen dumps
 # that SCRDUMP.COM writes before and after the run.
 #
-#   dosbox_test.sh CASE QUORLA.COM HELPER_DIR [HOST_SCREEN]
+#   dosbox_test.sh CASE QUORLA.COM QUORLA.elf PROGRAM_DIR [HOST_SCREEN]
 #
-# HELPER_DIR holds the DOS build: SCRDUMP.COM, SHOWCELL.COM, SMALLMEM.COM,
-# TYPEKEYS.COM and QUORLA.elf. HOST_SCREEN is the host_screen program, for
-# the case that compares the picture with the emulated PC's.
+# QUORLA.elf is the image QUORLA.COM is taken from, for its size. PROGRAM_DIR
+# holds the DOS test programs: SCRDUMP.COM, SHOWCELL.COM, SMALLMEM.COM and
+# TYPEKEYS.COM. HOST_SCREEN is the host_screen program, for the case that
+# compares the picture with the emulated PC's.
 #
 # dosbox runs headless (SDL's dummy video driver, no sound), with a config
 # whose autoexec mounts a fresh folder as C:, runs RUN.BAT there and exits.
@@ -16,8 +17,9 @@
 set -euo pipefail
 case_name=$1
 quorla_com=$2
-helper_dir=$3
-host_screen=${4:-}
+quorla_elf=$3
+program_dir=$4
+host_screen=${5:-}
 
 # A run that has not ended by then has hung; a full run here takes seconds.
 run_limit=120
@@ -35,67 +37,16 @@ cleanup()
 trap cleanup EXIT
 drive=$tmp/c
 mkdir "$drive"
+. "$(dirname "$0")/dos_cases.sh"
 cp "$quorla_com" "$drive/QUORLA.COM"
 for helper in SCRDUMP SHOWCELL SMALLMEM TYPEKEYS; do
-	cp "$helper_dir/$helper.COM" "$drive/$helper.COM"
+	cp "$program_dir/$helper.COM" "$drive/$helper.COM"
 done
 
 fail()
 {
 	echo "FAIL ($case_name): $*" >&2
 	exit 1
-}
-
-# document_lines COUNT WIDTH [TAIL]: COUNT lines of WIDTH characters, each
-# followed by TAIL and ended by CR LF.
-document_lines()
-{
-	local n pad
-	pad=$(printf '%0*d' "$2" 0)
-	for ((n = 0; n < $1; n++)); do
-		printf '%-*.*s%s\r\n' "$2" "$2" "line $n of the document, $pad" "${3:-}"
-	done
-}
-
-# The documents of the cases, written to standard output.
-document_short()
-{
-	printf 'abc\r\nd\tef\r\nlast line without its end'
-}
-
-# Three blocks of 16 KB and a part of a fourth, in lines of 150 columns.
-document_several_blocks()
-{
-	document_lines 350 148
-}
-
-# A line that runs on past row 26, and one longer than all of display memory
-# below row 25, which crosses a block boundary on its way.
-document_long_line()
-{
-	document_lines 3 40
-	printf 'x%.0s' $(seq 300); printf '\r\n'
-	printf 'y%.0s' $(seq 20000); printf '\r\n'
-	document_lines 3 40
-}
-
-# At 2 scan lines a frame this document would roll for minutes, far past the
-# run's limit: ending in time means Esc ended the run.
-document_long()
-{
-	document_lines 3000 40
-}
-
-# Distinct lines with tabs, control codes that show as glyphs (a lone LF
-# among them), and box lines, shades and letters from the upper half of
-# code page 437.
-document_glyphs()
-{
-	local n
-	for ((n = 0; n < 24; n++)); do
-		printf 'line %02d\t\x01\x02\x03\x04\x05\x06 \xb0\xb1\xb2\xdb \xc9\xcd\xbb\xba\xc8\xbc\t\x81\x82\xa4\xe1\xe3\xf8 \x0a\x1a %s\r\n' \
-			"$n" "$(printf '#%.0s' $(seq $((n + 1))))"
-	done
 }
 
 # The status of the program started by the batch file goes to STATUS.TXT as
@@ -169,78 +120,14 @@ expect_status()
 	[ "$status" = "$1" ] || fail "exit status $status, expected $1"
 }
 
-# The screen the reader leaves: mode 0x03, rows 0 to 25 all 0x0700 cells,
-# Preset Row Scan 0 and the cursor shown (bit 5 of Cursor Start clear).
-expect_clean_screen()
-{
-	local dump=$drive/AFTER.BIN tail
-	[ "$(stat -c %s "$dump")" -eq 4163 ] || fail "the dump is not 4163 bytes"
-	printf '\x00\x07%.0s' $(seq 2080) > "$tmp/clear.bin"
-	cmp -s -n 4160 "$dump" "$tmp/clear.bin" ||
-		fail "rows 0 to 25 are not all 0x0700 cells; first difference: $(cmp -n 4160 "$dump" "$tmp/clear.bin" || true)"
-	read -r -a tail < <(od -An -v -tu1 -j 4160 -N 3 "$dump")
-	[ "${tail[0]}" -eq 0 ] || fail "Preset Row Scan is ${tail[0]}, expected 0"
-	(( (tail[1] & 0x20) == 0 )) || fail "the cursor is hidden (Cursor Start ${tail[1]})"
-	[ "${tail[2]}" -eq 3 ] || fail "video mode ${tail[2]}, expected 3"
-}
-
-# The screen left exactly as it was before the run.
-expect_unchanged_screen()
-{
-	cmp -s "$drive/BEFORE.BIN" "$drive/AFTER.BIN" || fail "the screen changed: $(cmp "$drive/BEFORE.BIN" "$drive/AFTER.BIN" || true)"
-}
-
-# The paragraphs from the program segment prefix on that QUORLA.COM needs:
-# its image and BSS, then a 2 KB stack.
-needed_paragraphs()
-{
-	local end
-	end=$(printf '%d' "0x$(nm "$helper_dir/QUORLA.elf" | awk '$3 == "_end" { print $1 }')")
-	echo $(((end + 2048 + 15) / 16))
-}
-
-# The runs that check only what QUORLA.COM leaves behind. Keys are for
-# printf, into a key file that standard input comes from; "-" for none.
-# Memory is the block DOS gives it: "all", or the paragraphs it needs less
-# some ("needed-1"; with 300 less the block ends inside the BSS), which
-# SMALLMEM.COM lays out, and where it checks that nothing past the block was
-# written.
-#
-# case           document         keys      memory     status  screen after
-end_cases=(
-	"NoDocument     -                -         all        255     unchanged"
-	"ShortDocument  short            +++++     all        0       clean"
-	"SeveralBlocks  several_blocks   +++++     all        0       clean"
-	"LongLine       long_line        +++++     all        0       clean"
-	"EscPartWay     long             +\\033    all        0       clean"
-	"MemoryShort    short            +++++     needed-1   8       unchanged"
-	"MemoryNoBss    short            +++++     needed-300 8       unchanged"
-	"MemoryEnough   short            +++++     needed-0   0       clean"
-)
-
 # run_end_case NAME: the row of end_cases for NAME, run headless and checked; false when there is none.
 run_end_case()
 {
-	local row name document keys memory status screen command
-	for row in "${end_cases[@]}"; do
-		read -r name document keys memory status screen <<< "$row"
-		[ "$name" = "$1" ] || continue
-		[ "$document" = - ] || "document_$document" > "$drive/QUORLA.DOC"
-		case $memory in
-		all) command=QUORLA ;;
-		needed-*) command="SMALLMEM $(($(needed_paragraphs) - ${memory#needed-})) QUORLA.COM" ;;
-		esac
-		if [ "$keys" != - ]; then
-			printf "$keys" > "$drive/KEYS.TXT"
-			command+=' < KEYS.TXT'
-		fi
-		write_batch "$command"
-		run_headless
-		expect_status "$status"
-		"expect_${screen}_screen"
-		return 0
-	done
-	return 1
+	prepare_end_case "$1" || return 1
+	write_batch "$end_command"
+	run_headless
+	expect_status "$end_status"
+	"expect_${end_screen}_screen"
 }
 
 # Starts a private X server with a 1024x768 screen and exports its DISPLAY.
@@ -329,7 +216,7 @@ type_keys()
 	[ -n "$id" ] || fail "no dosbox window to type into"
 	# Where the window lies, to name the cells of dots that differ.
 	eval "$(xdotool getwindowgeometry --shell "$id")"
-	window_x=$X window_y=$Y
+	window_x=$X window_y=$Y window_width=$WIDTH window_height=$HEIGHT
 	xdotool mousemove --window "$id" 20 20 windowfocus --sync "$id" key "$@"
 }
 
@@ -365,13 +252,18 @@ Picture)
 	expect_picture 320
 	expect_picture 480
 	;;
-MidRoll)
+MidRoll | MidRollSample)
 	# QUORLA.COM paused mid-roll against the emulated PC's display memory at
 	# the same pause for the same document and keys, shown by SHOWCELL.COM:
 	# the same dosbox draws both, so equal screenshots mean every cell's
-	# glyph and colours are equal.
+	# glyph and colours are equal. The document: the glyphs above, or the
+	# sample that comes with quorla.
 	[ -n "$host_screen" ] || fail "no host_screen program given"
-	document_glyphs > "$drive/QUORLA.DOC"
+	if [ "$case_name" = MidRoll ]; then
+		document_glyphs > "$drive/QUORLA.DOC"
+	else
+		cp "$(dirname "$0")/../../examples/quorla.doc" "$drive/QUORLA.DOC"
+	fi
 	"$host_screen" "$drive/QUORLA.DOC" "$mid_roll_keys" "$drive/HOST.BIN" || fail "host_screen found no pause"
 	hex=$(printf '%s' "$mid_roll_keys" | od -An -v -tx1 | tr -d ' \n')
 	write_batch "TYPEKEYS $hex"$'\n'"QUORLA" "SHOWCELL HOST.BIN"
@@ -386,7 +278,13 @@ MidRoll)
 	wait "$dosbox_pid" || fail "dosbox did not end (status $?): $(tail -3 "$tmp/dosbox.log")"
 	expect_status 0
 	expect_clean_screen
-	[ -z "${PICTURE_KEEP:-}" ] || cp "$tmp/paused.png" "$tmp/host.png" "$PICTURE_KEEP"
+	# PICTURE_KEEP=DIR keeps both pictures there, cut to the window, to look at by hand.
+	if [ -n "${PICTURE_KEEP:-}" ]; then
+		for picture in paused host; do
+			convert "$tmp/$picture.png" -crop "${window_width}x$window_height+$window_x+$window_y" +repage \
+				"$PICTURE_KEEP/$picture.png"
+		done
+	fi
 	differing=$(compare -metric AE "$tmp/paused.png" "$tmp/host.png" null: 2>&1 || true)
 	if [ "$differing" != 0 ]; then
 		# The box around the differing dots, as text cells of 8x16 dots.

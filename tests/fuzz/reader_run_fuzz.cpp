@@ -12,6 +12,7 @@
 
 #include <sanitizer/asan_interface.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "keyboard_break.h"
 #include "machine.h"
 #include "reader.h"
+#include "timed_keys.h"
 
 #ifndef ADAPTER_GUARD
 #error "the run checks need the adapter's guard cells (ADAPTER_GUARD)"
@@ -26,38 +28,6 @@
 
 namespace {
 
-struct timed_key {
-	uint64_t frame;
-	uint8_t value;
-};
-
-class scripted_keys : public key_source {
-public:
-	explicit scripted_keys(const std::vector<timed_key> &keys) : keys(keys) {}
-
-	bool ready(uint64_t frame) override
-	{
-		row_cycles++;
-		return next < keys.size() && keys[next].frame <= frame;
-	}
-
-	// A wait takes the next key whatever its frame: virtual time stands still in a pause.
-	bool read(uint64_t, uint8_t &value) override
-	{
-		if (next == keys.size())
-			return false;
-		value = keys[next++].value;
-		esc_read = esc_read || value == KEY_ESC;
-		return true;
-	}
-
-	uint64_t row_cycles = 0;
-	bool esc_read = false;
-
-private:
-	std::vector<timed_key> keys;
-	size_t next = 0;
-};
 
 // Shows nothing but guards the adapter while the run has it, and stops a run
 // that goes on past every frame its document can take.
@@ -73,9 +43,9 @@ public:
 	}
 	void close(int) override { ASAN_UNPOISON_MEMORY_REGION(pc.vga.guard, sizeof pc.vga.guard); }
 
-	void retrace(const vga_adapter &, uint64_t frame) override
+	void retrace(const vga_adapter &, const run_status &status) override
 	{
-		if (frame > last_frame) {
+		if (status.frame > last_frame) {
 			fprintf(stderr, "the run went on past frame %llu\n", (unsigned long long)last_frame);
 			abort();
 		}
@@ -140,17 +110,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 	static bounded_frontend *screen;
 	delete screen;
 	screen = new bounded_frontend(16 * (lines + 26));
-	scripted_keys source(keys);
+	timed_keys source(keys);
 
 	int status = machine_run(reader_main, screen, &source);
 
 	// Only the end of the keys in a wait breaks a run here.
 	if (status != 0 && status != BREAK_STATUS)
 		fail("exit status", status, 0);
-	if (status == 0 && !source.esc_read && source.row_cycles != lines + 26)
-		fail("row cycles", source.row_cycles, lines + 26);
-	if (source.row_cycles > lines + 26)
-		fail("row cycles", source.row_cycles, lines + 26);
+	std::vector<uint8_t> taken = source.taken();
+	bool esc_read = std::find(taken.begin(), taken.end(), KEY_ESC) != taken.end();
+	uint64_t row_cycles = source.key_points.size();
+	if (status == 0 && !esc_read && row_cycles != lines + 26)
+		fail("row cycles", row_cycles, lines + 26);
+	if (row_cycles > lines + 26)
+		fail("row cycles", row_cycles, lines + 26);
 	if (status == 0) {
 		for (unsigned cell = 0; cell < SCREEN_CELLS; cell++) {
 			if (pc.vga.cells[cell] != CELL_CLEAR)

@@ -244,11 +244,13 @@ class Keys(Page):
                 self.browser.wait_for("document.getElementById('status').textContent.includes('2 scan lines a frame')")
                 give(' ')
                 self.browser.wait_for('Module.page.waiting_for_key()')
+                self.browser.wait_for("document.getElementById('status').textContent.endsWith('paused')")
                 paused_at = int(self.browser.evaluate('Module._web_frame()'))
                 self.browser.evaluate('new Promise(r => setTimeout(r, 300))')
                 self.assertEqual(int(self.browser.evaluate('Module._web_frame()')), paused_at)
                 give('+')   # ends the pause, and only that
                 self.browser.wait_for('Module._web_frame() > %d' % (paused_at + 2))
+                self.assertNotIn('paused', self.status())
                 give('Escape')
                 self.browser.wait_for("!document.getElementById('again').hidden")
                 self.assertIn('ended', self.status())
@@ -319,8 +321,9 @@ class Documents(Page):
         self.press('+')
         self.press('+')
         self.press('+')
-        self.browser.wait_for("document.getElementById('status').textContent.includes('%')")
-        self.assertIn('big.doc', self.status())
+        # The share shown rises with the roll, never ahead of the bytes read.
+        self.browser.wait_for("/big\\.doc \u2014 [1-9][0-9]?% shown/.test(document.getElementById('status').textContent)")
+        self.assertGreater(self.browser.evaluate('Module.page.document_source().size'), 0)
 
 
 class Frames(Page):

@@ -102,6 +102,6 @@ void wait_retrace()
 	if (tracing())
 		trace_event(pc.frame, "frame %016llx", (unsigned long long)frame_hash());
 	if (pc.screen_open)
-		pc.screen->retrace(pc.vga, pc.frame);
+		pc.screen->retrace(pc.vga, machine_status());
 	machine_check_break();
 }

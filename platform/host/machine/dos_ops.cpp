@@ -86,7 +86,8 @@ int16_t open_document(const char *name)
 		}
 	}
 	if (fd >= 0) {
-		pc.document_size = S_ISREG(info.st_mode) ? (uint64_t)info.st_size : 0;
+		pc.document_size_known = S_ISREG(info.st_mode);
+		pc.document_size = pc.document_size_known ? (uint64_t)info.st_size : 0;
 		pc.document_read = 0;
 	}
 	trace_event(pc.frame, "open %s %s", name, fd >= 0 ? "ok" : "fail");
@@ -140,6 +141,7 @@ bool key_ready()
 {
 	machine_check_break();
 	bool ready = pc.keys->ready(pc.frame);
+	pc.key_announced = ready;
 	machine_check_break();
 	return ready;
 }
@@ -150,6 +152,14 @@ uint8_t read_key()
 	// The trace is complete up to any wait for a person.
 	trace_flush();
 	uint8_t value;
+	// A read that key_ready did not announce is the reader waiting for a key: a pause.
+	bool announced = pc.key_announced;
+	pc.key_announced = false;
+	if (pc.screen_open && !announced) {
+		run_status status = machine_status();
+		status.paused = true;
+		pc.screen->paused(status);
+	}
 	if (!pc.keys->read(pc.frame, value)) {
 		// A wait cut short by a break takes that break; otherwise no key can ever come.
 		machine_check_break();

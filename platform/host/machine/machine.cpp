@@ -2,6 +2,7 @@
 
 #include <setjmp.h>
 #include <stdlib.h>
+#include <string.h>
 
 #include "keyboard_break.h"
 #include "trace.h"
@@ -13,6 +14,7 @@ machine pc;
 static jmp_buf run_exit;
 static bool running;
 static int break_status;
+static uint64_t (*program_held_bytes)();
 
 void machine_start(frontend *screen, key_source *keys, const served_document &document)
 {
@@ -25,10 +27,12 @@ void machine_start(frontend *screen, key_source *keys, const served_document &do
 	pc.cells_changed = true;
 	pc.document = document;
 	pc.document_size = 0;
+	pc.document_size_known = false;
 	pc.document_read = 0;
 	pc.document_error = nullptr;
 	pc.preset_row_scan = 0;
 	pc.roll_step = 0;
+	pc.key_announced = false;
 }
 
 // Gives the screen back and records the exit status.
@@ -43,9 +47,11 @@ static int machine_end(int status)
 	return status;
 }
 
-int machine_run(int (*program)(), frontend *screen, key_source *keys, const served_document &document)
+int machine_run(int (*program)(), frontend *screen, key_source *keys, const served_document &document,
+		uint64_t (*held_bytes)())
 {
 	machine_start(screen, keys, document);
+	program_held_bytes = held_bytes;
 	int status;
 	running = true;
 	if (setjmp(run_exit) == 0)
@@ -53,7 +59,35 @@ int machine_run(int (*program)(), frontend *screen, key_source *keys, const serv
 	else
 		status = break_status;
 	running = false;
-	return machine_end(status);
+	status = machine_end(status);
+	program_held_bytes = nullptr;
+	return status;
+}
+
+// The document's name as the user gave it, without its directory.
+static const char *document_name()
+{
+	if (pc.document.input >= 0)
+		return "standard input";
+	if (!pc.document.path)
+		return "quorla.doc";
+	const char *slash = strrchr(pc.document.path, '/');
+	return slash && slash[1] ? slash + 1 : pc.document.path;
+}
+
+run_status machine_status()
+{
+	run_status status = {};
+	status.frame = pc.frame;
+	status.document_name = document_name();
+	status.size_known = pc.document_size_known;
+	status.document_size = pc.document_size;
+	status.bytes_read = pc.document_read;
+	uint64_t held = program_held_bytes ? program_held_bytes() : 0;
+	status.bytes_shown = pc.document_read > held ? pc.document_read - held : 0;
+	status.roll_step = pc.roll_step;
+	status.paused = false;
+	return status;
 }
 
 void machine_break(int status)

@@ -29,10 +29,12 @@ struct machine {
 	bool cells_changed;   // display memory written since cells_hash was taken
 	uint64_t cells_hash;  // the cells' part of the frame hash, kept while only registers change
 	served_document document;    // what is served as "quorla.doc"
-	uint64_t document_size;      // bytes in the open document; 0 when it has no size (a pipe)
+	uint64_t document_size;      // bytes in the open document, when document_size_known
+	bool document_size_known;    // the document is a regular file (not a pipe)
 	uint64_t document_read;      // bytes of it the reader has read so far
 	const char *document_error;  // why the last open failed, in words; null after one that worked
 	uint8_t preset_row_scan;     // the value last written to the preset row scan
+	bool key_announced;          // the last key_ready said a key waits, and no key was read since
 	uint8_t roll_step;           // scan lines the roll rises a frame, as its writes show; 0 before it starts
 };
 
@@ -44,9 +46,13 @@ void machine_start(frontend *screen, key_source *keys, const served_document &do
 
 // Powers the PC on and runs program (the reader's entry) once; returns the exit
 // status, which is a break's own status when a keyboard break ended the run.
-// The screen is given back and the exit traced either way.
+// The screen is given back and the exit traced either way. held_bytes, when
+// given, tells how many bytes the program has read and not yet shown.
 int machine_run(int (*program)(), frontend *screen, key_source *keys,
-		const served_document &document = served_document());
+		const served_document &document = served_document(), uint64_t (*held_bytes)() = nullptr);
+
+// The run as it stands now, as frontends are told it.
+run_status machine_status();
 
 // Takes a waiting keyboard break: the run ends here with its status. Only the
 // machine's own operations call it, while machine_run runs the reader.

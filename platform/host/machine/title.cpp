@@ -2,57 +2,23 @@
 
 #include <stdint.h>
 #include <stdio.h>
-#include <string.h>
 
-#include "machine.h"
-
-// What the title shows; a new title is written only when one of these changes.
-struct title_state {
-	bool written;
-	uint8_t step;
-	uint64_t progress;   // the share read in per cent, or for a document of no known size its KiB read
-	const void *document;
-};
-
-static title_state last;
-
-void machine_title_reset()
+void title_text(const run_status &status, char *title, size_t size)
 {
-	last.written = false;
-}
-
-// The document's name as the user gave it, without its directory.
-static const char *document_name()
-{
-	if (pc.document.input >= 0)
-		return "standard input";
-	if (!pc.document.path)
-		return "quorla.doc";
-	const char *slash = strrchr(pc.document.path, '/');
-	return slash && slash[1] ? slash + 1 : pc.document.path;
-}
-
-bool machine_title(char *title, size_t size)
-{
-	title_state now = {true, pc.roll_step, 0, pc.document.path};
-	if (pc.document_size > 0) {
-		uint64_t read = pc.document_read < pc.document_size ? pc.document_read : pc.document_size;
-		now.progress = read * 100 / pc.document_size;
-	} else {
-		now.progress = pc.document_read / 1024;
-	}
-	if (last.written && now.step == last.step && now.progress == last.progress && now.document == last.document)
-		return false;
-	last = now;
-
-	const char *name = document_name();
-	if (now.step == 0)
+	const char *name = status.document_name ? status.document_name : "quorla.doc";
+	if (status.roll_step == 0) {
 		snprintf(title, size, "%s \xE2\x80\x94 quorla", name);
-	else if (pc.document_size > 0)
-		snprintf(title, size, "%s (%u%%, %u scan line%s a frame) \xE2\x80\x94 quorla", name,
-			 (unsigned)now.progress, (unsigned)now.step, now.step == 1 ? "" : "s");
-	else
-		snprintf(title, size, "%s (%llu KiB read, %u scan line%s a frame) \xE2\x80\x94 quorla", name,
-			 (unsigned long long)now.progress, (unsigned)now.step, now.step == 1 ? "" : "s");
-	return true;
+		return;
+	}
+	char how_far[64];
+	if (status.size_known) {
+		// An empty file has all of itself on screen from the start.
+		uint64_t shown = status.bytes_shown < status.document_size ? status.bytes_shown : status.document_size;
+		unsigned share = status.document_size ? (unsigned)(shown * 100 / status.document_size) : 100;
+		snprintf(how_far, sizeof how_far, "%u%%", share);
+	} else {
+		snprintf(how_far, sizeof how_far, "%llu KiB read", (unsigned long long)(status.bytes_read / 1024));
+	}
+	snprintf(title, size, "%s (%s, %u scan line%s a frame%s) \xE2\x80\x94 quorla", name, how_far,
+		 (unsigned)status.roll_step, status.roll_step == 1 ? "" : "s", status.paused ? ", paused" : "");
 }

@@ -8,7 +8,6 @@
 
 #include "keyboard_break.h"
 #include "machine.h"
-#include "reader.h"
 #include "record_format.h"
 #include "record_output.h"
 #include "record_progress.h"
@@ -51,11 +50,11 @@ public:
 		return true;
 	}
 
-	void retrace(const vga_adapter &vga, uint64_t frame) override
+	void retrace(const vga_adapter &vga, const run_status &status) override
 	{
 		if (failed)
 			return;
-		if (!frames->retrace(vga, frame)) {
+		if (!frames->retrace(vga, status.frame)) {
 			// The run ends here; the file is removed as for any run that did not end well.
 			failed = true;
 			reason = std::string(settings.path) + ": " + writer->error();
@@ -63,7 +62,7 @@ public:
 			return;
 		}
 		if (progress)
-			progress->frame(writer->frames(), document_shown(), pc.document_size);
+			progress->frame(writer->frames(), status.bytes_shown, status.document_size);
 	}
 
 	void close(int status) override
@@ -101,14 +100,6 @@ public:
 	}
 
 private:
-	// Bytes of the document that have come onto the screen: those read, less those
-	// the reader holds in its block and has not yet written into a row.
-	static uint64_t document_shown()
-	{
-		uint64_t waiting = block_length > 0 && read_pos < block_length ? (uint64_t)(block_length - read_pos) : 0;
-		return pc.document_read > waiting ? pc.document_read - waiting : 0;
-	}
-
 	record_settings settings;
 	const vga_font &font;
 	record_size size;

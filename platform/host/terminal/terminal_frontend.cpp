@@ -52,7 +52,7 @@ public:
 		font = glyphs;
 	}
 	bool open() override;
-	void retrace(const vga_adapter &vga, uint64_t frame) override;
+	void retrace(const vga_adapter &vga, const run_status &status) override;
 	void close(int status) override;
 	// The terminal's keys are standard input's bytes: only a terminal there gives them.
 	key_source *keyboard() override { return isatty(STDIN_FILENO) ? this : nullptr; }
@@ -298,8 +298,9 @@ void terminal::follow_resize()
 }
 
 // Shows the frame when it differs from the one shown, then waits for its moment.
-void terminal::retrace(const vga_adapter &vga, uint64_t frame)
+void terminal::retrace(const vga_adapter &vga, const run_status &status)
 {
+	uint64_t frame = status.frame;
 	pump_input();
 	if (screen) {
 		follow_resize();

@@ -117,9 +117,9 @@ var Module = (function() {
   var KEY_NAME_SIZE = 64;
   var encoder = new TextEncoder();
 
-  // A key's name as a C string, cut to fit: no key's name that means something is that long.
-  function put_string(text, pointer) {
-    var bytes = encoder.encode(text).subarray(0, KEY_NAME_SIZE - 1);
+  // Text as a C string in size bytes at pointer, cut to fit: no key's name that means something is that long.
+  function put_string(text, pointer, size) {
+    var bytes = encoder.encode(text).subarray(0, (size || KEY_NAME_SIZE) - 1);
     Module.HEAPU8.set(bytes, pointer);
     Module.HEAPU8[pointer + bytes.length] = 0;
   }
@@ -311,12 +311,17 @@ var Module = (function() {
       Module.HEAPU8.set(key_bytes, pointer);
     }
     set_status(document_name());
+    var name = page_document ? Module._malloc(KEY_NAME_SIZE * 4) : 0;
+    if (name)
+      put_string(current.name, name, KEY_NAME_SIZE * 4);
     var done = Module.ccall('web_run', 'number', ['number', 'number', 'number', 'number', 'number'],
-                            [page_document ? 1 : 0, text ? 1 : 0, key_bytes ? 1 : 0, pointer, key_bytes ? key_bytes.length : 0],
+                            [name, text ? 1 : 0, key_bytes ? 1 : 0, pointer, key_bytes ? key_bytes.length : 0],
                             {async: true});
     Promise.resolve(done).then(function(status) {
       if (pointer)
         Module._free(pointer);
+      if (name)
+        Module._free(name);
       running = false;
       finished(status, key_bytes !== null);
     });
@@ -384,7 +389,7 @@ var Module = (function() {
     key_code = Module._malloc(KEY_NAME_SIZE);
     var url = params.get('doc');
     var what = url === null ? null : {
-      name: decodeURIComponent(url.split('/').pop()),
+      name: decodeURIComponent(url.split(/[?#]/)[0].split('/').pop()),
       text: is_text(url.split('?')[0]),
       source_of: function() { return url_source(url); },
     };
@@ -436,11 +441,11 @@ var Module = (function() {
         if (drawn.length < 100000)
           drawn.push([frame, frame_time]);
       },
-      status: function(read, size, shown, step, paused) {
-        var parts = [document_name()];
+      status: function(name, read, size, shown, step, paused) {
+        var parts = [name];
         if (size > 0)
           parts.push(Math.floor(Math.min(shown, size) * 100 / size) + '% shown');
-        else
+        else if (size < 0)
           parts.push(Math.floor(shown / 1024) + ' KiB shown');
         if (step > 0)
           parts.push(step + ' scan line' + (step === 1 ? '' : 's') + ' a frame');

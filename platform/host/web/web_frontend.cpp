@@ -26,7 +26,7 @@ public:
 	// Waits for the animation frame the pacing rule gives this frame, and draws
 	// it then; while the page is hidden the clock goes on by the timer and
 	// nothing is drawn.
-	void retrace(const vga_adapter &vga, uint64_t frame) override
+	void retrace(const vga_adapter &vga, const run_status &status) override
 	{
 		for (;;) {
 			double now = page_now();
@@ -44,12 +44,14 @@ public:
 			if (hidden_then != hidden)
 				continue;
 			if (!hidden_then)
-				canvas_show(vga, web_font(), frame);
+				canvas_show(vga, web_font(), status.frame);
 			pacing_presented(pacing, ms_to_ns(hidden_then ? -moment : moment));
 			break;
 		}
-		page_status((double)pc.document_read, (double)pc.document_size, (double)pc.document_read, pc.roll_step, 0);
+		show_status(status);
 	}
+
+	void paused(const run_status &status) override { show_status(status); }
 
 	void close(int status) override
 	{
@@ -61,6 +63,12 @@ public:
 	key_source *keyboard() override { return page_keys(); }
 
 private:
+	static void show_status(const run_status &status)
+	{
+		page_status(status.document_name, (double)status.bytes_read, status.size_known ? (double)status.document_size : -1,
+			    (double)status.bytes_shown, status.roll_step, status.paused);
+	}
+
 	refresh_pacing pacing;
 	int paced_hidden = -1;
 };

@@ -15,8 +15,8 @@ mergeInto(LibraryManager.library, {
   page_show_picture: function(dots, first, frame) {
     Module.page.show_picture(HEAPU8, dots, first, frame);
   },
-  page_status: function(read, size, shown, step, paused) {
-    Module.page.status(read, size, shown, step, paused);
+  page_status: function(name, read, size, shown, step, paused) {
+    Module.page.status(UTF8ToString(name), read, size, shown, step, paused);
   },
   page_run_ended: function(status) {
     Module.page.run_ended(status);
@@ -32,12 +32,16 @@ mergeInto(LibraryManager.library, {
   // the page knows it (0 when it does not), its bytes taken as the reader reads
   // them, a read waiting while the page fetches more.
   page_mount_document__deps: ['$FS'],
-  page_mount_document: function() {
-    try { FS.unlink('/document'); } catch (e) {}
+  page_mount_document: function(path_pointer) {
+    var path = UTF8ToString(path_pointer);
+    var folder = path.slice(0, path.lastIndexOf('/')), name = path.slice(path.lastIndexOf('/') + 1);
+    // The page serves one document at a time, in a folder of its own.
+    try { FS.mkdir(folder); } catch (e) {}
+    FS.readdir(folder).forEach(function(entry) { if (entry !== '.' && entry !== '..') FS.unlink(folder + '/' + entry); });
     var source = Module.page.document_source();
     if (!source)
       return 0;
-    var node = FS.createFile('/', 'document', null, true, false);
+    var node = FS.createFile(folder, name, null, true, false);
     var file_ops = node.node_ops;
     node.node_ops = Object.assign({}, file_ops, {
       getattr: function(n) {

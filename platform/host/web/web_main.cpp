@@ -4,10 +4,11 @@
 #include <emscripten.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 
 #include "keyboard_break.h"
 #include "machine.h"
-#include "reader.h"
+#include "reader_program.h"
 #include "trace.h"
 #include "web_frontend.h"
 #include "web_keys.h"
@@ -15,7 +16,9 @@
 
 // The document the page serves when it names none.
 #define SAMPLE_PATH "/sample/quorla.doc"
-#define PAGE_DOCUMENT_PATH "/document"
+// Where the page's own document is served, under its own name.
+#define PAGE_FOLDER "/page/"
+#define NAME_MAX_BYTES 200
 
 static char *trace_text;
 static size_t trace_length;
@@ -23,16 +26,20 @@ static FILE *trace_stream;
 
 extern "C" {
 
-// Runs the reader once and gives its exit status. The document is the page's own
-// when it has one, else the sample (page_document false); text asks for it to be
-// read as text. With headless, keys (key_count bytes) are the keys and the trace is kept.
-EMSCRIPTEN_KEEPALIVE int web_run(int page_document, int text, int headless, const uint8_t *keys, int key_count)
+// Runs the reader once and gives its exit status. The document is the page's own,
+// called name, when name is given, else the sample; text asks for it to be read as
+// text. With headless, keys (key_count bytes) are the keys and the trace is kept.
+EMSCRIPTEN_KEEPALIVE int web_run(const char *name, int text, int headless, const uint8_t *keys, int key_count)
 {
+	static char path[sizeof PAGE_FOLDER + NAME_MAX_BYTES];
 	served_document document(SAMPLE_PATH);
-	if (page_document) {
-		document.path = PAGE_DOCUMENT_PATH;
+	if (name) {
+		// A name that is no file name in a folder still names the document the user gave.
+		snprintf(path, sizeof path, PAGE_FOLDER "%s", *name && !strchr(name, '/') && strcmp(name, ".") != 0 &&
+			 strcmp(name, "..") != 0 ? name : "document");
+		document.path = path;
 		// A document the page cannot have is not served, and the reader finds none.
-		page_mount_document();
+		page_mount_document(path);
 	}
 	document.text = text != 0;
 	if (trace_stream)
@@ -44,8 +51,8 @@ EMSCRIPTEN_KEEPALIVE int web_run(int page_document, int text, int headless, cons
 	trace_to(trace_stream);
 	break_take();
 	if (headless)
-		return machine_run(reader_main, none_frontend(), byte_keys(keys, (size_t)key_count), document);
-	return machine_run(reader_main, web_frontend(), page_keys(), document);
+		return reader_run(none_frontend(), byte_keys(keys, (size_t)key_count), document);
+	return reader_run(web_frontend(), page_keys(), document);
 }
 
 // The trace of the last headless run, and its length in bytes.

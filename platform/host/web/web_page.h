@@ -24,8 +24,10 @@ int page_refresh_rate();
 // green, blue and alpha bytes on the canvas, as emulated frame number frame.
 void page_show_picture(const uint8_t *dots, int first, double frame);
 
-// Tells the page how the run stands, for its status line.
-void page_status(double read, double size, double shown, int step, int paused);
+// Tells the page how the run stands, for its status line: the document's name,
+// the bytes read, its size (negative when not known), the bytes shown, the roll's
+// step and whether it is paused.
+void page_status(const char *name, double read, double size, double shown, int step, int paused);
 
 // The run has ended with this status: the clean screen is shown.
 void page_run_ended(int status);
@@ -36,9 +38,9 @@ bool page_key_ready();
 // Waits for the next key the page queues: its value, or -1 when a break is asked for instead.
 int page_next_key();
 
-// Serves the page's document as /document, reading from it as the reader reads;
+// Serves the page's document at path, reading from it as the reader reads;
 // false when the page has none, and then nothing is served there.
-bool page_mount_document();
+bool page_mount_document(const char *path);
 
 }
 

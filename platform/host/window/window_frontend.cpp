@@ -14,8 +14,10 @@
 #include <string.h>
 
 #include <deque>
+#include <string>
 
 #include "keyboard_break.h"
+#include "machine.h"
 #include "pacer.h"
 #include "picture.h"
 #include "surface_view.h"
@@ -37,8 +39,9 @@ public:
 	const vga_font *font = nullptr;
 
 	bool open() override;
-	void retrace(const vga_adapter &vga, uint64_t frame) override;
-	void show_title();
+	void retrace(const vga_adapter &vga, const run_status &status) override;
+	void paused(const run_status &status) override;
+	void show_title(const run_status &status);
 	void close(int status) override;
 	key_source *keyboard() override { return this; }
 	bool ready(uint64_t frame) override;
@@ -79,6 +82,7 @@ private:
 	const vga_adapter *shown = nullptr;
 	uint64_t shown_frame = 0;
 	std::deque<uint8_t> keys;
+	std::string shown_title;
 	bool drop_text = false;   // the text of a key already taken as a command or Alt key
 };
 
@@ -88,8 +92,8 @@ bool window::open()
 	SDL_GetDisplayUsableBounds(0, &usable);
 	window_size size = window_opening_size(usable.w, usable.h);
 	char title[512];
-	machine_title_reset();
-	machine_title(title, sizeof title);
+	title_text(machine_status(), title, sizeof title);
+	shown_title = title;
 	sdl_window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
 				      size.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
 	if (sdl_window) {
@@ -263,21 +267,31 @@ void window::present()
 }
 
 // Names the document in the window's title, with how far it has rolled, whenever that changes.
-void window::show_title()
+void window::show_title(const run_status &status)
 {
 	char title[512];
-	if (machine_title(title, sizeof title))
+	title_text(status, title, sizeof title);
+	if (shown_title != title) {
+		shown_title = title;
 		SDL_SetWindowTitle(sdl_window, title);
+	}
 }
 
-void window::retrace(const vga_adapter &vga, uint64_t frame)
+void window::paused(const run_status &status)
 {
+	if (!x_window_lost())
+		show_title(status);
+}
+
+void window::retrace(const vga_adapter &vga, const run_status &status)
+{
+	uint64_t frame = status.frame;
 	// A lost window shows nothing more; the break its loss asked for ends the run.
 	if (x_window_lost())
 		return;
 	shown = &vga;
 	shown_frame = frame;
-	show_title();
+	show_title(status);
 	redraw = false;
 	draw(vga, frame);
 	sleep_until_ns(pacing_present_due(pacing, monotonic_ns()));

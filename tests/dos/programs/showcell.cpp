@@ -8,6 +8,7 @@
 // BIOS, DOS and the ports itself rather than through the reader's platform
 // operations, whose faults it must not share.
 #include "command_tail.h"
+#include "int_call.h"
 #include "io.h"
 #include "screen_dump.h"
 

@@ -1,7 +1,7 @@
 // The words a DOS program was started with, from the command tail of its
 // program segment prefix.
-#ifndef QUORLA_PLATFORM_PC_COMMAND_TAIL_H
-#define QUORLA_PLATFORM_PC_COMMAND_TAIL_H
+#ifndef QUORLA_TESTS_DOS_COMMAND_TAIL_H
+#define QUORLA_TESTS_DOS_COMMAND_TAIL_H
 
 #include <stdint.h>
 

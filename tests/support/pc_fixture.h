@@ -10,11 +10,7 @@
 
 #include "adapter.h"
 #include "scratch_dir.h"
-
-struct timed_key {
-	uint64_t frame;   // the key can be read from this frame on
-	uint8_t value;
-};
+#include "timed_keys.h"
 
 struct run_result {
 	int status;

@@ -3,7 +3,7 @@
 // started next reads them as keys, and waits at the keyboard once they are
 // used up. Exit status 0, 1 when the buffer is full, 2 for no or bad hex.
 #include "command_tail.h"
-#include "io.h"
+#include "int_call.h"
 
 #define HEX_SIZE 40
 

@@ -28,8 +28,8 @@ fail() {
 	exit 1
 }
 
-# shellcheck source=x_server.sh
-. "$(dirname "$0")/x_server.sh"
+# shellcheck source=../support/x_server.sh
+. "$(dirname "$0")/../support/x_server.sh"
 start_x_server 1024x768x24 || fail "Xvfb did not start"
 unset TMUX
 # The terminals keep no settings or state of the person running the tests.

@@ -17,38 +17,24 @@
 
 namespace {
 
-class scripted_keys : public key_source {
+// Timed keys that also keep the screen as it stands at each key point.
+class scripted_keys : public timed_keys {
 public:
-	explicit scripted_keys(const std::vector<timed_key> &keys) : keys(keys) {}
+	explicit scripted_keys(const std::vector<timed_key> &keys) : timed_keys(keys) {}
 
 	bool ready(uint64_t frame) override
 	{
-		key_points.push_back(frame);
 		screens.push_back(cells(pc.vga, 0, SCREEN_CELLS));
-		return next < keys.size() && keys[next].frame <= frame;
+		return timed_keys::ready(frame);
 	}
 
-	// A wait takes the next key whatever its frame: virtual time stands still in a pause.
-	bool read(uint64_t, uint8_t &value) override
-	{
-		if (next == keys.size())
-			return false;
-		value = keys[next++].value;
-		return true;
-	}
-
-	std::vector<uint64_t> key_points;
 	std::vector<std::vector<uint16_t>> screens;
-
-private:
-	std::vector<timed_key> keys;
-	size_t next = 0;
 };
 
 // Shows nothing, like the none frontend, and notes the frame of every retrace it is shown.
 class recording_frontend : public frontend {
 public:
-	void retrace(const vga_adapter &, uint64_t frame) override { frames.push_back(frame); }
+	void retrace(const vga_adapter &, const run_status &status) override { frames.push_back(status.frame); }
 	std::vector<uint64_t> frames;
 };
 

@@ -1,8 +1,8 @@
 // The screen dump the test helpers write and show: cells 0 to 2079 of
 // display memory (each low byte, then high byte), CRTC registers 0x08 and
 // 0x0A, then the video mode; 4163 bytes.
-#ifndef QUORLA_PLATFORM_PC_SCREEN_DUMP_H
-#define QUORLA_PLATFORM_PC_SCREEN_DUMP_H
+#ifndef QUORLA_TESTS_DOS_SCREEN_DUMP_H
+#define QUORLA_TESTS_DOS_SCREEN_DUMP_H
 
 #define DUMP_CELLS 2080u
 #define DUMP_PRESET_ROW_SCAN (DUMP_CELLS * 2)

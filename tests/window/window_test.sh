@@ -32,8 +32,8 @@ check() {   # check NAME CONDITION...
 	fi
 }
 
-# shellcheck source=x_server.sh
-. "$(dirname "$0")/x_server.sh"
+# shellcheck source=../support/x_server.sh
+. "$(dirname "$0")/../support/x_server.sh"
 # shellcheck disable=SC2086
 start_x_server 1024x768x24 ${XVFB_OPTIONS:-} || exit 1
 

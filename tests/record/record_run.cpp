@@ -20,8 +20,9 @@ namespace {
 class recording_screen : public frontend {
 public:
 	explicit recording_screen(recorder &to) : to(to) {}
-	void retrace(const vga_adapter &vga, uint64_t frame) override
+	void retrace(const vga_adapter &vga, const run_status &status) override
 	{
+		uint64_t frame = status.frame;
 		frames.push_back({frame, vga});
 		if (ok && !to.retrace(vga, frame))
 			ok = false;

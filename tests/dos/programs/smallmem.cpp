@@ -14,26 +14,17 @@
 // shrinking a larger one to its first paragraph, which stays between the
 // hole and the block and keeps DOS from joining the two when both are free.
 #include "command_tail.h"
+#include "int_call.h"
 #include "io.h"
+#include "run_program.h"
 
 #define WORD_SIZE 64
 #define SEGMENT_PARAGRAPHS 0x1000u   // this program's own 64 KB segment, stack included
 #define HOLE_PARAGRAPHS 0x40u        // room for the copy of the environment
 #define GUARD_PARAGRAPHS 0x1000u     // all a .COM's segment can reach past a smaller block
 
-// The EXEC parameter block of INT 21h AH=4Bh AL=00h.
-struct exec_block {
-	uint16_t environment;   // 0: a copy of this program's
-	uint16_t tail_offset, tail_segment;
-	uint16_t fcb1_offset, fcb1_segment;
-	uint16_t fcb2_offset, fcb2_segment;
-};
-
 static char word[WORD_SIZE];
 static char program[WORD_SIZE];
-static const uint8_t empty_tail[2] = {0, '\r'};
-static const uint8_t empty_fcb[16] = {};
-static exec_block block;
 static uint16_t guard;         // the guard's segment
 static uint16_t dos_words;     // the guard's offset of the words DOS itself writes
 
@@ -137,20 +128,12 @@ extern "C" int com_main()
 	if (!lay_out(paragraphs))
 		return 242;
 
-	uint16_t segment;
-	asm("movw %%cs, %w0" : "=r"(segment));
-	block = {0, (uint16_t)(uintptr_t)empty_tail, segment, (uint16_t)(uintptr_t)empty_fcb, segment,
-		 (uint16_t)(uintptr_t)empty_fcb, segment};
-	// AH=4Bh AL=00h load and run DS:DX with the parameter block at ES:BX (ES is this segment).
-	int_regs r = {0x4B00, (uint16_t)(uintptr_t)&block, 0, (uint16_t)(uintptr_t)program, false};
-	intcall<0x21>(r);
-	if (r.carry)
+	uint16_t ended;
+	if (!run_program(program, ended))
 		return 243;
-	r = {0x4D00, 0, 0, 0, false};   // AH=4Dh: AL the program's exit status, AH how it ended (0: normally)
-	intcall<0x21>(r);
-	if (r.ax >> 8 != 0)
+	if (ended >> 8 != 0)
 		return 244;
 	if (!guard_pattern(false))
 		return 245;
-	return (uint8_t)r.ax;
+	return (uint8_t)ended;
 }

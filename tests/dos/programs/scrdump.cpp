@@ -1,9 +1,10 @@
 // SCRDUMP.COM NAME: writes the text screen's state to the file NAME as a
 // screen dump, for the tests. Exit status 0 when the file is written, 1 when
 // it is not, 2 without a name.
-#include "../display.h"
+#include "display.h"
 
 #include "command_tail.h"
+#include "int_call.h"
 #include "io.h"
 #include "screen_dump.h"
 

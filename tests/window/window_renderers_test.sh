@@ -17,8 +17,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# shellcheck source=x_server.sh
-. "$(dirname "$0")/x_server.sh"
+# shellcheck source=../support/x_server.sh
+. "$(dirname "$0")/../support/x_server.sh"
 
 # On this screen the window opens at 1600x1200, where the middle of every dot of
 # the window falls inside one dot of the picture: no renderer has a tie between

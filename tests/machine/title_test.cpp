@@ -1,0 +1,129 @@
+// The title of the screen while the reader rolls: the document's name, the
+// share of it shown and the speed, as the frontends are given it at each retrace.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "frontend.h"
+#include "machine.h"
+#include "reader_program.h"
+#include "scratch_dir.h"
+#include "title.h"
+#include "typed_keys.h"
+
+namespace {
+
+// Makes the title as the window does, from what the machine tells it, and keeps each new one.
+class title_frontend : public frontend {
+public:
+	bool open() override
+	{
+		take(machine_status());
+		return true;
+	}
+	void retrace(const vga_adapter &, const run_status &status) override { take(status); }
+	void paused(const run_status &status) override { take(status); }
+	void take(const run_status &status)
+	{
+		char title[256];
+		title_text(status, title, sizeof title);
+		if (titles.empty() || titles.back() != title)
+			titles.push_back(title);
+	}
+	std::vector<std::string> titles;
+};
+
+// 300 lines, 18,300 bytes: the first block read is 89% of it.
+std::string long_document()
+{
+	std::string document;
+	for (int i = 0; i < 300; i++)
+		document += std::string(59, 'a' + i % 26) + "\r\n";
+	return document;
+}
+
+const char *const dash = " \xE2\x80\x94 quorla";
+
+// The title's share of a file, in per cent, or -1 when it shows none.
+int share_of(const std::string &title)
+{
+	size_t open = title.find('(');
+	return open == std::string::npos ? -1 : atoi(title.c_str() + open + 1);
+}
+
+// The speed a title shows, in scan lines a frame, or 0 when it shows none.
+int step_of(const std::string &title)
+{
+	size_t comma = title.find(", ");
+	return comma == std::string::npos ? 0 : atoi(title.c_str() + comma + 2);
+}
+
+TEST(Title, NamesTheDocumentAndFollowsTheShareShownAndTheSpeed)
+{
+	scratch_dir dir;
+	dir.write("notes.txt", long_document());
+	std::string path = dir.path + "/notes.txt";
+	served_document document;
+	document.path = path.c_str();
+	// Up to 16 scan lines a frame, a whole row, then down again to 4.
+	typed_keys keys("+++++--");
+	title_frontend screen;
+	ASSERT_EQ(reader_run(&screen, &keys, document), 0);
+	ASSERT_GE(screen.titles.size(), 3u);
+	EXPECT_EQ(screen.titles[0], std::string("notes.txt") + dash);
+	EXPECT_EQ(screen.titles[1], std::string("notes.txt (0%, 1 scan line a frame)") + dash);
+	EXPECT_EQ(screen.titles.back(), std::string("notes.txt (100%, 4 scan lines a frame)") + dash);
+	// The share rises with the lines that come in, not with the blocks read:
+	// each row brings 61 of the 18,300 bytes, a third of one per cent.
+	std::vector<int> steps;
+	for (size_t i = 1; i < screen.titles.size(); i++) {
+		SCOPED_TRACE(screen.titles[i]);
+		EXPECT_GE(share_of(screen.titles[i]), share_of(screen.titles[i - 1]));
+		EXPECT_LE(share_of(screen.titles[i]) - share_of(screen.titles[i - 1]), 1);
+		if (steps.empty() || steps.back() != step_of(screen.titles[i]))
+			steps.push_back(step_of(screen.titles[i]));
+	}
+	EXPECT_EQ(steps, (std::vector<int>{1, 2, 4, 8, 16, 8, 4}));
+}
+
+// An empty file is all on screen from the start; a pause says so.
+TEST(Title, ShowsAnEmptyFileWholeAndAPause)
+{
+	scratch_dir dir;
+	dir.write("empty.txt", "");
+	std::string path = dir.path + "/empty.txt";
+	served_document document;
+	document.path = path.c_str();
+	// Space pauses; with no key left to end the pause the run ends as a break.
+	typed_keys keys(" ");
+	title_frontend screen;
+	EXPECT_EQ(reader_run(&screen, &keys, document), 130);
+	ASSERT_GE(screen.titles.size(), 3u);
+	EXPECT_EQ(screen.titles[1], std::string("empty.txt (100%, 1 scan line a frame)") + dash);
+	EXPECT_EQ(screen.titles.back(), std::string("empty.txt (100%, 1 scan line a frame, paused)") + dash);
+}
+
+// Standard input has no size to take a share of: the title counts what has come.
+TEST(Title, CountsWhatAPipeHasGiven)
+{
+	int pipe_ends[2];
+	ASSERT_EQ(pipe(pipe_ends), 0);
+	std::string text = long_document();
+	ASSERT_EQ(write(pipe_ends[1], text.data(), text.size()), (ssize_t)text.size());
+	close(pipe_ends[1]);
+	served_document document;
+	document.input = pipe_ends[0];
+	typed_keys keys("");
+	title_frontend screen;
+	ASSERT_EQ(reader_run(&screen, &keys, document), 0);
+	ASSERT_GE(screen.titles.size(), 3u);
+	EXPECT_EQ(screen.titles[0], std::string("standard input") + dash);
+	EXPECT_EQ(screen.titles[1], std::string("standard input (16 KiB read, 1 scan line a frame)") + dash);
+	EXPECT_EQ(screen.titles.back(), std::string("standard input (17 KiB read, 1 scan line a frame)") + dash);
+}
+
+}  // namespace
