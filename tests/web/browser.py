@@ -67,6 +67,23 @@ class Browser:
         self.call('Page.enable')
         self.call('Runtime.enable')
 
+    def process_cpu_seconds(self):
+        """The processor time of each of chromium's processes so far, by type, as chromium itself counts it."""
+        version = json.load(urllib.request.urlopen('http://127.0.0.1:%d/json/version' % self.port))
+        browser = websocket.create_connection(version['webSocketDebuggerUrl'], timeout=30)
+        try:
+            browser.send(json.dumps({'id': 1, 'method': 'SystemInfo.getProcessInfo'}))
+            while True:
+                reply = json.loads(browser.recv())
+                if reply.get('id') == 1:
+                    break
+        finally:
+            browser.close()
+        seconds = {}
+        for process in reply['result']['processInfo']:
+            seconds[process['type']] = seconds.get(process['type'], 0) + process['cpuTime']
+        return seconds
+
     def close(self):
         if getattr(self, 'socket', None):
             self.socket.close()
