@@ -14,6 +14,11 @@ var Module = (function() {
   var again = document.getElementById('again');
 
   var PICTURE_WIDTH = 720, PICTURE_HEIGHT = 400, TALL_PICTURE_HEIGHT = 432;
+  // Rows 0 to 26 of the screen, as the picture keeps them, apart from the canvas that shows 400 of their lines.
+  var tall_canvas = document.createElement('canvas');
+  tall_canvas.width = PICTURE_WIDTH;
+  tall_canvas.height = TALL_PICTURE_HEIGHT;
+  var tall_context = tall_canvas.getContext('2d', {alpha: false});
   var CHUNK_SIZE = 1 << 16;
 
   function say(text) {
@@ -433,9 +438,13 @@ var Module = (function() {
         return new Promise(function(wake) { rate_waiters.push(wake); });
       },
       show_picture: function(heap, dots, first, frame) {
-        var image = new ImageData(new Uint8ClampedArray(heap.buffer, dots, PICTURE_WIDTH * TALL_PICTURE_HEIGHT * 4),
-                                  PICTURE_WIDTH, TALL_PICTURE_HEIGHT);
-        context.putImageData(image, 0, -first, 0, first, PICTURE_WIDTH, PICTURE_HEIGHT);
+        // The tall picture goes in only when it has changed; each frame shows its lines from the preset row scan on.
+        if (dots) {
+          var image = new ImageData(new Uint8ClampedArray(heap.buffer, dots, PICTURE_WIDTH * TALL_PICTURE_HEIGHT * 4),
+                                    PICTURE_WIDTH, TALL_PICTURE_HEIGHT);
+          tall_context.putImageData(image, 0, 0);
+        }
+        context.drawImage(tall_canvas, 0, first, PICTURE_WIDTH, PICTURE_HEIGHT, 0, 0, PICTURE_WIDTH, PICTURE_HEIGHT);
         if (first_frame_at === null)
           first_frame_at = performance.now();
         if (drawn.length < 100000)

@@ -21,7 +21,8 @@ double page_next_frame(double due);
 int page_refresh_rate();
 
 // Shows lines first to first + 399 of a tall picture of 720-dot lines of red,
-// green, blue and alpha bytes on the canvas, as emulated frame number frame.
+// green, blue and alpha bytes on the canvas, as emulated frame number frame;
+// dots null: of the tall picture shown last.
 void page_show_picture(const uint8_t *dots, int first, double frame);
 
 // Tells the page how the run stands, for its status line: the document's name,
