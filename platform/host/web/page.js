@@ -268,7 +268,8 @@ var Module = (function() {
 
   // ---- Runs.
 
-  var running = false;
+  var running = false;     // a run of the reader is under way
+  var opening = false;     // the document of the next run is being opened
   var current = null;     // what the page rolls: {source_of: () => Promise<source>, name, text}; null for the sample
   var serving = null;     // the source of the run under way
   var next_run = null;    // the one to start once the run under way has ended
@@ -286,8 +287,8 @@ var Module = (function() {
   }
 
   function run(what) {
-    if (running) {
-      // A new document ends the roll under way at once, as a break would.
+    if (running || opening) {
+      // A new document ends the roll under way at once, as a break would, or takes the place of one being opened.
       next_run = what;
       ask_break();
       return;
@@ -295,16 +296,24 @@ var Module = (function() {
     current = what;
     again.hidden = true;
     say('');
+    opening = true;
     var opened = what ? what.source_of() : Promise.resolve(null);
-    opened.then(function(source) {
-      serving = source;
-      start(what !== null, what ? what.text : false, null);
-    }, function(error) {
-      // The reader finds no document and ends at once; the page says why.
-      serving = null;
-      say(error.message);
-      start(true, false, null);
-    });
+    opened.then(function(source) { return {source: source, error: null}; },
+                function(error) { return {source: null, error: error}; })
+      .then(function(result) {
+        opening = false;
+        if (next_run !== null) {
+          var next = next_run;
+          next_run = null;
+          run(next);
+          return;
+        }
+        serving = result.source;
+        // A document that cannot be had is not served: the reader finds none and ends at once, and the page says why.
+        if (result.error)
+          say(result.error.message);
+        start(what !== null, what ? what.text : false, null);
+      });
   }
 
   function start(page_document, text, key_bytes) {
