@@ -337,6 +337,22 @@ class Frames(Page):
         times = [t for _, t in drawn]
         self.assertEqual(len(set(times)), len(times), 'two frames drawn in one animation frame')
 
+    def test_a_hidden_page_rolls_on_and_draws_nothing(self):
+        self.start_roll()
+        # Another tab in front hides the page.
+        tab = self.browser.call('Target.createTarget', url='about:blank')['targetId']
+        try:
+            self.browser.wait_for('document.hidden', timeout=10)
+            frame, drawn = self.browser.evaluate('[Module._web_frame(), Module.page.drawn_frames().length]')
+            self.browser.evaluate('new Promise(r => setTimeout(r, 2500))')
+            later, drawn_later = self.browser.evaluate('[Module._web_frame(), Module.page.drawn_frames().length]')
+        finally:
+            self.browser.call('Target.closeTarget', targetId=tab)
+        self.assertEqual(drawn_later, drawn)
+        # The browser wakes a hidden page about once a second; the frames due by then have all gone by.
+        self.assertGreater(later - frame, 70)
+        self.browser.wait_for('!document.hidden && Module.page.drawn_frames().length > %d' % (drawn_later + 5))
+
 
 if __name__ == '__main__':
     group = {'traces': Traces, 'canvas': Canvas, 'keys': Keys, 'documents': Documents, 'frames': Frames}[GROUP]

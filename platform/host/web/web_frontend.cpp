@@ -24,28 +24,34 @@ public:
 	}
 
 	// Waits for the animation frame the pacing rule gives this frame, and draws
-	// it then; while the page is hidden the clock goes on by the timer and
-	// nothing is drawn.
+	// it then. While the page is hidden nothing is drawn and the frames keep the
+	// VGA's own time: the browser wakes a hidden page's timers seldom, so the
+	// frames due meanwhile follow at once when it does.
 	void retrace(const vga_adapter &vga, const run_status &status) override
 	{
 		for (;;) {
 			double now = page_now();
 			bool hidden = now < 0;
-			if (hidden)
-				now = -now;
+			int64_t now_ns = ms_to_ns(hidden ? -now : now);
 			if ((int)hidden != paced_hidden) {
-				// Shown again, or hidden: pace afresh, by the refresh while it can be seen.
-				pacing_start(pacing, !hidden, hidden ? 0 : page_refresh_rate());
+				// Shown again, or hidden: pace afresh.
+				if (!hidden)
+					pacing_start(pacing, true, page_refresh_rate());
+				hidden_due = now_ns;
 				paced_hidden = hidden;
 			}
-			int64_t due = pacing_present_due(pacing, ms_to_ns(now));
+			if (hidden) {
+				hidden_due += VGA_FRAME_NS;
+				if (hidden_due > now_ns)
+					page_next_frame((double)hidden_due / 1e6);
+				break;
+			}
+			int64_t due = pacing_present_due(pacing, now_ns);
 			double moment = page_next_frame((double)due / 1e6);
-			bool hidden_then = moment < 0;
-			if (hidden_then != hidden)
-				continue;
-			if (!hidden_then)
-				canvas_show(vga, web_font(), status.frame);
-			pacing_presented(pacing, ms_to_ns(hidden_then ? -moment : moment));
+			if (moment < 0)
+				continue;   // hidden meanwhile
+			canvas_show(vga, web_font(), status.frame);
+			pacing_presented(pacing, ms_to_ns(moment));
 			break;
 		}
 		show_status(status);
@@ -70,7 +76,8 @@ private:
 	}
 
 	refresh_pacing pacing;
-	int paced_hidden = -1;
+	int paced_hidden = -1;   // whether the pacing is the hidden page's; -1 before the first frame
+	int64_t hidden_due = 0;  // while hidden, the moment the next frame is due
 };
 
 }
