@@ -205,6 +205,26 @@ class Canvas(Page):
                 self.assertEqual(rendering, 'pixelated')
 
 
+    def test_full_screen_on_the_button_and_alt_enter(self):
+        self.start_roll()
+        full = "String(document.fullscreenElement && document.fullscreenElement.id)"
+        # How full screen is asked for, and whether it is on after
+        for way, on in [('button', True), ('alt_enter', False), ('alt_enter', True), ('button', False)]:
+            with self.subTest(way=way, on=on):
+                if way == 'button':
+                    self.browser.click('#full')
+                else:
+                    self.browser.key('Enter', 'Enter', '\r', 1, 13)
+                self.browser.wait_for('%s === %s' % (full, "'page'" if on else "'null'"), timeout=10)
+                if on:
+                    # The screen's area is the whole page but the bar, and the canvas grows to it.
+                    self.browser.wait_for(
+                        "(() => { const s = document.getElementById('screen'), c = document.getElementById('canvas');"
+                        " return s.clientWidth === innerWidth && s.clientHeight > innerHeight - 100 &&"
+                        " c.offsetHeight === 400 * Math.floor(Math.min(s.clientHeight / 400, s.clientWidth * 3 / 1600)); })()",
+                        timeout=10)
+
+
 class Keys(Page):
     def test_key_map_gives_the_pc_keyboards_values(self):
         self.start_roll()

@@ -107,11 +107,12 @@ var Module = (function() {
   // The screen's area changes with the window, the full screen and the bar's rows.
   new ResizeObserver(fit_canvas).observe(screen_box);
 
+  // The whole page goes full screen, so that its buttons stay at hand on a touch screen.
   function toggle_full_screen() {
     if (document.fullscreenElement)
       document.exitFullscreen();
-    else if (screen_box.requestFullscreen)
-      screen_box.requestFullscreen().catch(function() {});
+    else if (document.body.requestFullscreen)
+      document.body.requestFullscreen().catch(function() {});
   }
 
   // ---- Keys, queued as the PC's keyboard buffer holds them.
