@@ -71,8 +71,8 @@ int XShmPutImage(void *display, unsigned long drawable, void *gc, void *image, i
 {
 	static int (*real)(void *, unsigned long, void *, void *, int, int, int, int, unsigned, unsigned, int);
 	if (!real)
-		real = (int (*)(void *, unsigned long, void *, void *, int, int, int, int, unsigned, unsigned, int))dlsym(
-			RTLD_NEXT, "XShmPutImage");
+		real = (int (*)(void *, unsigned long, void *, void *, int, int, int, int, unsigned, unsigned,
+				int))dlsym(RTLD_NEXT, "XShmPutImage");
 	puts_waiting++;
 	return real(display, drawable, gc, image, src_x, src_y, dst_x, dst_y, width, height, send_event);
 }

@@ -44,7 +44,8 @@ std::vector<uint8_t> document_picture()
 	for (int row = 0; row < 27; row++)
 		for (int column = 0; column < 80; column++) {
 			uint8_t attribute = row == 0 ? 0x5A : 0x17;
-			vga.cells[row * 80 + column] = (uint16_t)(attribute << 8 | (uint8_t)text[(row * 7 + column) % 72]);
+			vga.cells[row * 80 + column] =
+				(uint16_t)(attribute << 8 | (uint8_t)text[(row * 7 + column) % 72]);
 		}
 	std::vector<uint8_t> tall(TALL_PICTURE_BYTES);
 	picture_draw_tall(vga, font, 0, tall.data());
@@ -66,7 +67,9 @@ int main(int argc, char **argv)
 	sixel_picture picture;
 	sixel_take(picture, tall.data());
 
-	struct size { int width, height; } sizes[] = {{536, 400}, {1067, 800}};
+	struct size {
+		int width, height;
+	} sizes[] = {{536, 400}, {1067, 800}};
 	for (const size &s : sizes) {
 		std::string out;
 		double start = now_seconds();
@@ -99,7 +102,8 @@ int main(int argc, char **argv)
 		for (int i = 0; i < frames; i++) {
 			// Growing the dots is part of the frame for either encoder.
 			for (int y = 0; y < s.height; y++) {
-				const uint8_t *line = picture.dots.data() + (size_t)(i % 16 + y * PICTURE_HEIGHT / s.height) * PICTURE_WIDTH;
+				const uint8_t *line = picture.dots.data() +
+						      (size_t)(i % 16 + y * PICTURE_HEIGHT / s.height) * PICTURE_WIDTH;
 				for (int x = 0; x < s.width; x++)
 					grown[(size_t)y * s.width + x] = line[x * PICTURE_WIDTH / s.width];
 			}

@@ -7,7 +7,7 @@ set(QUORLA_MAINTAINER "quorla developers <quorla@example.org>")
 
 # The manual page, with the version in its header line, compressed as Debian installs it.
 set(VERSION ${PROJECT_VERSION})
-configure_file(docs/quorla.1 quorla.1 @ONLY)
+configure_file(docs/quorla.1.in quorla.1 @ONLY)
 add_custom_command(OUTPUT quorla.1.gz
   COMMAND gzip -9 -n -c quorla.1 > quorla.1.gz
   DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/quorla.1
@@ -46,14 +46,6 @@ install(FILES ${QUORLA_COM} examples/quorla.doc DESTINATION ${CMAKE_INSTALL_DATA
 install(FILES README.md packaging/copyright ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz
   DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES packaging/quorla.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-
-# Debian's hardening: the C library's checked string and memory functions where
-# the compiler can tell a buffer's size, and the relocations read-only once the
-# program is loaded.
-foreach(target machine picture terminal window quorla)
-  target_compile_definitions(${target} PRIVATE $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:_FORTIFY_SOURCE=2>)
-endforeach()
-target_link_options(quorla PRIVATE -Wl,-z,relro -Wl,-z,now)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME quorla)

@@ -15,7 +15,9 @@ void set_text_mode()
 	// differ in what they keep (some change BP, or SI and DI): every general
 	// register and DS and ES are saved around it.
 	asm volatile("pushal; pushw %%ds; pushw %%es; int $0x10; popw %%es; popw %%ds; popal"
-		     : : "a"(0x0003) : "memory", "cc");
+		     :
+		     : "a"(0x0003)
+		     : "memory", "cc");
 }
 
 void put_cell(uint16_t cell, uint16_t value)

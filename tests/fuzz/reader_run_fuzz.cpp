@@ -28,7 +28,6 @@
 
 namespace {
 
-
 // Shows nothing but guards the adapter while the run has it, and stops a run
 // that goes on past every frame its document can take.
 class bounded_frontend : public frontend {

@@ -56,15 +56,11 @@ protected:
 TEST_F(DisplayOps, RetraceBeginsOnlyFromTheDisplayPeriod)
 {
 	struct clock_case {
-		const char *waits;             // R: wait_retrace, D: wait_display
-		std::vector<uint64_t> frames;  // F after each wait
+		const char *waits;              // R: wait_retrace, D: wait_display
+		std::vector<uint64_t> frames;   // F after each wait
 	};
 	const clock_case cases[] = {
-		{"R", {1}},
-		{"RR", {1, 1}},
-		{"RDR", {1, 1, 2}},
-		{"DDR", {0, 0, 1}},
-		{"RDRDDRR", {1, 1, 2, 2, 2, 3, 3}},
+		{"R", {1}}, {"RR", {1, 1}}, {"RDR", {1, 1, 2}}, {"DDR", {0, 0, 1}}, {"RDRDDRR", {1, 1, 2, 2, 2, 3, 3}},
 	};
 	for (const clock_case &c : cases) {
 		SCOPED_TRACE(c.waits);

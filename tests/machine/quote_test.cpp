@@ -24,7 +24,9 @@ TEST(QuoteName, QuotesWhatAShellOrATerminalWouldTakeForItsOwn)
 		{"a$b", "'a$b'"},
 		{"\x1B]0;PWNED\a", "''$'\\033'']0;PWNED'$'\\a'"},
 		{"line\nbreak", "'line'$'\\n''break'"},
-		{"\xC2\x9B" "31m", "''$'\\302'$'\\233''31m'"},   // the C1 CSI, in UTF-8
+		{"\xC2\x9B"
+		 "31m",
+		 "''$'\\302'$'\\233''31m'"},   // the C1 CSI, in UTF-8
 		{"bad\xFF", "'bad'$'\\377'"},
 		{"\xE2\x80", "''$'\\342'$'\\200'"},   // a character cut short
 		{"del\x7F", "'del'$'\\177'"},
@@ -35,4 +37,4 @@ TEST(QuoteName, QuotesWhatAShellOrATerminalWouldTakeForItsOwn)
 	}
 }
 
-}  // namespace
+}   // namespace

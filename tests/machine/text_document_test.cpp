@@ -1,15 +1,22 @@
-// The text converter: UTF-8 text in, code page 437 with CR LF line ends out,
-// however the source hands over its bytes and however the reader asks for them.
+// The text converter: UTF-8 text in, a code page with CR LF line ends and
+// long lines wrapped out, however the source hands over its bytes and however
+// the reader asks for them.
 #include <gtest/gtest.h>
 
+#include <errno.h>
+#include <locale.h>
 #include <string.h>
 
 #include <string>
 #include <vector>
 
+#include "code_page.h"
 #include "text_document.h"
 
 namespace {
+
+// Transliteration follows the locale, as quorla's does: the one every Debian system has.
+const bool locale_set = setlocale(LC_CTYPE, "C.UTF-8") != nullptr;
 
 // A source that gives its text at most chunk bytes a call, then fails if asked to.
 struct chunked_source {
@@ -31,15 +38,32 @@ ssize_t read_chunk(void *context, uint8_t *buffer, size_t size)
 	return (ssize_t)count;
 }
 
-// Reads the whole converted text in blocks of block bytes; a failure shows as "<fail>".
-std::string convert_all(const std::string &text, size_t chunk, size_t block, bool fail_at_end = false)
+text_form form_of(unsigned number, bool wrap = true)
+{
+	const code_page *page = code_page_find(number);
+	text_form form;
+	form.charset = "UTF-8";
+	form.code_page = page->number;
+	form.code_page_name = page->iconv_name;
+	form.code_page_unicode = page->unicode;
+	form.wrap = wrap;
+	return form;
+}
+
+// Reads the whole converted text in blocks of block bytes; a failure shows as
+// "<fail>". No text grows more than fourfold, with room for its line ends: a
+// converter that never ends is stopped there.
+std::string convert_all(const std::string &text, size_t chunk, size_t block, const text_form &form = form_of(437),
+			bool fail_at_end = false)
 {
 	chunked_source source = {text, chunk, 0, fail_at_end};
 	text_document document;
-	EXPECT_TRUE(text_document_open(document, "UTF-8", read_chunk, &source));
+	EXPECT_TRUE(locale_set);
+	EXPECT_TRUE(text_document_open(document, form, read_chunk, &source));
 	std::string out;
 	std::vector<uint8_t> buffer(block);
-	for (;;) {
+	size_t bound = text.size() * 4 + 64;
+	while (out.size() <= bound) {
 		ssize_t count = text_document_read(document, buffer.data(), block);
 		if (count < 0) {
 			out += "<fail>";
@@ -50,31 +74,47 @@ std::string convert_all(const std::string &text, size_t chunk, size_t block, boo
 		EXPECT_LE((size_t)count, block);
 		out.append((const char *)buffer.data(), (size_t)count);
 	}
+	EXPECT_LE(out.size(), bound) << "the converter gave more than the text can make";
 	text_document_close(document);
 	return out;
 }
 
 struct conversion_case {
 	const char *name;
+	unsigned code_page;
 	std::string text;
 	std::string expected;
 };
 
 const conversion_case conversion_cases[] = {
-	{"code page 437 letters", "\xC3\xA9t\xC3\xA9 \xCF\x80 \xC3\x9F", "\x82t\x82 \xE3 \xE1"},
-	{"box lines and shades", "\xE2\x95\x94\xE2\x95\x90\xE2\x95\x97\xE2\x96\x91\xE2\x96\x88", "\xC9\xCD\xBB\xB0\xDB"},
-	{"transliterated", "a\xE2\x80\x94" "b\xE2\x80\xA6", "a--b..."},
-	{"no code, no transliteration", "q\xE4\xB8\xAD" "r", "q?r"},
-	{"LF", "one\ntwo\n", "one\r\ntwo\r\n"},
-	{"CR LF", "one\r\ntwo\r\n", "one\r\ntwo\r\n"},
-	{"lone CR", "one\rtwo", "one\rtwo"},
-	{"CR, then LF alone", "a\r\rb\n\n", "a\r\rb\r\n\r\n"},
-	{"leading byte order mark", "\xEF\xBB\xBFhi\n", "hi\r\n"},
-	{"byte order mark alone", "\xEF\xBB\xBF", ""},
-	{"invalid bytes", "a\xFF" "b\xC3(c", "a?b?(c"},
-	{"character cut off at the end", "ab\xE2\x95", "ab??"},
-	{"empty", "", ""},
-	{"control codes as they are", "\t\x1A\x7F", "\t\x1A\x7F"},
+	{"code page 437 letters", 437, "\xC3\xA9t\xC3\xA9 \xCF\x80 \xC3\x9F", "\x82t\x82 \xE3 \xE1"},
+	{"box lines and shades", 437, "\xE2\x95\x94\xE2\x95\x90\xE2\x95\x97\xE2\x96\x91\xE2\x96\x88", "\xC9\xCD\xBB\xB0\xDB"},
+	// Glyphs of the control codes, which iconv takes for controls: the table has them.
+	{"437's own glyphs", 437, "\xC2\xA7 3 \xC2\xB6 \xE2\x99\xA5 \xE2\x96\xBA \xE2\x98\xBA \xE2\x96\xB2 \xE2\x8C\x82",
+	 "\x15 3 \x14 \x03 \x10 \x01 \x1E \x7F"},
+	{"transliterated", 437, "a\xE2\x80\x94" "b\xE2\x80\xA6", "a--b..."},
+	{"no code, no transliteration", 437, "q\xE4\xB8\xAD" "r", "q?r"},
+	{"LF", 437, "one\ntwo\n", "one\r\ntwo\r\n"},
+	{"CR LF", 437, "one\r\ntwo\r\n", "one\r\ntwo\r\n"},
+	{"lone CR", 437, "one\rtwo", "one\rtwo"},
+	{"CR, then LF alone", 437, "a\r\rb\n\n", "a\r\rb\r\n\r\n"},
+	// A byte order mark has no look of its own, at the start or anywhere.
+	{"leading byte order mark", 437, "\xEF\xBB\xBFhi\n", "hi\r\n"},
+	{"byte order mark alone", 437, "\xEF\xBB\xBF", ""},
+	{"byte order mark inside", 437, "a\xEF\xBB\xBF" "b", "ab"},
+	{"invalid bytes", 437, "a\xFF" "b\xC3(c", "a?b?(c"},
+	{"character cut off at the end", 437, "ab\xE2\x95", "ab??"},
+	{"empty", 437, "", ""},
+	{"control codes as they are", 437, "\t\x1A\x7F", "\t\x1A\x7F"},
+	{"Russian in 866", 866, "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82, \xD0\xBC\xD0\xB8\xD1\x80!",
+	 "\x8F\xE0\xA8\xA2\xA5\xE2, \xAC\xA8\xE0!"},
+	{"Greek in 737", 737, "\xCE\x95\xCE\xBB\xCE\xBB\xCE\xB7\xCE\xBD\xCE\xB9\xCE\xBA\xCE\xAC", "\x84\xA2\xA2\x9E\xA4\xA0\xA1\xE1"},
+	{"Polish in 852", 852, "Za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87 g\xC4\x99\xC5\x9Bl\xC4\x85",
+	 "Za\xBE\xA2\x88\x86 g\xA9\x98l\xA5"},
+	{"what 866 lacks transliterated", 866, "caf\xC3\xA9", "cafe"},
+	{"box lines in 866 too", 866, "\xE2\x95\x90", "\xCD"},
+	// A character both a control's glyph and a code past ASCII draw takes the latter.
+	{"section sign in 850", 850, "\xC2\xA7", "\xF5"},
 };
 
 // Every case comes out the same whether the source hands over one byte at a
@@ -86,7 +126,65 @@ TEST(TextDocument, ConvertsEveryCaseAcrossAnySplit)
 			for (size_t block : {1, 2, 5, 16384}) {
 				SCOPED_TRACE(std::string(c.name) + ", chunk " + std::to_string(chunk) + ", block " +
 					     std::to_string(block));
-				EXPECT_EQ(convert_all(c.text, chunk, block), c.expected);
+				EXPECT_EQ(convert_all(c.text, chunk, block, form_of(c.code_page)), c.expected);
+			}
+		}
+	}
+}
+
+std::string repeat(const std::string &piece, size_t times)
+{
+	std::string all;
+	for (size_t i = 0; i < times; i++)
+		all += piece;
+	return all;
+}
+
+struct wrap_case {
+	const char *name;
+	std::string text;
+	std::string wrapped;   // with wrap
+	std::string cut;       // without: the lines as they are
+};
+
+const std::string a79 = std::string(79, 'a'), a80 = std::string(80, 'a');
+
+const wrap_case wrap_cases[] = {
+	{"79 columns", a79 + "\n", a79 + "\r\n", a79 + "\r\n"},
+	{"80 columns", a80 + "\n", a80 + "\r\n", a80 + "\r\n"},
+	{"81 columns, one word", a80 + "b\n", a80 + "\r\nb\r\n", a80 + "b\r\n"},
+	{"81 columns at a blank", a79 + " b\n", a79 + " \r\nb\r\n", a79 + " b\r\n"},
+	{"a blank past the row is the break", a80 + " b\n", a80 + "\r\nb\r\n", a80 + " b\r\n"},
+	{"broken after the last blank", "one two " + std::string(75, 'x') + "\n",
+	 "one two \r\n" + std::string(75, 'x') + "\r\n", "one two " + std::string(75, 'x') + "\r\n"},
+	{"a word longer than the row", "hi " + std::string(170, 'w') + " end\n",
+	 "hi \r\n" + std::string(80, 'w') + "\r\n" + std::string(80, 'w') + "\r\n" +
+		 std::string(10, 'w') + " end\r\n",
+	 "hi " + std::string(170, 'w') + " end\r\n"},
+	{"5,000 columns", repeat("word ", 1000) + "\n", repeat(repeat("word ", 16) + "\r\n", 62) + repeat("word ", 8) + "\r\n",
+	 repeat("word ", 1000) + "\r\n"},
+	// A tab takes three cells: 26 tabs fill 78, the 27th would reach 81.
+	{"tabs count three cells", repeat("\t", 27) + "x\n", repeat("\t", 26) + "\r\nx\r\n", repeat("\t", 27) + "x\r\n"},
+	{"a tab after 78 columns", std::string(78, 'a') + "\tb\n", std::string(78, 'a') + "\r\nb\r\n",
+	 std::string(78, 'a') + "\tb\r\n"},
+	{"CR LF lines", a80 + "b\r\n" + a79 + "\r\n", a80 + "\r\nb\r\n" + a79 + "\r\n", a80 + "b\r\n" + a79 + "\r\n"},
+	{"a lone CR ends the row", a79 + "\r" + a79 + "\n", a79 + "\r" + a79 + "\r\n", a79 + "\r" + a79 + "\r\n"},
+	{"wide characters count one cell each", repeat("\xD0\xB4", 81), repeat("\xA4", 80) + "\r\n\xA4",
+	 repeat("\xA4", 81)},
+	{"the text ends inside a long row", a80 + "bc", a80 + "\r\nbc", a80 + "bc"},
+};
+
+// Long lines are broken at their last blank within 80 columns, or at 80, the
+// same however the text is split; without wrap they are kept whole.
+TEST(TextDocument, WrapsLongLinesAtTheLastBlankAcrossAnySplit)
+{
+	for (const wrap_case &c : wrap_cases) {
+		for (size_t chunk : {1, 7, 1 << 20}) {
+			for (size_t block : {1, 3, 16384}) {
+				SCOPED_TRACE(std::string(c.name) + ", chunk " + std::to_string(chunk) + ", block " +
+					     std::to_string(block));
+				EXPECT_EQ(convert_all(c.text, chunk, block, form_of(866)), c.wrapped);
+				EXPECT_EQ(convert_all(c.text, chunk, block, form_of(866, false)), c.cut);
 			}
 		}
 	}
@@ -103,13 +201,18 @@ TEST(TextDocument, LongTextKeepsEveryCharacterAtBufferEdges)
 	}
 	EXPECT_EQ(convert_all(text, 4093, 16384), expected);
 	EXPECT_EQ(convert_all(text, 1 << 20, 1000), expected);
+	// One line of 100,000 columns: a row wrapped at every 80th byte, whatever the buffers' edges.
+	std::string line(100000, 'z'), rows;
+	for (size_t at = 0; at < line.size(); at += 80)
+		rows += line.substr(at, 80) + (at + 80 < line.size() ? "\r\n" : "");
+	EXPECT_EQ(convert_all(line, 4093, 16384), rows);
 }
 
 // The bytes served before the source fails count; the failure shows at the next read.
 TEST(TextDocument, SourceFailureAfterTheBytesGiven)
 {
-	EXPECT_EQ(convert_all("ab\n", 1 << 20, 16384, true), "ab\r\n<fail>");
-	EXPECT_EQ(convert_all("", 1, 16, true), "<fail>");
+	EXPECT_EQ(convert_all("ab\n", 1 << 20, 16384, form_of(437), true), "ab\r\n<fail>");
+	EXPECT_EQ(convert_all("", 1, 16, form_of(437), true), "<fail>");
 }
 
 // Text in another character set, named as iconv names it.
@@ -117,12 +220,27 @@ TEST(TextDocument, OtherCharacterSet)
 {
 	chunked_source source = {"caf\xE9\n", 1 << 20, 0, false};
 	text_document document;
-	ASSERT_TRUE(text_document_open(document, "ISO-8859-1", read_chunk, &source));
+	text_form form = form_of(437);
+	form.charset = "ISO-8859-1";
+	ASSERT_TRUE(text_document_open(document, form, read_chunk, &source));
 	uint8_t buffer[16];
 	ssize_t count = text_document_read(document, buffer, sizeof buffer);
 	EXPECT_EQ(std::string((const char *)buffer, count > 0 ? (size_t)count : 0), "caf\x82\r\n");
 	text_document_close(document);
-	EXPECT_FALSE(text_document_open(document, "NO-SUCH-CHARSET", read_chunk, &source));
+	form.charset = "NO-SUCH-CHARSET";
+	EXPECT_FALSE(text_document_open(document, form, read_chunk, &source));
+	EXPECT_EQ(errno, EINVAL);
+}
+
+// The characters of a first block, as the choice of code page reads them.
+TEST(TextDocument, CharactersOfABlock)
+{
+	std::vector<uint32_t> characters;
+	ASSERT_TRUE(text_characters("UTF-8", (const uint8_t *)"a\xD0\x94\xFF" "b\xE2\x95", 7, 100, characters));
+	EXPECT_EQ(characters, (std::vector<uint32_t>{'a', 0x414, '?', 'b'}));
+	characters.clear();
+	ASSERT_TRUE(text_characters("UTF-8", (const uint8_t *)"abcdef", 6, 3, characters));
+	EXPECT_EQ(characters.size(), 3u);
 }
 
 }  // namespace

@@ -74,9 +74,9 @@ TEST(Title, NamesTheDocumentAndFollowsTheShareShownAndTheSpeed)
 	title_frontend screen;
 	ASSERT_EQ(reader_run(&screen, &keys, document), 0);
 	ASSERT_GE(screen.titles.size(), 3u);
-	EXPECT_EQ(screen.titles[0], std::string("notes.txt") + dash);
-	EXPECT_EQ(screen.titles[1], std::string("notes.txt (0%, 1 scan line a frame)") + dash);
-	EXPECT_EQ(screen.titles.back(), std::string("notes.txt (100%, 4 scan lines a frame)") + dash);
+	EXPECT_EQ(screen.titles[0], std::string("notes.txt (code page 437)") + dash);
+	EXPECT_EQ(screen.titles[1], std::string("notes.txt (0%, 1 scan line a frame, code page 437)") + dash);
+	EXPECT_EQ(screen.titles.back(), std::string("notes.txt (100%, 4 scan lines a frame, code page 437)") + dash);
 	// The share rises with the lines that come in, not with the blocks read:
 	// each row brings 61 of the 18,300 bytes, a third of one per cent.
 	std::vector<int> steps;
@@ -103,11 +103,12 @@ TEST(Title, ShowsAnEmptyFileWholeAndAPause)
 	title_frontend screen;
 	EXPECT_EQ(reader_run(&screen, &keys, document), 130);
 	ASSERT_GE(screen.titles.size(), 3u);
-	EXPECT_EQ(screen.titles[1], std::string("empty.txt (100%, 1 scan line a frame)") + dash);
-	EXPECT_EQ(screen.titles.back(), std::string("empty.txt (100%, 1 scan line a frame, paused)") + dash);
+	EXPECT_EQ(screen.titles[1], std::string("empty.txt (100%, 1 scan line a frame, code page 437)") + dash);
+	EXPECT_EQ(screen.titles.back(), std::string("empty.txt (100%, 1 scan line a frame, paused, code page 437)") + dash);
 }
 
-// Standard input has no size to take a share of: the title counts what has come.
+// Standard input has no size to take a share of: the title counts what has come,
+// and names the code page the PC holds.
 TEST(Title, CountsWhatAPipeHasGiven)
 {
 	int pipe_ends[2];
@@ -117,13 +118,15 @@ TEST(Title, CountsWhatAPipeHasGiven)
 	close(pipe_ends[1]);
 	served_document document;
 	document.input = pipe_ends[0];
+	// The code page is the PC's, whichever it holds.
+	document.form.code_page = 866;
 	typed_keys keys("");
 	title_frontend screen;
 	ASSERT_EQ(reader_run(&screen, &keys, document), 0);
 	ASSERT_GE(screen.titles.size(), 3u);
-	EXPECT_EQ(screen.titles[0], std::string("standard input") + dash);
-	EXPECT_EQ(screen.titles[1], std::string("standard input (16 KiB read, 1 scan line a frame)") + dash);
-	EXPECT_EQ(screen.titles.back(), std::string("standard input (17 KiB read, 1 scan line a frame)") + dash);
+	EXPECT_EQ(screen.titles[0], std::string("standard input (code page 866)") + dash);
+	EXPECT_EQ(screen.titles[1], std::string("standard input (16 KiB read, 1 scan line a frame, code page 866)") + dash);
+	EXPECT_EQ(screen.titles.back(), std::string("standard input (17 KiB read, 1 scan line a frame, code page 866)") + dash);
 }
 
-}  // namespace
+}   // namespace

@@ -50,9 +50,9 @@ TEST(Trace, TwoLineDocumentFromFirstLineToLast)
 {
 	run_result run = run_reader(std::string("abc\r\ndef\r\n", 10));
 	std::vector<std::string> head(run.trace.begin(), run.trace.begin() + 7);
-	EXPECT_EQ(head, (std::vector<std::string>{"0 open quorla.doc ok", "0 read 16384 10", "0 mode 03",
-						 "0 crtc 0a 2d", "0 crtc 08 01", "1 frame c2dd4a7ac5f95433",
-						 "1 crtc 08 02"}));
+	EXPECT_EQ(head,
+		  (std::vector<std::string>{"0 open quorla.doc ok", "0 read 16384 10", "0 mode 03", "0 crtc 0a 2d",
+					    "0 crtc 08 01", "1 frame c2dd4a7ac5f95433", "1 crtc 08 02"}));
 	ASSERT_GE(run.trace.size(), 4u);
 	std::vector<std::string> tail(run.trace.end() - 4, run.trace.end());
 	EXPECT_EQ(tail[0].compare(0, 10, "448 frame "), 0) << tail[0];

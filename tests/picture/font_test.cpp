@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "code_page.h"
 #include "cp437.h"
 #include "font.h"
 #include "scratch_dir.h"
@@ -148,6 +149,27 @@ TEST(Font, Psf2WithUtf8TableAndAReplacementGlyph)
 	for (int code = 1; code < 256; code++)
 		EXPECT_EQ(glyph_of(font, code), code == 0x7F ? 5 : code == 0x20 ? 256 : 256 + code) << "code " << code;
 	EXPECT_EQ(glyph_of(font, 0), -1);
+}
+
+// A font is mapped in the code page asked for; a character it lacks draws its replacement glyph.
+TEST(Font, MappedInAnotherCodePageWithAGlyphMissing)
+{
+	const uint32_t *cp866 = code_page_find(866)->unicode;
+	unicode_table table(300);
+	for (int code = 0; code < 256; code++)
+		table[code] = {cp866[code]};
+	table[0x84] = {};       // 866's D, U+0414, is not in the font
+	table[299] = {0xFFFD};
+	bytes file = psf2(300, table);
+	vga_font font;
+	char error[256];
+	ASSERT_TRUE(font_from_psf(file.data(), file.size(), font, error, sizeof error, cp866)) << error;
+	EXPECT_EQ(glyph_of(font, 0x80), 0x80);
+	EXPECT_EQ(glyph_of(font, 0x84), 299);
+	// In 437's order the same font draws what its table gives 437's characters.
+	ASSERT_TRUE(load(file, font));
+	EXPECT_EQ(glyph_of(font, 0x41), 0x41);
+	EXPECT_EQ(glyph_of(font, 0xC4), 0xC4) << "a box line is the same in both";
 }
 
 TEST(Font, BrokenFontsAreRefusedWithTheReason)

@@ -69,13 +69,12 @@ TEST(Picture, GlyphLinesFollowThePresetRowScan)
 {
 	struct scan_case {
 		uint8_t preset;
-		int y;            // scan line
-		int row, line;    // the row and glyph line it must show
+		int y;           // scan line
+		int row, line;   // the row and glyph line it must show
 	};
 	const scan_case cases[] = {
-		{0, 0, 0, 0}, {0, 15, 0, 15}, {0, 16, 1, 0}, {0, 399, 24, 15},
-		{5, 0, 0, 5}, {5, 10, 0, 15}, {5, 11, 1, 0}, {5, 399, 25, 4},
-		{3, 397, 25, 0}, {3, 399, 25, 2}, {15, 0, 0, 15}, {15, 1, 1, 0},
+		{0, 0, 0, 0},  {0, 15, 0, 15},  {0, 16, 1, 0},   {0, 399, 24, 15}, {5, 0, 0, 5},   {5, 10, 0, 15},
+		{5, 11, 1, 0}, {5, 399, 25, 4}, {3, 397, 25, 0}, {3, 399, 25, 2},  {15, 0, 0, 15}, {15, 1, 1, 0},
 	};
 	for (const scan_case &c : cases) {
 		SCOPED_TRACE(testing::Message() << "preset " << (int)c.preset << " scan line " << c.y);
@@ -133,7 +132,8 @@ TEST(Picture, AttributeColoursAndTheBlinkBit)
 		{0x5A, 16, 0x55FF55, 0xAA00AA},
 	};
 	for (const colour_case &c : cases) {
-		SCOPED_TRACE(testing::Message() << "attribute " << std::hex << (int)c.attribute << " frame " << std::dec << c.frame);
+		SCOPED_TRACE(testing::Message()
+			     << "attribute " << std::hex << (int)c.attribute << " frame " << std::dec << c.frame);
 		screen s;
 		s.vga.cells[80 * 2 + 3] = (uint16_t)(c.attribute << 8 | 0x41);
 		s.draw(c.frame);
@@ -163,14 +163,10 @@ TEST(Picture, CursorBetweenItsStartAndEndLinesBlinkingEveryEightFrames)
 		int first_y, last_y;   // the scan lines the cursor covers; first_y -1: none
 	};
 	const cursor_case cases[] = {
-		{0x0D, 0x0E, 81, 0, 0, 16 + 13, 16 + 14},
-		{0x0D, 0x0E, 81, 0, 7, 16 + 13, 16 + 14},
-		{0x0D, 0x0E, 81, 0, 8, -1, -1},
-		{0x0D, 0x0E, 81, 0, 16, 16 + 13, 16 + 14},
-		{0x2D, 0x0E, 81, 0, 0, -1, -1},
-		{0x00, 0x0F, 81, 0, 0, 16, 31},
-		{0x0E, 0x0D, 81, 0, 0, -1, -1},
-		{0x0D, 0x0E, 81, 4, 0, 16 + 9, 16 + 10},
+		{0x0D, 0x0E, 81, 0, 0, 16 + 13, 16 + 14}, {0x0D, 0x0E, 81, 0, 7, 16 + 13, 16 + 14},
+		{0x0D, 0x0E, 81, 0, 8, -1, -1},           {0x0D, 0x0E, 81, 0, 16, 16 + 13, 16 + 14},
+		{0x2D, 0x0E, 81, 0, 0, -1, -1},           {0x00, 0x0F, 81, 0, 0, 16, 31},
+		{0x0E, 0x0D, 81, 0, 0, -1, -1},           {0x0D, 0x0E, 81, 4, 0, 16 + 9, 16 + 10},
 		{0x00, 0x01, 2001, 2, 0, 398, 399},
 	};
 	for (const cursor_case &c : cases) {
@@ -241,7 +237,6 @@ TEST(Picture, TallPictureHoldsThePictureOfEveryPresetRowScan)
 	EXPECT_EQ(pictures.size(), 4u);
 }
 
-
 TEST(Picture, KeptTallPictureRedrawsWhatChangedAndOnlyTheNewRowsAtARoll)
 {
 	// Each step changes the adapter, then the kept picture must equal a fresh drawing.
@@ -253,17 +248,23 @@ TEST(Picture, KeptTallPictureRedrawsWhatChangedAndOnlyTheNewRowsAtARoll)
 	const step steps[] = {
 		{"first", [](vga_adapter &, uint64_t &) {}, PICTURE_OTHER},
 		{"nothing", [](vga_adapter &, uint64_t &frame) { frame++; }, PICTURE_SAME},
-		{"preset row scan only", [](vga_adapter &vga, uint64_t &) { vga.crtc[CRTC_PRESET_ROW_SCAN] = 5; }, PICTURE_SAME},
-		{"a row move and a new line", [](vga_adapter &vga, uint64_t &) {
+		{"preset row scan only", [](vga_adapter &vga, uint64_t &) { vga.crtc[CRTC_PRESET_ROW_SCAN] = 5; },
+		 PICTURE_SAME},
+		{"a row move and a new line",
+		 [](vga_adapter &vga, uint64_t &) {
 			 memmove(vga.cells, vga.cells + 80, 26 * 80 * sizeof vga.cells[0]);
 			 for (int i = 0; i < 80; i++)
 				 vga.cells[25 * 80 + i] = (uint16_t)(0x5A00 + 'a' + i % 26);
-		 }, PICTURE_ROLLED},
-		{"a cell in the middle", [](vga_adapter &vga, uint64_t &) { vga.cells[10 * 80 + 7] = 0x1F41; }, PICTURE_OTHER},
-		{"a row move with the cursor shown", [](vga_adapter &vga, uint64_t &) {
+		 },
+		 PICTURE_ROLLED},
+		{"a cell in the middle", [](vga_adapter &vga, uint64_t &) { vga.cells[10 * 80 + 7] = 0x1F41; },
+		 PICTURE_OTHER},
+		{"a row move with the cursor shown",
+		 [](vga_adapter &vga, uint64_t &) {
 			 vga.crtc[CRTC_CURSOR_START] = 0x0D;
 			 memmove(vga.cells, vga.cells + 80, 26 * 80 * sizeof vga.cells[0]);
-		 }, PICTURE_OTHER},
+		 },
+		 PICTURE_OTHER},
 		{"the cursor's blink phase", [](vga_adapter &, uint64_t &frame) { frame += 8; }, PICTURE_OTHER},
 	};
 	screen s;

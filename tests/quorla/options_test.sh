@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The command line of the real quorla: its options and their errors as one
 # table, the document named in another directory or missing, --text on a
-# UTF-8 file, and the document from a pipe with the keys from the terminal.
-# Usage: options_test.sh QUORLA MANUAL-PAGE table|text|pipe_in_tmux
+# UTF-8 file, text told from bytes, streams as FILE, --export, and the
+# document from a pipe with the keys from the terminal.
+# Usage: options_test.sh QUORLA MANUAL-PAGE table|text|sniff|streams|export|edges|pipe_in_tmux
 set -euo pipefail
 quorla=$(realpath "$1")
 manual=$(realpath "$2")
@@ -33,8 +34,15 @@ help                    | empty | 0      | ^Usage: quorla \[OPTION\]\.\.\. \[FIL
 help_short              | empty | 0      | ^Usage: quorla                        | ^$                                                             | -h
 version                 | empty | 0      | ^quorla [0-9]+\.[0-9]+                | ^$                                                             | --version
 version_short           | empty | 0      | ^quorla [0-9]+\.[0-9]+                | ^$                                                             | -V
-unknown_long            | empty | 1      | ^$                                    | ^quorla: .*--bogus.*--help                                     | --bogus
-unknown_short           | empty | 1      | ^$                                    | ^quorla: .*-x.*--help                                          | -x
+unknown_long            | empty | 1      | ^$                                    | ^quorla: unknown option --bogus; .*--help                      | --bogus
+unknown_with_value      | empty | 1      | ^$                                    | ^quorla: unknown option --bogus=1; .*--help                    | --bogus=1
+ambiguous               | empty | 1      | ^$                                    | ^quorla: option --rec=x\.gif is ambiguous: it could be --record, --record-scale or --record-aspect; | --rec=x.gif
+abbreviated             | empty | 0      | ^$                                    | ^$                                                             | --disp=none --trace=t4 ../other/notes.doc
+codepage_unknown        | empty | 1      | ^$                                    | ^quorla: --codepage must be auto or one of 437, 737, .*, not 999; | --codepage=999
+text_and_raw            | empty | 1      | ^$                                    | ^quorla: --text and --raw cannot go together                   | -t -r ../other/notes.doc
+export_and_record       | empty | 1      | ^$                                    | ^quorla: --export .*--record                                   | --export=x --record=y.gif ../other/notes.doc
+unknown_short           | empty | 1      | ^$                                    | ^quorla: unknown option -x; .*--help                           | -x
+unknown_in_a_cluster    | empty | 1      | ^$                                    | ^quorla: unknown option -x; .*--help                           | --display=none -tx
 display_without_value   | empty | 1      | ^$                                    | ^quorla: .*--display.*--help                                   | --display
 trace_without_value     | empty | 1      | ^$                                    | ^quorla: .*--trace.*--help                                     | --trace
 font_without_value      | empty | 1      | ^$                                    | ^quorla: .*--font.*--help                                      | --font
@@ -78,11 +86,17 @@ run_table() {
 	(cd empty && PC_DISPLAY=none PC_TRACE=t3 "$quorla" ../other/notes.doc </dev/null) || got=$?
 	[ "$got" = 0 ] && [ "$(tail -1 empty/t3)" = "448 exit 0" ] || fail "PC_DISPLAY and PC_TRACE alone: $got"
 
-	# Every long option of --help has its place in the manual page.
+	# Every long option of --help has its place in the manual page, and every option the manual lists is in --help.
 	"$quorla" --help >"$work/help"
-	for option in $(grep -Eo -- '--[a-z]+' "$work/help" | sort -u); do
+	for option in $(grep -Eo -- '--[a-z][a-z-]*' "$work/help" | sort -u); do
 		grep -qF -- "${option//-/\\-}" "$manual" || fail "the manual page lacks $option"
 	done
+	for option in $(sed -n '/^\.SH OPTIONS/,/^\.SH /p' "$manual" | grep -A1 '^\.TP' | grep -Eo '\\-\\-[a-z\\-]+[a-z]' | sed 's/\\//g' | sort -u); do
+		grep -qF -- "$option" "$work/help" || fail "--help lacks $option, which the manual lists"
+	done
+	# --help names the window's keys and the code pages.
+	grep -q 'Alt+Enter' "$work/help" || fail "--help does not name Alt+Enter"
+	grep -q '866 (Russian)' "$work/help" || fail "--help does not list the code pages"
 }
 
 # A UTF-8 file with LF ends rolls as its code page 437 form with CR LF ends
@@ -103,8 +117,155 @@ run_text() {
 	# -t is --text; without it the bytes go as stored.
 	"$quorla" --display=none --trace=short.trace -t text.txt </dev/null
 	cmp -s short.trace text.doc.trace || fail "-t is not --text"
-	"$quorla" --display=none --trace=raw.trace text.txt </dev/null
-	grep -qx "0 read 16384 $(stat -c %s text.txt)" raw.trace || fail "without --text: $(sed -n 2p raw.trace)"
+	"$quorla" --display=none --trace=raw.trace -r text.txt </dev/null
+	grep -qx "0 read 16384 $(stat -c %s text.txt)" raw.trace || fail "--raw: $(sed -n 2p raw.trace)"
+	"$quorla" --display=none --trace=raw_long.trace --raw text.txt </dev/null
+	cmp -s raw.trace raw_long.trace || fail "-r is not --raw"
+}
+
+# Which first blocks are read as text and which as bytes: a line longer than
+# the row tells them apart, since only text wraps.
+run_sniff() {
+	local long
+	long=$(printf '%090d' 0)
+	#  name              | bytes (printf)                    | read as
+	local table="
+utf8_lf             | ${long}\\n                        | text
+utf8_accents_crlf   | caf\\xc3\\xa9 ${long}\\r\\n     | text
+ascii_crlf          | ${long}\\r\\nsecond\\r\\n       | bytes
+box_lines_crlf      | \\xc9\\xcd\\xbb ${long}\\r\\n  | bytes
+binary              | \\x00\\x01\\x02 ${long}\\n     | bytes
+invalid_utf8_lf     | \\xff ${long}\\n                 | bytes
+empty               |                                      | bytes
+"
+	local name bytes expected
+	while IFS='|' read -r name bytes expected; do
+		name=$(echo $name)
+		[ -n "$name" ] || continue
+		bytes=$(echo $bytes); expected=$(echo $expected)
+		printf "$bytes" > "$name.in"
+		"$quorla" --export="$name.found" "$name.in" || fail "$name: --export failed"
+		"$quorla" --export="$name.text" -t "$name.in"
+		"$quorla" --export="$name.bytes" -r "$name.in"
+		cmp -s "$name.found" "$name.$expected" || fail "$name: not read as $expected"
+		# Standard input is told the same way.
+		"$quorla" --export="$name.stdin" - < "$name.in"
+		cmp -s "$name.stdin" "$name.$expected" || fail "$name from standard input: not read as $expected"
+	done <<<"$table"
+	# quorla.doc found here is its bytes, and its trace is that of the file named with --raw.
+	mkdir here && cp utf8_lf.in here/quorla.doc
+	(cd here && "$quorla" --display=none --trace=found.trace </dev/null && "$quorla" --display=none --trace=raw.trace -r quorla.doc </dev/null)
+	cmp -s here/found.trace here/raw.trace || fail "quorla.doc found here is not taken as its bytes"
+	grep -qx "0 read 16384 $(stat -c %s here/quorla.doc)" here/found.trace || fail "quorla.doc found: $(sed -n 2p here/found.trace)"
+}
+
+# A named pipe and a process substitution stream as standard input does; a FIFO
+# that is quorla.doc here, with no FILE, is still no document.
+run_streams() {
+	printf 'one\ntwo\n' > lines.txt
+	"$quorla" --display=none --trace=file.trace lines.txt </dev/null
+	local status=0
+	timeout 20 "$quorla" --display=none --trace=substituted.trace <(printf 'one\ntwo\n') </dev/null || status=$?
+	[ "$status" = 0 ] || fail "<(printf ...): status $status"
+	mkfifo fifo
+	(printf 'one\ntwo\n' > fifo &)
+	status=0
+	timeout 20 "$quorla" --display=none --trace=fifo.trace fifo </dev/null || status=$?
+	[ "$status" = 0 ] || fail "a FIFO: status $status"
+	# The same reads and frames as the file itself (a stream has no size, which the trace does not show).
+	cmp -s file.trace substituted.trace || fail "<(printf ...) rolls otherwise than the file: $(diff file.trace substituted.trace | head -3)"
+	cmp -s file.trace fifo.trace || fail "a FIFO rolls otherwise than the file: $(diff file.trace fifo.trace | head -3)"
+	# --export from a substitution, as the reader gets it.
+	timeout 20 "$quorla" --export=out.doc <(printf 'one\ntwo\n') || fail "--export from <(printf ...) failed"
+	[ "$(od -An -c out.doc | tr -d ' \n')" = 'one\r\ntwo\r\n' ] || fail "--export from <(printf ...): $(od -c out.doc)"
+	# A FIFO no one writes to waits for its writer, as any reader of one does; Ctrl-C ends the wait with 130.
+	mkfifo silent
+	"$quorla" --display=none silent </dev/null 2>"$work/err" &
+	local waiting=$! deadline=$((SECONDS + 20))
+	# A background job starts with SIGINT ignored: the break comes once quorla catches it, then waits.
+	until (( 0x$(sed -n 's/^SigCgt:\t*//p' /proc/"$waiting"/status 2>/dev/null || echo 0) & 2 )) ||
+		[ "$SECONDS" -ge "$deadline" ]; do sleep 0.05; done
+	sleep 0.2
+	kill -INT "$waiting"
+	status=0
+	wait "$waiting" || status=$?
+	[ "$status" = 130 ] || fail "Ctrl-C while a FIFO waits for its writer: status $status, $(cat "$work/err")"
+	mkdir fifo_here && mkfifo fifo_here/quorla.doc
+	status=0
+	(cd fifo_here && timeout 20 "$quorla" --display=none </dev/null 2>"$work/err") || status=$?
+	[ "$status" = 255 ] && [ ! -s "$work/err" ] || fail "a FIFO as quorla.doc here: status $status, $(cat "$work/err")"
+}
+
+# --export writes what the reader reads: rolling the export as bytes gives the trace of rolling the text.
+run_export() {
+	{
+		printf '\xd0\x9f\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82, \xd0\xbc\xd0\xb8\xd1\x80!\n'
+		for i in $(seq 1 30); do printf '\xd1\x81\xd0\xbb\xd0\xbe\xd0\xb2\xd0\xbe%d ' "$i"; done
+		printf '\n\ttab\r\nend'
+	} > ru.txt
+	"$quorla" --export=ru.doc ru.txt || fail "--export: status $?"
+	[ "$(head -c 14 ru.doc | od -An -tx1 | tr -d ' \n')" = '8fe0a8a2a5e22c20aca8e0210d0a' ] || fail "--export: $(head -c 14 ru.doc | od -An -tx1)"
+	"$quorla" --display=none --trace=text.trace ru.txt </dev/null
+	"$quorla" --display=none --trace=doc.trace --codepage=866 -r ru.doc </dev/null
+	cmp -s text.trace doc.trace || fail "the export rolls otherwise than the text: $(diff text.trace doc.trace | head -3)"
+	# Wrapped unless --no-wrap: a line of 90 columns is two rows, or one cut by the reader.
+	printf '%090d\n' 0 > wide.txt
+	"$quorla" --export=wrapped.doc wide.txt
+	"$quorla" --export=whole.doc --no-wrap wide.txt
+	cmp -s wrapped.doc <(printf '%080d\r\n%010d\r\n' 0 0) || fail "a line of 90 columns is not wrapped at 80"
+	cmp -s whole.doc <(printf '%090d\r\n' 0) || fail "--no-wrap: $(od -c whole.doc | head -2)"
+	# Through a pipe it is written straight; through a symbolic link, into the file it names.
+	"$quorla" --export=/dev/stdout ru.txt | cmp -s - ru.doc || fail "--export=/dev/stdout differs"
+	: > linked.doc && ln -s linked.doc link.doc
+	"$quorla" --export=link.doc ru.txt
+	[ -L link.doc ] && cmp -s linked.doc ru.doc || fail "--export through a symbolic link"
+	# Over an existing file, never half written; where it cannot be written, a message, status 1 and no file left.
+	printf 'old\r\n' > kept.doc
+	local status=0
+	"$quorla" --export=kept.doc missing.txt 2>"$work/err" || status=$?
+	[ "$status" = 255 ] && [ "$(cat kept.doc)" = "$(printf 'old\r')" ] || fail "--export of a missing file: $status, $(cat "$work/err")"
+	status=0
+	"$quorla" --export=no/such/dir/x.doc ru.txt 2>"$work/err" || status=$?
+	[ "$status" = 1 ] && grep -q '^quorla: cannot write no/such/dir/x.doc: No such file or directory$' "$work/err" ||
+		fail "--export to no such directory: $status, $(cat "$work/err")"
+	mkdir locked && chmod 555 locked
+	status=0
+	"$quorla" --export=locked/x.doc ru.txt 2>"$work/err" || status=$?
+	if [ "$(id -u)" != 0 ]; then
+		[ "$status" = 1 ] && [ -z "$(ls -A locked)" ] || fail "--export into a locked directory: $status, $(ls -A locked)"
+	fi
+	status=0
+	"$quorla" --export=/dev/full ru.txt 2>"$work/err" || status=$?
+	[ "$status" = 1 ] && grep -q "^quorla: cannot write /dev/full: " "$work/err" || fail "--export=/dev/full: $status, $(cat "$work/err")"
+	[ -z "$(ls -A . | grep '^\.')" ] || fail "--export left $(ls -A . | grep '^\.')"
+}
+
+# Edges of the command line: output that cannot be written, a FIFO as the
+# font, too few descriptors, and names shown quoted.
+run_edges() {
+	local status=0
+	"$quorla" --help >/dev/full 2>"$work/err" || status=$?
+	[ "$status" = 1 ] && grep -qx 'quorla: write error: No space left on device' "$work/err" || fail "--help >/dev/full: $status, $(cat "$work/err")"
+	printf 'a\r\n' > doc
+	mkfifo font.fifo
+	status=0
+	timeout 20 "$quorla" --record=r.gif --font=font.fifo doc </dev/null 2>"$work/err" || status=$?
+	[ "$status" = 1 ] && grep -q 'font.fifo: not a regular file' "$work/err" || fail "a FIFO as --font: $status, $(cat "$work/err")"
+	status=0
+	# Only 0 to 2 are open when it starts: 4 descriptors leave it one. (A sanitizer's own checks of
+	# memory take descriptors too, and fail without them: a sanitized build is not run so short.)
+	if ! ldd "$quorla" | grep -qE 'lib(a|ub)san'; then
+		(for fd in $(ls /proc/$BASHPID/fd); do [ "$fd" -gt 2 ] && eval "exec $fd>&-"; done
+		 exec prlimit --nofile=4 "$quorla" --display=none -t doc) </dev/null 2>"$work/err" || status=$?
+		[ "$status" = 0 ] || grep -q 'Too many open files' "$work/err" || fail "too few descriptors: $status, $(cat "$work/err")"
+	fi
+	status=0
+	"$quorla" --display=none $'bad\e]0;name' </dev/null 2>"$work/err" || status=$?
+	[ "$status" = 255 ] && ! grep -q $'\e' "$work/err" && grep -qF "'bad'\$'\\033'']0;name'" "$work/err" ||
+		fail "a name with an escape: $status, $(od -c "$work/err" | head -3)"
+	status=0
+	"$quorla" $'--bogus\e]0;x' </dev/null 2>"$work/err" || status=$?
+	[ "$status" = 1 ] && ! grep -q $'\e' "$work/err" || fail "an option with an escape: $(od -c "$work/err" | head -3)"
 }
 
 # The document from a pipe, its keys typed into the terminal quorla runs in.
@@ -138,6 +299,10 @@ SCRIPT
 case $part in
 table) run_table ;;
 text) run_text ;;
+sniff) run_sniff ;;
+streams) run_streams ;;
+export) run_export ;;
+edges) run_edges ;;
 pipe_in_tmux) run_pipe_in_tmux ;;
 *) echo "no part $part" >&2; exit 2 ;;
 esac

@@ -37,6 +37,32 @@ for file in usr/bin/quorla usr/share/man/man1/quorla.1.gz usr/share/quorla/QUORL
 	[ -s "$root/$file" ] || fail "the package lacks $file"
 done
 desktop-file-validate "$root/usr/share/applications/quorla.desktop" || fail "desktop entry"
+entry=$root/usr/share/applications/quorla.desktop
+grep -q '^Exec=quorla --text %f$' "$entry" || fail "the desktop entry opens no file as text: $(grep ^Exec "$entry")"
+! grep -q '^NoDisplay=true' "$entry" || fail "the desktop entry is hidden from \"Open with\" lists"
+
+# Installing the package never makes quorla the default for a type: the
+# default for text/plain is the one it was, asked as the desktop asks, in a
+# scratch home and data directory where another program takes text/plain
+# and sorts after quorla, as vim.desktop does; the package's entry goes in
+# beside it and the MIME cache is made again, as dpkg's trigger does.
+desktop=$work/desktop
+mkdir -p "$desktop/home" "$desktop/share/applications"
+printf '[Desktop Entry]\nType=Application\nName=Editor\nExec=true %%f\nMimeType=text/plain;text/x-c;\n' \
+	>"$desktop/share/applications/vim.desktop"
+default_for() {
+	env -i PATH="$PATH" HOME="$desktop/home" XDG_DATA_DIRS="$desktop/share" XDG_CONFIG_DIRS="$desktop/config" \
+		xdg-mime query default "$1"
+}
+update-desktop-database "$desktop/share/applications"
+[ "$(default_for text/plain)" = vim.desktop ] || fail "before installing, text/plain opens with $(default_for text/plain)"
+cp "$entry" "$desktop/share/applications/"
+update-desktop-database "$desktop/share/applications"
+for type in text/plain text/x-c; do
+	[ "$(default_for $type)" = vim.desktop ] || fail "after installing, $type opens with $(default_for $type)"
+done
+! grep -q quorla "$desktop/share/applications/mimeinfo.cache" ||
+	fail "the MIME cache names quorla: $(grep quorla "$desktop/share/applications/mimeinfo.cache")"
 [ "$(file -b --mime-type "$root/usr/share/icons/hicolor/128x128/apps/quorla.png")" = image/png ] || fail "icon is no PNG"
 
 # The installed program: its version, then a headless roll of the installed

@@ -28,7 +28,8 @@ const composer_case composer_cases[] = {
 	{"EmptyLine", "\r\nz\r\n", {text_row(""), text_row("z")}},
 	{"EightyColumnsNoBlackout", std::string(80, 'q') + "\r\n", {text_row(std::string(80, 'q'))}},
 	{"SeventyNineColumnsBlackOutTheLast", std::string(79, 'q') + "\r\n", {text_row(std::string(79, 'q'))}},
-	{"HundredColumnsCutAtEighty", std::string(100, 'q') + "\r\nnext\r\n",
+	{"HundredColumnsCutAtEighty",
+	 std::string(100, 'q') + "\r\nnext\r\n",
 	 {text_row(std::string(80, 'q')), text_row("next")}},
 	{"LoneCrEndsLineCrCrGivesEmptyLine", "a\r\rb", {text_row("a"), text_row(""), text_row("b")}},
 	{"LoneLfIsAGlyph", "a\nb\r", {row_of({0x5A61, 0x5A0A, 0x5A62})}},
@@ -37,16 +38,20 @@ const composer_case composer_cases[] = {
 	{"LastLineWithoutCr", "a\r\nend", {text_row("a"), text_row("end")}},
 	{"EndsAtControlZ", "a\r\n\x1a", {text_row("a"), row_of({0x5A1A})}},
 	{"EmptyDocument", "", {text_row("")}},
-	{"ExactlyOneBlockEndingCrLf", std::string(BLOCK_SIZE - 2, 'y') + "\r\n",
-	 {text_row(std::string(80, 'y'))}},
-	{"CrEndsOneBlockLfStartsTheNext", std::string(BLOCK_SIZE - 1, 'y') + "\r\nz\r\n",
+	{"ExactlyOneBlockEndingCrLf", std::string(BLOCK_SIZE - 2, 'y') + "\r\n", {text_row(std::string(80, 'y'))}},
+	{"CrEndsOneBlockLfStartsTheNext",
+	 std::string(BLOCK_SIZE - 1, 'y') + "\r\nz\r\n",
 	 {text_row(std::string(80, 'y')), text_row("z")}},
-	{"TabEndsABlock", "ab" + std::string(BLOCK_SIZE - 3, 'c') + "\tz\r\n" ,
-	 {text_row("ab" + std::string(78, 'c'))}},
-	{"LineAcrossThreeBlocks", "s" + block + block + "\r\nt\r\n", {text_row("s" + std::string(79, 'x')), text_row("t")}},
+	{"TabEndsABlock", "ab" + std::string(BLOCK_SIZE - 3, 'c') + "\tz\r\n", {text_row("ab" + std::string(78, 'c'))}},
+	{"LineAcrossThreeBlocks",
+	 "s" + block + block + "\r\nt\r\n",
+	 {text_row("s" + std::string(79, 'x')), text_row("t")}},
 };
 
-void PrintTo(const composer_case &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const composer_case &c, std::ostream *os)
+{
+	*os << c.name;
+}
 
 class ComposerCases : public ::testing::TestWithParam<composer_case> {};
 
@@ -71,8 +76,7 @@ TEST(Composer, TabAtColumn78IsCutAtTheRowButWrittenIntoTheReserveRow)
 	ASSERT_EQ(lines.size(), 1u);
 	EXPECT_EQ(lines[0].row, text_row(std::string(78, 'w')));
 	// The tab runs on into row 26 and the v after it lands at column 81.
-	EXPECT_EQ(cells(pc.vga, INCOMING_ROW_CELL + 78, 5),
-		  (std::vector<uint16_t>{0, 0, 0, 0x5A76, 0x0720}));
+	EXPECT_EQ(cells(pc.vga, INCOMING_ROW_CELL + 78, 5), (std::vector<uint16_t>{0, 0, 0, 0x5A76, 0x0720}));
 }
 
 TEST(Composer, LineLongerThanDisplayMemoryIsDroppedPastItsEndAndNeverWraps)

@@ -40,7 +40,10 @@ const cycle_case cycle_cases[] = {
 	{"SeveralBlocks", std::string(40000, 'z') + "\r\n" + std::string(5, '\r'), 32},
 };
 
-void PrintTo(const cycle_case &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const cycle_case &c, std::ostream *os)
+{
+	*os << c.name;
+}
 
 class CycleCounts : public ::testing::TestWithParam<cycle_case> {};
 
@@ -71,8 +74,8 @@ TEST(ScrollLoop, StartUpReadsTheFirstBlockBeforeTouchingTheScreen)
 {
 	run_result run = run_reader("x\r\n");
 	std::vector<std::string> head(run.trace.begin(), run.trace.begin() + 6);
-	EXPECT_EQ(head, (std::vector<std::string>{"0 open quorla.doc ok", "0 read 16384 3", "0 mode 03",
-						 "0 crtc 0a 2d", "0 crtc 08 01", "1 frame c2dd4a7ac5f95433"}));
+	EXPECT_EQ(head, (std::vector<std::string>{"0 open quorla.doc ok", "0 read 16384 3", "0 mode 03", "0 crtc 0a 2d",
+						  "0 crtc 08 01", "1 frame c2dd4a7ac5f95433"}));
 }
 
 TEST(ScrollLoop, OneLineClimbsFromTheBottomAndLeavesAtTheTop)

@@ -16,7 +16,10 @@
 namespace {
 
 // Hundredths of a second, rounded, from the start of the run to the start of VGA frame n.
-long vga_hundredths(uint64_t n) { return lround((double)n * 100.0 / 70.086); }
+long vga_hundredths(uint64_t n)
+{
+	return lround((double)n * 100.0 / 70.086);
+}
 
 struct gif_frame {
 	std::vector<uint8_t> rgb;   // the whole screen once this frame is up
@@ -78,7 +81,10 @@ struct gif_case {
 };
 
 // The case's name stands for it in the test's name and its reports.
-std::ostream &operator<<(std::ostream &out, const gif_case &c) { return out << c.name; }
+std::ostream &operator<<(std::ostream &out, const gif_case &c)
+{
+	return out << c.name;
+}
 
 class RecordGif : public ::testing::TestWithParam<gif_case> {};
 

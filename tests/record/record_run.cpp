@@ -86,4 +86,7 @@ record_dir::record_dir()
 	path = mkdtemp(name);
 }
 
-record_dir::~record_dir() { std::filesystem::remove_all(path); }
+record_dir::~record_dir()
+{
+	std::filesystem::remove_all(path);
+}

@@ -20,9 +20,9 @@ struct shown_frame {
 
 struct recorded_run {
 	int status;
-	bool written;                       // the writer took every frame and finished the file
+	bool written;   // the writer took every frame and finished the file
 	std::string error;
-	std::vector<shown_frame> frames;    // every retrace of the run, in order
+	std::vector<shown_frame> frames;   // every retrace of the run, in order
 };
 
 // The system's console font, as the recordings draw with it.

@@ -17,7 +17,8 @@ TEST(RecordSize, FourThreeShowsTheLinesTheWindowShows)
 		ASSERT_EQ(size.width, 720 * scale);
 		ASSERT_EQ(size.height, 540 * scale);
 		// A window of exactly that size is all picture, no bars.
-		SDL_Surface *surface = SDL_CreateRGBSurfaceWithFormat(0, size.width, size.height, 32, SDL_PIXELFORMAT_RGB888);
+		SDL_Surface *surface =
+			SDL_CreateRGBSurfaceWithFormat(0, size.width, size.height, 32, SDL_PIXELFORMAT_RGB888);
 		ASSERT_NE(surface, nullptr);
 		surface_view view;
 		ASSERT_TRUE(view_attach(view, surface));
@@ -38,7 +39,8 @@ TEST(RecordSize, SquareDotsGrowWhole)
 	record_grow(size, picture.data(), frame.data());
 	for (int y = 0; y < size.height; y += 59) {
 		for (int x = 0; x < size.width; x += 13)
-			ASSERT_EQ(frame[(size_t)y * size.width + x], picture[(size_t)(y / 3) * PICTURE_WIDTH + x / 3]) << x << "," << y;
+			ASSERT_EQ(frame[(size_t)y * size.width + x], picture[(size_t)(y / 3) * PICTURE_WIDTH + x / 3])
+				<< x << "," << y;
 	}
 }
 
@@ -49,10 +51,10 @@ TEST(RecordFormat, TheNameEndsInTheFormat)
 		bool known;
 		record_format format;
 	} cases[] = {
-		{"roll.gif", true, RECORD_GIF},        {"out/ROLL.MP4", true, RECORD_MP4},
-		{"a.b/roll.webm", true, RECORD_WEBM},  {"roll.gif.part", false, RECORD_GIF},
-		{"roll", false, RECORD_GIF},           {".gif", false, RECORD_GIF},
-		{"dir.gif/roll", false, RECORD_GIF},   {"roll.avi", false, RECORD_GIF},
+		{"roll.gif", true, RECORD_GIF},       {"out/ROLL.MP4", true, RECORD_MP4},
+		{"a.b/roll.webm", true, RECORD_WEBM}, {"roll.gif.part", false, RECORD_GIF},
+		{"roll", false, RECORD_GIF},          {".gif", false, RECORD_GIF},
+		{"dir.gif/roll", false, RECORD_GIF},  {"roll.avi", false, RECORD_GIF},
 	};
 	for (const auto &c : cases) {
 		SCOPED_TRACE(c.name);

@@ -64,7 +64,8 @@ video read_video(const std::string &path)
 			got.format = (AVPixelFormat)frame->format;
 			got.width = frame->width, got.height = frame->height;
 			convert = sws_getCachedContext(convert, frame->width, frame->height, got.format, frame->width,
-						       frame->height, AV_PIX_FMT_RGB24, SWS_POINT, nullptr, nullptr, nullptr);
+						       frame->height, AV_PIX_FMT_RGB24, SWS_POINT, nullptr, nullptr,
+						       nullptr);
 			// Back to RGB as the stream is tagged.
 			const int *coefficients = sws_getCoefficients(
 				frame->colorspace == AVCOL_SPC_BT709 ? SWS_CS_ITU709 : SWS_CS_ITU601);
@@ -75,8 +76,8 @@ video read_video(const std::string &path)
 			int strides[1] = {frame->width * 3};
 			sws_scale(convert, frame->data, frame->linesize, 0, frame->height, planes, strides);
 			got.frames.push_back(std::move(rgb));
-			got.times.push_back(av_rescale_q(frame->best_effort_timestamp, stream->time_base,
-							 AVRational{1, 70086}));
+			got.times.push_back(
+				av_rescale_q(frame->best_effort_timestamp, stream->time_base, AVRational{1, 70086}));
 		}
 	};
 	while (av_read_frame(input, packet) >= 0) {
@@ -107,7 +108,10 @@ struct video_case {
 };
 
 // The case's name stands for it in the test's name and its reports.
-std::ostream &operator<<(std::ostream &out, const video_case &c) { return out << c.name; }
+std::ostream &operator<<(std::ostream &out, const video_case &c)
+{
+	return out << c.name;
+}
 
 class RecordVideo : public ::testing::TestWithParam<video_case> {};
 
@@ -146,7 +150,8 @@ INSTANTIATE_TEST_SUITE_P(Formats, RecordVideo,
 			 ::testing::Values(video_case{"Mp4", RECORD_MP4, AV_CODEC_ID_H264, 2, false, "++", 40},
 					   video_case{"WebM", RECORD_WEBM, AV_CODEC_ID_VP9, 2, false, "++", 40},
 					   video_case{"Mp4Scale4", RECORD_MP4, AV_CODEC_ID_H264, 4, false, "++++", 40},
-					   video_case{"Mp4OneDotADot", RECORD_MP4, AV_CODEC_ID_H264, 1, false, "+++", 32},
+					   video_case{"Mp4OneDotADot", RECORD_MP4, AV_CODEC_ID_H264, 1, false, "+++",
+						      32},
 					   video_case{"WebMAspect", RECORD_WEBM, AV_CODEC_ID_VP9, 1, true, "+++", 32}),
 			 [](const auto &info) { return std::string(info.param.name); });
 

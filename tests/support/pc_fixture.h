@@ -14,15 +14,14 @@
 
 struct run_result {
 	int status;
-	std::vector<std::string> trace;   // the trace lines, without their line ends
-	vga_adapter vga;                  // the adapter as the run left it
-	std::vector<uint64_t> key_points; // the frame of each key point, one a row cycle
+	std::vector<std::string> trace;               // the trace lines, without their line ends
+	vga_adapter vga;                              // the adapter as the run left it
+	std::vector<uint64_t> key_points;             // the frame of each key point, one a row cycle
 	std::vector<std::vector<uint16_t>> screens;   // rows 0 to 25 at each key point
 };
 
 // Runs the reader once on document (no file at all when absent is true) with these keys.
-run_result run_reader(const std::string &document, const std::vector<timed_key> &keys = {},
-		      bool absent = false);
+run_result run_reader(const std::string &document, const std::vector<timed_key> &keys = {}, bool absent = false);
 
 struct composed_line {
 	std::vector<uint16_t> row;   // row 25 after the call

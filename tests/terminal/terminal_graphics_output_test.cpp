@@ -160,7 +160,8 @@ struct kitty_model {
 					EXPECT_EQ(commands.at(i + 1).keys.size(), 1u) << "a later chunk has only m";
 				}
 				int id = number(c, "i"), height = number(c, "v");
-				std::vector<uint8_t> dots = inflate(base64_decode(text), (size_t)PICTURE_WIDTH * height * 3);
+				std::vector<uint8_t> dots =
+					inflate(base64_decode(text), (size_t)PICTURE_WIDTH * height * 3);
 				transmissions++;
 				if (action == "t") {
 					images[id] = dots;
@@ -220,9 +221,9 @@ TEST(KittyOutput, EachStepShowsItsPictureAndARollSendsOnlyWhatIsNew)
 	struct step {
 		const char *name;
 		int offset, rolls, first_line;
-		int most_percent;          // what the step may cost against the first new image; 0: in bytes
+		int most_percent;   // what the step may cost against the first new image; 0: in bytes
 		size_t most_bytes;
-		size_t transmissions;      // new images and rows written, in all
+		size_t transmissions;   // new images and rows written, in all
 		bool new_image;
 	} steps[] = {
 		// A row move writes 2 of the image's 54 rows twice; each more at once, one more row twice.
@@ -291,9 +292,9 @@ TEST(SixelOutput, EachFrameDecodesToItsPictureDotForDot)
 	struct size_case {
 		int width, height, first_line;
 	} cases[] = {
-		{1067, 800, 5},    // grown by neither a whole number across nor down
-		{536, 400, 13},    // shrunk across, a line for a line down
-		{720, 403, 31},    // not a whole band at the bottom
+		{1067, 800, 5},   // grown by neither a whole number across nor down
+		{536, 400, 13},   // shrunk across, a line for a line down
+		{720, 403, 31},   // not a whole band at the bottom
 	};
 	for (const size_case &c : cases) {
 		SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " from line " << c.first_line);
@@ -313,7 +314,8 @@ TEST(SixelOutput, EachFrameDecodesToItsPictureDotForDot)
 		for (int y = 0; y < c.height && y < height; y++) {
 			int line = c.first_line + y * PICTURE_HEIGHT / c.height;
 			for (int x = 0; x < c.width && x < width; x++) {
-				const uint8_t *dot = &tall[((size_t)line * PICTURE_WIDTH + (size_t)x * PICTURE_WIDTH / c.width) * 4];
+				const uint8_t *dot =
+					&tall[((size_t)line * PICTURE_WIDTH + (size_t)x * PICTURE_WIDTH / c.width) * 4];
 				uint32_t colour = (uint32_t)dot[0] << 16 | dot[1] << 8 | dot[2];
 				int got = pixels[(size_t)y * width + x];
 				if (got >= colours || vga_colours[numbers[got]] != colour)

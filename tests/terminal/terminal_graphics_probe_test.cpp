@@ -42,13 +42,13 @@ TEST(GraphicsProbe, AnswersTellWhatTheTerminalShows)
 		{"nothing", "", false, false, false, 0, 0, 0, 0},
 		// The class number leads the attributes: a 4 there is no sixel.
 		{"class 4 only", "\033[?4;22c", false, false, true, 0, 0, 0, 0},
-		{"kitty says no", std::string("\033_Gi=31;ENOENT:no such image\033\\") + plain_attributes, false, false, true,
-		 0, 0, 0, 0},
-		{"another image's OK", std::string("\033_Gi=7;OK\033\\") + plain_attributes, false, false, true, 0, 0, 0, 0},
-		{"keys typed among the answers", std::string("a\033[A") + kitty_ok + "q\033OP" + vt340_attributes, true, true,
+		{"kitty says no", std::string("\033_Gi=31;ENOENT:no such image\033\\") + plain_attributes, false, false,
 		 true, 0, 0, 0, 0},
-		{"garbage", std::string(garbage, sizeof garbage - 1), false,
-		 false, true, 0, 0, 0, 0},
+		{"another image's OK", std::string("\033_Gi=7;OK\033\\") + plain_attributes, false, false, true, 0, 0,
+		 0, 0},
+		{"keys typed among the answers", std::string("a\033[A") + kitty_ok + "q\033OP" + vt340_attributes, true,
+		 true, true, 0, 0, 0, 0},
+		{"garbage", std::string(garbage, sizeof garbage - 1), false, false, true, 0, 0, 0, 0},
 		{"cut short", std::string(kitty_ok) + "\033[?62;4", true, false, false, 0, 0, 0, 0},
 		{"unended kitty answer", "\033_Gi=31;OK\033[?62;4c", false, false, false, 0, 0, 0, 0},
 		{"huge numbers", "\033[4;99999999999999;3t\033[?62;4c", false, true, true, 3, 1000000, 0, 0},
@@ -82,10 +82,8 @@ TEST(GraphicsProbe, PixelsComeFromTheWindowSizeElseTheAnswers)
 		graphics_answers answers;
 		int width, height;
 	} cases[] = {
-		{"window size", 800, 600, told, 800, 600},
-		{"window size without pixels", 0, 0, told, 1000, 500},
-		{"half a window size", 800, 0, told, 1000, 500},
-		{"cells only", 0, 0, cells_only, 720, 450},
+		{"window size", 800, 600, told, 800, 600},        {"window size without pixels", 0, 0, told, 1000, 500},
+		{"half a window size", 800, 0, told, 1000, 500},  {"cells only", 0, 0, cells_only, 720, 450},
 		{"nothing told", 0, 0, graphics_answers(), 0, 0},
 	};
 	for (const size_case &c : cases) {
@@ -124,7 +122,8 @@ struct scripted_terminal {
 				heard.append(buffer, (size_t)got);
 			}
 			for (size_t i = 0; i < answer.size(); i += 5)
-				(void)!::write(ends[1], answer.data() + i, answer.size() - i < 5 ? answer.size() - i : 5);
+				(void)!::write(ends[1], answer.data() + i,
+					       answer.size() - i < 5 ? answer.size() - i : 5);
 		});
 	}
 	// Hangs up and waits for the terminal's side to end.

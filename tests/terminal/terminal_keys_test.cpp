@@ -21,8 +21,8 @@ decoded decode_all(const std::string &bytes, bool complete)
 	size_t start = 0;
 	while (start < bytes.size()) {
 		terminal_key key;
-		size_t taken = terminal_key_decode((const uint8_t *)bytes.data() + start, bytes.size() - start,
-						   complete, key);
+		size_t taken =
+			terminal_key_decode((const uint8_t *)bytes.data() + start, bytes.size() - start, complete, key);
 		if (taken == 0)
 			break;
 		if (key.brk)
@@ -53,11 +53,17 @@ const key_case key_cases[] = {
 	{"F1ToF4Ss3", "\x1bOP\x1bOQ\x1bOR\x1bOS", {0, 0x3B, 0, 0x3C, 0, 0x3D, 0, 0x3E}},
 	{"F1ToF4Rxvt", "\x1b[11~\x1b[12~\x1b[13~\x1b[14~", {0, 0x3B, 0, 0x3C, 0, 0x3D, 0, 0x3E}},
 	{"F1ToF4Modified", "\x1b[1;2P\x1b[1;5S", {0, 0x3B, 0, 0x3E}},
-	{"F1ToF5LinuxConsole", "\x1b[[A\x1b[[B\x1b[[C\x1b[[D\x1b[[E",
-	 {0, 0x3B, 0, 0x3C, 0, 0x3D, 0, 0x3E, 0, 0x3F}},
-	{"F5ToF12", "\x1b[15~\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~\x1b[23~\x1b[24~",
+	{"F1ToF5LinuxConsole", "\x1b[[A\x1b[[B\x1b[[C\x1b[[D\x1b[[E", {0, 0x3B, 0, 0x3C, 0, 0x3D, 0, 0x3E, 0, 0x3F}},
+	{"F5ToF12",
+	 "\x1b[15~\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~\x1b[23~\x1b[24~",
 	 {0, 0x3F, 0, 0x40, 0, 0x41, 0, 0x42, 0, 0x43, 0, 0x44, 0, 0x85, 0, 0x86}},
-	{"AltLettersAndDigits", "\x1b" "a\x1bZ\x1b" "1\x1b" "9\x1b" "0", {0, 0x1E, 0, 0x2C, 0, 0x78, 0, 0x80, 0, 0x81}},
+	{"AltLettersAndDigits",
+	 "\x1b"
+	 "a\x1bZ\x1b"
+	 "1\x1b"
+	 "9\x1b"
+	 "0",
+	 {0, 0x1E, 0, 0x2C, 0, 0x78, 0, 0x80, 0, 0x81}},
 	{"EscBeforeOtherBytesIsEsc", "\x1b \x1b+", {0x1B, 0x20, 0x1B, 0x2B}},
 	{"UnknownSequencesDropped", "\x1b[200~\x1b[<0;3;4M\x1b[I\x1b[99~\x1b[Zx", {0x78}},
 	{"KeysRunTogether", "\x1b[A+\x1bOB-", {0, 0x48, 0x2B, 0, 0x50, 0x2D}},
@@ -68,7 +74,10 @@ const key_case key_cases[] = {
 	{"TerminalAnswersAreNoKeys", "\x1b_Gi=31;OK\x1b\\+\x1b[?62;4c\x1b[4;400;720t-", {0x2B, 0x2D}},
 };
 
-void PrintTo(const key_case &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const key_case &c, std::ostream *os)
+{
+	*os << c.name;
+}
 
 class TerminalKeys : public ::testing::TestWithParam<key_case> {};
 
@@ -105,7 +114,10 @@ const prefix_case prefix_cases[] = {
 	{"UnendedAnswerIsEscThenItsBytes", "\x1b_G", {0x1B, 0x5F, 0x47}},
 };
 
-void PrintTo(const prefix_case &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const prefix_case &c, std::ostream *os)
+{
+	*os << c.name;
+}
 
 class TerminalKeyPrefixes : public ::testing::TestWithParam<prefix_case> {};
 
@@ -123,11 +135,16 @@ TEST_P(TerminalKeyPrefixes, WaitThenDecide)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TerminalKeyPrefixes, ::testing::ValuesIn(prefix_cases),
-			 [](const ::testing::TestParamInfo<prefix_case> &info) { return std::string(info.param.name); });
+			 [](const ::testing::TestParamInfo<prefix_case> &info) {
+				 return std::string(info.param.name);
+			 });
 
 TEST(TerminalKeyBreak, CtrlCIsABreakBetweenKeys)
 {
-	decoded out = decode_all("a\x03" "b", false);
+	decoded out = decode_all(
+		"a\x03"
+		"b",
+		false);
 	EXPECT_EQ(out.values, (std::vector<uint8_t>{0x61, 0x62}));
 	EXPECT_EQ(out.breaks, (std::vector<size_t>{1}));
 }

@@ -36,6 +36,7 @@ TEST(TerminalPicture, CellsAsGlyphsAndColours)
 		uint16_t value;
 		picture_cell shown;
 	};
+	// clang-format off
 	const cell_case cases[] = {
 		{0x5A41, {'A', 10, 5}},
 		{0x5A00, {0x20, 10, 5}},     // code 0 draws empty
@@ -46,6 +47,7 @@ TEST(TerminalPicture, CellsAsGlyphsAndColours)
 		{0x1FB0, {0x2591, 15, 1}},
 		{0xDA41, {'A', 10, 5}},      // the blink bit is not shown
 	};
+	// clang-format on
 	vga_adapter vga = mode_set_adapter();
 	for (const cell_case &c : cases) {
 		SCOPED_TRACE(c.value);
@@ -127,18 +129,15 @@ TEST(TerminalPicture, RollOfWholeRows)
 {
 	struct roll_case {
 		const char *name;
-		unsigned moved;      // rows display memory moved up between the two frames
-		uint8_t preset;      // preset row scan of the second frame
-		bool changed;        // a cell in the middle changed too
+		unsigned moved;   // rows display memory moved up between the two frames
+		uint8_t preset;   // preset row scan of the second frame
+		bool changed;     // a cell in the middle changed too
 		unsigned roll;
 	};
 	const roll_case cases[] = {
-		{"PresetHalfARow", 0, 8, false, 1},
-		{"RowMove", 1, 0, false, 1},
-		{"RowMoveAndHalfARow", 1, 8, false, 2},
-		{"ThreeRows", 3, 0, false, 0},
-		{"RowMoveWithAChange", 1, 0, true, 0},
-		{"OnlyAChange", 0, 0, true, 0},
+		{"PresetHalfARow", 0, 8, false, 1},     {"RowMove", 1, 0, false, 1},
+		{"RowMoveAndHalfARow", 1, 8, false, 2}, {"ThreeRows", 3, 0, false, 0},
+		{"RowMoveWithAChange", 1, 0, true, 0},  {"OnlyAChange", 0, 0, true, 0},
 	};
 	vga_adapter vga = mode_set_adapter();
 	for (unsigned row = 0; row < 30; row++)
@@ -170,10 +169,14 @@ TEST(TerminalColours, DepthFromWhatTheTerminalHas)
 		colour_depth depth;
 	};
 	const depth_case cases[] = {
-		{0, false, false, COLOURS_NONE},       {8, false, false, COLOURS_8},
-		{8, true, false, COLOURS_8},           {16, false, false, COLOURS_16},
-		{256, false, false, COLOURS_16},       {256, true, false, COLOURS_PALETTE},
-		{0x1000000, false, true, COLOURS_DIRECT}, {256, false, true, COLOURS_16},
+		{0, false, false, COLOURS_NONE},
+		{8, false, false, COLOURS_8},
+		{8, true, false, COLOURS_8},
+		{16, false, false, COLOURS_16},
+		{256, false, false, COLOURS_16},
+		{256, true, false, COLOURS_PALETTE},
+		{0x1000000, false, true, COLOURS_DIRECT},
+		{256, false, true, COLOURS_16},
 	};
 	for (const depth_case &c : cases) {
 		SCOPED_TRACE(::testing::Message() << c.colours << " " << c.can_change << " " << c.rgb);
@@ -185,17 +188,17 @@ TEST(TerminalColours, VgaColoursOnEachDepth)
 {
 	struct colour_case {
 		uint8_t vga;
-		int ansi;        // COLOURS_16 and COLOURS_PALETTE
-		int eight;       // COLOURS_8 foreground
-		bool bold;       // COLOURS_8 foreground
-		int rgb;         // COLOURS_DIRECT
+		int ansi;    // COLOURS_16 and COLOURS_PALETTE
+		int eight;   // COLOURS_8 foreground
+		bool bold;   // COLOURS_8 foreground
+		int rgb;     // COLOURS_DIRECT
 	};
 	const colour_case cases[] = {
-		{0, 0, 0, false, 0x000000},   {1, 4, 4, false, 0x0000AA},  {2, 2, 2, false, 0x00AA00},
-		{3, 6, 6, false, 0x00AAAA},   {4, 1, 1, false, 0xAA0000},  {5, 5, 5, false, 0xAA00AA},
-		{6, 3, 3, false, 0xAA5500},   {7, 7, 7, false, 0xAAAAAA},  {8, 8, 0, true, 0x555555},
-		{9, 12, 4, true, 0x5555FF},   {10, 10, 2, true, 0x55FF55}, {11, 14, 6, true, 0x55FFFF},
-		{12, 9, 1, true, 0xFF5555},   {13, 13, 5, true, 0xFF55FF}, {14, 11, 3, true, 0xFFFF55},
+		{0, 0, 0, false, 0x000000},  {1, 4, 4, false, 0x0000AA},  {2, 2, 2, false, 0x00AA00},
+		{3, 6, 6, false, 0x00AAAA},  {4, 1, 1, false, 0xAA0000},  {5, 5, 5, false, 0xAA00AA},
+		{6, 3, 3, false, 0xAA5500},  {7, 7, 7, false, 0xAAAAAA},  {8, 8, 0, true, 0x555555},
+		{9, 12, 4, true, 0x5555FF},  {10, 10, 2, true, 0x55FF55}, {11, 14, 6, true, 0x55FFFF},
+		{12, 9, 1, true, 0xFF5555},  {13, 13, 5, true, 0xFF55FF}, {14, 11, 3, true, 0xFFFF55},
 		{15, 15, 7, true, 0xFFFFFF},
 	};
 	for (const colour_case &c : cases) {

@@ -31,18 +31,26 @@ def generated_document():
     return b''.join(lines)
 
 
-# name, document bytes (None: the page's built-in sample; 'missing': a URL that is not there), as text, keys
+# How a document is read, as the page's text= says it and as quorla's options do: as found
+# (plain UTF-8 text as text, anything else as its bytes), as text, as its bytes.
+READINGS = {'found': ({}, []), 'text': ({'text': '1'}, ['--text']), 'bytes': ({'text': '0'}, ['--raw'])}
+
+# name, document bytes (None: the page's built-in sample; 'missing': a URL that is not there), reading, keys
 TRACE_CASES = [
-    ('sample', None, False, b''),
-    ('two_lines_keys', b'abc\r\ndef\r\n', False, b'++\x03\x1b'),
-    ('empty', b'', False, b''),
-    ('end_of_keys_in_a_pause', b'abc\r\n', False, b' '),
-    ('slower_to_a_pause', b'a\r\nb\r\nc\r\n', False, b'-- x\x1b'),
-    ('every_byte', bytes(range(256)) * 3, False, b'+++'),
-    ('several_blocks', generated_document(), False, b'++++'),
-    ('text', '\ufeffhéllo ░▒▓ π “quoted” — x\nsecond\r\nthird\rfourth'.encode(), True, b'+++'),
-    ('text_invalid_bytes', b'\xff\xfe ok\n\xc3', True, b'++++'),
-    ('missing', 'missing', False, b''),
+    ('sample', None, 'found', b''),
+    ('two_lines_keys', b'abc\r\ndef\r\n', 'bytes', b'++\x03\x1b'),
+    ('empty', b'', 'found', b''),
+    ('end_of_keys_in_a_pause', b'abc\r\n', 'found', b' '),
+    ('slower_to_a_pause', b'a\r\nb\r\nc\r\n', 'bytes', b'-- x\x1b'),
+    ('every_byte', bytes(range(256)) * 3, 'found', b'+++'),
+    ('several_blocks', generated_document(), 'found', b'++++'),
+    ('several_blocks_as_text', generated_document(), 'text', b'++++'),
+    ('text', '\ufeffhéllo ░▒▓ π “quoted” — x\nsecond\r\nthird\rfourth'.encode(), 'text', b'+++'),
+    ('text_found', 'naïve café, ½ • ±\n'.encode() * 40, 'found', b'+++'),
+    ('text_in_its_code_page', 'Съешь же ещё этих мягких французских булок\n'.encode() * 30, 'found', b'+++'),
+    ('text_as_bytes', 'héllo ░\n'.encode(), 'bytes', b'+++'),
+    ('text_invalid_bytes', b'\xff\xfe ok\n\xc3', 'text', b'++++'),
+    ('missing', 'missing', 'found', b''),
 ]
 
 
@@ -74,9 +82,9 @@ class Page(unittest.TestCase):
     def url(self, **params):
         return self.server.url + 'index.html' + ('?' + urllib.parse.urlencode(params) if params else '')
 
-    def native_trace(self, path, text, keys):
+    def native_trace(self, path, reading, keys):
         trace = os.path.join(self.work, 'native.trace')
-        command = [QUORLA, '--display=none', '--trace=' + trace] + (['--text'] if text else []) + [path]
+        command = [QUORLA, '--display=none', '--trace=' + trace] + READINGS[reading][1] + [path]
         env = dict(os.environ, LC_ALL='C.UTF-8')
         subprocess.run(command, input=keys, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env,
                        cwd=self.work, timeout=120)
@@ -126,20 +134,18 @@ class Page(unittest.TestCase):
 
 class Traces(Page):
     def test_headless_trace_is_the_linux_programs(self):
-        for name, document, text, keys in TRACE_CASES:
+        for name, document, reading, keys in TRACE_CASES:
             with self.subTest(name):
-                params = {'display': 'none', 'keys': keys.hex()}
+                params = dict(READINGS[reading][0], display='none', keys=keys.hex())
                 if document is None:
                     path = SAMPLE
                 elif document == 'missing':
                     path = os.path.join(self.work, 'missing.doc')
                     params['doc'] = 'missing.doc'
                 else:
-                    params['doc'] = self.serve(name + ('.txt' if text else '.doc'), document)
+                    params['doc'] = self.serve(name + '.doc', document)
                     path = os.path.join(self.site, params['doc'])
-                if text:
-                    params['text'] = '1'
-                expected = self.native_trace(path, text, keys)
+                expected = self.native_trace(path, reading, keys)
                 self.assertIn(' exit ', expected)
                 self.assertEqual(self.page_trace(self.url(**params)), expected)
 
@@ -150,7 +156,7 @@ class Traces(Page):
              '--user-data-dir=' + os.path.join(self.work, 'dump-profile'), '--dump-dom',
              self.url(display='none', keys='2b2b2b1b')], capture_output=True, timeout=120)
         dom = result.stdout.decode()
-        expected = self.native_trace(SAMPLE, False, b'+++\x1b')
+        expected = self.native_trace(SAMPLE, 'found', b'+++\x1b')
         start = dom.index('<pre id="trace" data-status="0">') + len('<pre id="trace" data-status="0">')
         self.assertEqual(dom[start:dom.index('</pre>', start)], expected)
 
@@ -297,19 +303,24 @@ class Documents(Page):
         return self.cells(state, 2000, 80)
 
     def test_picked_and_dropped_files(self):
-        text = 'héllo ░ π “q”\n'.encode()
-        expected = [0x5A00 | c for c in b'h\x82llo \xb0 \xe3 "q"']
-        # how the file comes, its name, its bytes, the first cells of the row it comes into
+        # how the file comes, its name, its bytes
         cases = [
-            ('picked', 'notes.txt', text, expected),
-            ('dropped', 'notes.txt', text, expected),
-            ('dropped as stored', 'raw.doc', b'\x82\xb0 \xe3\r\n', [0x5A82, 0x5AB0, 0x5A20, 0x5AE3]),
+            ('picked', 'notes.txt', 'héllo ░ π “q”\n'.encode()),
+            ('dropped', 'notes.txt', 'héllo ░ π “q”\n'.encode()),
+            ('dropped, in another code page', 'notes.txt', 'Съешь же ещё\n'.encode()),
+            ('dropped, its bytes', 'raw.doc', b'\x82\xb0 \xe3\r\n'),
         ]
-        for way, name, data, cells in cases:
+        for way, name, data in cases:
             with self.subTest(way):
                 path = os.path.join(self.work, name)
                 with open(path, 'wb') as out:
                     out.write(data)
+                # The first line as quorla gives it to the reader: the code page and its codes as chosen there.
+                exported = os.path.join(self.work, 'exported')
+                subprocess.run([QUORLA, '--export=' + exported, path], check=True, env=dict(os.environ, LC_ALL='C.UTF-8'))
+                with open(exported, 'rb') as f:
+                    line = f.read().split(b'\r')[0]
+                cells = [0x5A00 | c for c in line]
                 self.start_roll()
                 if way == 'picked':
                     root = self.browser.call('DOM.getDocument')['root']['nodeId']

@@ -101,7 +101,8 @@ TEST(SurfaceView, EveryFrameOfARollIsItsPictureGrownWithSharpDots)
 					std::vector<uint8_t> fresh(TALL_PICTURE_BYTES);
 					picture_draw_tall(vga, font, 0, fresh.data());
 					ASSERT_EQ(memcmp(tall.data(), fresh.data(), TALL_PICTURE_BYTES), 0);
-					SDL_Surface *other = SDL_CreateRGBSurfaceWithFormat(0, c.width, c.height, 32, c.format);
+					SDL_Surface *other =
+						SDL_CreateRGBSurfaceWithFormat(0, c.width, c.height, 32, c.format);
 					ASSERT_NE(other, nullptr);
 					surface_view anew;
 					ASSERT_TRUE(view_attach(anew, other));
@@ -122,14 +123,20 @@ TEST(SurfaceView, EveryFrameOfARollIsItsPictureGrownWithSharpDots)
 					listed |= y >= r.y && y < r.y + r.h;
 				for (int x = 0; x < c.width; x++) {
 					uint32_t dot = surface_dot(surface, x, y);
-					bool inside = x >= place.x && x < place.x + place.w && y >= place.y && y < place.y + place.h;
+					bool inside = x >= place.x && x < place.x + place.w && y >= place.y &&
+						      y < place.y + place.h;
 					// The dot under the middle of each of the surface's dots.
-					uint32_t expected = !inside ? 0 : picture_dot(surface, pixels,
-						(2 * (x - place.x) + 1) * PICTURE_WIDTH / (2 * place.w),
-						(2 * (y - place.y) + 1) * PICTURE_HEIGHT / (2 * place.h));
+					uint32_t expected =
+						!inside ? 0
+							: picture_dot(surface, pixels,
+								      (2 * (x - place.x) + 1) * PICTURE_WIDTH /
+									      (2 * place.w),
+								      (2 * (y - place.y) + 1) * PICTURE_HEIGHT /
+									      (2 * place.h));
 					ASSERT_EQ(dot, expected) << "dot " << x << ", " << y;
 					if (!listed) {
-						ASSERT_EQ(dot, before[(size_t)y * c.width + x]) << "an unlisted change at line " << y;
+						ASSERT_EQ(dot, before[(size_t)y * c.width + x])
+							<< "an unlisted change at line " << y;
 					}
 				}
 			}
@@ -171,10 +178,13 @@ TEST(SurfaceView, RunsOfTheGrownPictureLayOutThePlaceAsShown)
 				}
 				for (int k = 0; k < run.count; k++) {
 					int y = run.line + k;
-					ASSERT_EQ(run.source + k, (2 * y + 1) * PICTURE_HEIGHT / (2 * view.place.h) + preset);
+					ASSERT_EQ(run.source + k,
+						  (2 * y + 1) * PICTURE_HEIGHT / (2 * view.place.h) + preset);
 					const uint8_t *shown = (const uint8_t *)surface->pixels +
-							       (size_t)(view.place.y + y) * surface->pitch + view.place.x * 4;
-					ASSERT_EQ(memcmp(shown, &view.grown[line_bytes * (run.source + k)], line_bytes), 0)
+							       (size_t)(view.place.y + y) * surface->pitch +
+							       view.place.x * 4;
+					ASSERT_EQ(memcmp(shown, &view.grown[line_bytes * (run.source + k)], line_bytes),
+						  0)
 						<< "line " << y;
 				}
 				next_line += run.count;

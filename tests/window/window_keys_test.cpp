@@ -60,6 +60,7 @@ TEST(WindowKeys, TextComesAsCodePage437)
 		const char *text;
 		std::vector<uint8_t> values;
 	};
+	// clang-format off
 	const text_case cases[] = {
 		{"+- ", {0x2B, 0x2D, 0x20}},
 		{"\xc3\xa9\xe2\x96\x91\xcf\x80", {0x82, 0xB0, 0xE3}},   // é ░ π
@@ -67,6 +68,7 @@ TEST(WindowKeys, TextComesAsCodePage437)
 		{"\xe2\x82\xac!", {0x21}},                              // the euro sign has no code
 		{"\xffz", {0x7A}},                                      // not UTF-8: dropped
 	};
+	// clang-format on
 	for (const text_case &c : cases) {
 		SCOPED_TRACE(c.text);
 		uint8_t values[32];

@@ -30,7 +30,7 @@ for i in $(seq 1 60); do
 	printf 'Line %02d \xb0\xb1\xb2\xdb \x01\x02\x03 of the roll, \tafter a tab, in bright green on magenta.\r\n' "$i"
 done >"$work/doc/quorla.doc"
 
-window_id() { xdotool search --name ' quorla$' 2>/dev/null | head -1; }
+window_id() { xdotool search --classname '^quorla$' 2>/dev/null | head -1; }
 paused() { grep -q ' key 20$' "$work/trace" 2>/dev/null; }
 
 # Runs quorla drawing through this renderer (empty: its own choice, the

@@ -45,7 +45,7 @@ done >"$work/doc/quorla.doc"
 
 # Starts quorla in the document's folder on a terminal of its own, so the window's keys count.
 start() {
-	(cd "$work/doc" && exec env PC_DISPLAY=window PC_TRACE="$work/trace" \
+	(cd "$work/doc" && exec env LC_ALL=C.UTF-8 PC_DISPLAY=window PC_TRACE="$work/trace" \
 		script -qefc "$quorla" /dev/null </dev/null >"$work/out" 2>&1) &
 	quorla_pid=$!
 }
@@ -65,8 +65,8 @@ finish() {
 	quorla_pid=
 }
 
-# The window's title names the document and ends in the program's name.
-window_id() { xdotool search --name ' quorla$' 2>/dev/null | head -1; }
+# The window is quorla's by its class (xdotool cannot match a title typed in the locale's character set).
+window_id() { xdotool search --classname '^quorla$' 2>/dev/null | head -1; }
 has_window() { [ -n "$(window_id)" ]; }
 
 # Counts the window's dots of one colour, given as six hex digits.
@@ -109,10 +109,13 @@ check "picture is 4:3" test "$(identify -format '%[fx:abs(w*3-h*4)<=4]' "$work/s
 # While it rolls, the title tells the share of the document read and the speed.
 title=$(xdotool getwindowname "$(window_id)" 2>/dev/null)
 check "the title tells how far the roll has got ($title)" \
-	grep -Eqx 'quorla\.doc \([0-9]+%, 1 scan line a frame\) — quorla' <<<"$title"
+	grep -Eqx 'quorla\.doc \([0-9]+%, 1 scan line a frame, code page 437\) — quorla' <<<"$title"
+# The desktop is given the title as UTF-8, whatever the locale quorla was started in.
+net_name=$(xprop -id "$(window_id)" -notype _NET_WM_NAME 2>/dev/null)
+check "the title is UTF-8 in _NET_WM_NAME ($net_name)" grep -q ' — quorla"$' <<<"$net_name"
 type_keys plus plus
 check "the title follows the speed" wait_for 20 bash -c \
-	"xdotool getwindowname \"$(window_id)\" | grep -q ', 4 scan lines a frame)'"
+	"xdotool getwindowname \"$(window_id)\" | grep -q ', 4 scan lines a frame, code page 437)'"
 type_keys Escape
 finish
 check "Esc ends with 0 (got $status)" test "$status" = 0
@@ -230,7 +233,7 @@ status=$?
 check "a display gone, unasked: ends with 0 (got $status)" test "$status" = 0
 check "a display gone, unasked: nothing said ($(cat "$work/err"))" test ! -s "$work/err"
 
-check "no window was left open" bash -c "[ -z \"\$(xdotool search --name ' quorla\$' 2>/dev/null)\" ]"
+check "no window was left open" bash -c "[ -z \"\$(xdotool search --classname '^quorla\$' 2>/dev/null)\" ]"
 
 # --- last, as it takes the server away: the X server gone mid-roll ends the run as a lost window
 start

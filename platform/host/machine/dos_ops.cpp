@@ -18,12 +18,26 @@
 static text_document text;
 static int16_t text_handle = -1;
 
+// Bytes of the document's descriptor: first those the machine took before the run, then a read.
+static ssize_t read_input(int fd, uint8_t *buffer, size_t size, size_t &head_served)
+{
+	if (fd == pc.document.input && head_served < pc.document.head_size) {
+		size_t count = pc.document.head_size - head_served < size ? pc.document.head_size - head_served : size;
+		memcpy(buffer, pc.document.head + head_served, count);
+		head_served += count;
+		return (ssize_t)count;
+	}
+	return read(fd, buffer, size);
+}
+
+static size_t head_served;
+
 // The served descriptor's bytes for the converter: a read, counted as read from the document.
 static ssize_t read_served(void *context, uint8_t *buffer, size_t size)
 {
 	int fd = *(const int *)context;
 	for (;;) {
-		ssize_t got = read(fd, buffer, size);
+		ssize_t got = read_input(fd, buffer, size, head_served);
 		if (got >= 0) {
 			pc.document_read += (uint64_t)got;
 			return got;
@@ -74,13 +88,14 @@ int16_t open_document(const char *name)
 		close(fd);
 		fd = -1;
 	}
+	head_served = 0;
 	if (fd >= 0 && pc.document.text && strcmp(name, "quorla.doc") == 0) {
 		static int text_fd;
 		text_fd = fd;
-		if (text_document_open(text, nullptr, read_served, &text_fd)) {
+		if (text_document_open(text, pc.document.form, read_served, &text_fd)) {
 			text_handle = (int16_t)fd;
 		} else {
-			pc.document_error = "the locale's character set cannot be read as text";
+			pc.document_error = errno == EINVAL ? "the locale's character set cannot be read as text" : strerror(errno);
 			close(fd);
 			fd = -1;
 		}
@@ -99,7 +114,7 @@ static int read_stored(int16_t handle, uint8_t *buffer, uint16_t size)
 {
 	uint16_t count = 0;
 	while (count < size) {
-		ssize_t got = read(handle, buffer + count, size - count);
+		ssize_t got = read_input(handle, buffer + count, size - count, head_served);
 		if (got > 0) {
 			count = (uint16_t)(count + got);
 		} else if (got < 0 && errno == EINTR) {
@@ -117,8 +132,8 @@ static int read_stored(int16_t handle, uint8_t *buffer, uint16_t size)
 
 int16_t read_block(int16_t handle, uint8_t *buffer, uint16_t size)
 {
-	int count = handle == text_handle ? (int)text_document_read(text, buffer, size)
-					  : read_stored(handle, buffer, size);
+	int count =
+		handle == text_handle ? (int)text_document_read(text, buffer, size) : read_stored(handle, buffer, size);
 	if (count < 0) {
 		trace_event(pc.frame, "read %u fail", size);
 		return -1;

@@ -18,6 +18,7 @@ struct run_status {
 	uint64_t bytes_shown;       // bytes of those it has written into rows of the screen
 	uint8_t roll_step;          // scan lines the roll rises a frame; 0 before the roll starts
 	bool paused;                // the reader waits for a key
+	unsigned code_page;         // the code page the PC holds, as DOS numbers it
 };
 
 class frontend {

@@ -67,7 +67,7 @@ int machine_run(int (*program)(), frontend *screen, key_source *keys, const serv
 // The document's name as the user gave it, without its directory.
 static const char *document_name()
 {
-	if (pc.document.input >= 0)
+	if (pc.document.input >= 0 && !pc.document.path)
 		return "standard input";
 	if (!pc.document.path)
 		return "quorla.doc";
@@ -87,6 +87,7 @@ run_status machine_status()
 	status.bytes_shown = pc.document_read > held ? pc.document_read - held : 0;
 	status.roll_step = pc.roll_step;
 	status.paused = false;
+	status.code_page = pc.document.form.code_page;
 	return status;
 }
 

@@ -9,6 +9,7 @@
 #include "adapter.h"
 #include "frontend.h"
 #include "keys.h"
+#include "text_document.h"
 
 // What the machine serves when the reader opens "quorla.doc". A path alone
 // stands for it: that file, as stored.
@@ -16,7 +17,10 @@ struct served_document {
 	served_document(const char *path = nullptr) : path(path) {}
 	const char *path;             // the file; null: quorla.doc in the current directory
 	int input = -1;               // a descriptor read in place of a file (standard input, for "-"); -1: none
-	bool text = false;            // text in the locale's character set, served as code page 437 with CR LF ends
+	bool text = false;            // text in the locale's character set, served in form's code page with CR LF ends
+	text_form form;               // the code page the PC holds, and how text is served in it
+	const uint8_t *head = nullptr;   // bytes already taken from input, served before the rest of it
+	size_t head_size = 0;
 };
 
 struct machine {

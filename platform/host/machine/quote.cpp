@@ -32,7 +32,8 @@ size_t printable_length(const std::string &text, size_t at)
 // True for an ASCII character that means nothing to a shell.
 bool is_plain(char c)
 {
-	return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || (c && strchr("+,-./:=@_%^", c));
+	return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+	       (c && strchr("+,-./:=@_%^", c));
 }
 
 // The byte as $'...' writes it.
@@ -47,7 +48,7 @@ std::string escaped(uint8_t byte)
 	return octal;
 }
 
-}  // namespace
+}   // namespace
 
 std::string quote_name(const std::string &name)
 {

@@ -12,11 +12,11 @@
 #define SYNC_PROBE_PRESENTS 30
 
 struct refresh_pacing {
-	bool synced = false;          // presents wait for a refresh: they pace the frames
-	int refreshes_per_frame = 1;  // k
+	bool synced = false;           // presents wait for a refresh: they pace the frames
+	int refreshes_per_frame = 1;   // k
 	int64_t refresh_ns = 0;
-	int64_t last_present = 0;     // when the last present returned
-	bool presented = false;       // there was one
+	int64_t last_present = 0;   // when the last present returned
+	bool presented = false;     // there was one
 	int presents = 0, quick_presents = 0;
 	bool timer_started = false;   // by the timer: due holds the moment the next frame is due
 	int64_t due = 0;

@@ -11,10 +11,7 @@ namespace {
 
 class stdin_key_source : public key_source {
 public:
-	bool ready(uint64_t) override
-	{
-		return pos < length || fill(0);
-	}
+	bool ready(uint64_t) override { return pos < length || fill(0); }
 
 	bool read(uint64_t, uint8_t &value) override
 	{

@@ -1,5 +1,6 @@
 // The title of the screen quorla shows: the document's name and, while it
-// rolls, how much of it has come on screen, how fast it rises, and a pause.
+// rolls, how much of it has come on screen, how fast it rises, and a pause;
+// and always the code page the PC holds.
 #ifndef QUORLA_HOST_TITLE_H
 #define QUORLA_HOST_TITLE_H
 

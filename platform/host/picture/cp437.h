@@ -6,7 +6,7 @@
 #include <stdint.h>
 
 // Unicode code point of each character code; code 0 draws empty, so it is a space.
-extern const uint32_t cp437_unicode[256];
+extern const uint32_t *const cp437_unicode;
 
 // The character code that draws this code point, over all 256 codes (a space is
 // 0x20, not the empty 0x00); -1 when code page 437 has none.

@@ -1,6 +1,9 @@
 #include "font.h"
 
 #include <errno.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <glob.h>
 #include <stdarg.h>
 #include <stdio.h>
@@ -8,9 +11,11 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "cp437.h"
+#include "quote.h"
 #include "utf8.h"
 
 #define PSF1_MAGIC0 0x36
@@ -141,17 +146,44 @@ bool parse_psf2(const uint8_t *bytes, size_t size, parsed_font &font, char *erro
 
 }
 
-bool font_from_psf(const uint8_t *bytes, size_t size, vga_font &font, char *error, size_t error_size)
+// Reads a PSF file's glyphs and table; on failure false, with the reason in error.
+static bool parse_font(const uint8_t *bytes, size_t size, parsed_font &parsed, char *error, size_t error_size)
+{
+	if (size >= 4 && bytes[0] == PSF1_MAGIC0 && bytes[1] == PSF1_MAGIC1)
+		return parse_psf1(bytes, size, parsed, error, error_size);
+	if (size >= 4 && le32(bytes) == PSF2_MAGIC)
+		return parse_psf2(bytes, size, parsed, error, error_size);
+	return fail(error, error_size, "it is not a PSF console font");
+}
+
+// The font's table in code point order, where the first glyph given a code point is the one drawn.
+static void sort_table(parsed_font &parsed)
+{
+	std::stable_sort(parsed.table.begin(), parsed.table.end(),
+			 [](const auto &a, const auto &b) { return a.first < b.first; });
+}
+
+// The glyph the font draws for a code point; -1 when it has none.
+static int glyph_for(const parsed_font &parsed, uint32_t code_point)
+{
+	auto it = std::lower_bound(parsed.table.begin(), parsed.table.end(), std::make_pair(code_point, 0u),
+				   [](const auto &a, const auto &b) { return a.first < b.first; });
+	return it != parsed.table.end() && it->first == code_point ? (int)it->second : -1;
+}
+
+static void copy_glyph(const parsed_font &parsed, int glyph, uint8_t *lines)
+{
+	if (glyph < 0)
+		memset(lines, 0, FONT_HEIGHT);
+	else
+		memcpy(lines, parsed.glyph_data + (size_t)glyph * FONT_HEIGHT, FONT_HEIGHT);
+}
+
+bool font_from_psf(const uint8_t *bytes, size_t size, vga_font &font, char *error, size_t error_size,
+		   const uint32_t *unicode)
 {
 	parsed_font parsed = {};
-	bool ok;
-	if (size >= 4 && bytes[0] == PSF1_MAGIC0 && bytes[1] == PSF1_MAGIC1)
-		ok = parse_psf1(bytes, size, parsed, error, error_size);
-	else if (size >= 4 && le32(bytes) == PSF2_MAGIC)
-		ok = parse_psf2(bytes, size, parsed, error, error_size);
-	else
-		return fail(error, error_size, "it is not a PSF console font");
-	if (!ok)
+	if (!parse_font(bytes, size, parsed, error, error_size))
 		return false;
 
 	int glyph_of[256];
@@ -162,41 +194,45 @@ bool font_from_psf(const uint8_t *bytes, size_t size, vga_font &font, char *erro
 		for (int code = 0; code < 256; code++)
 			glyph_of[code] = code;
 	} else {
-		// The first glyph the table gives a code point is the one drawn for it.
-		std::vector<std::pair<uint32_t, uint32_t>> &table = parsed.table;
-		std::stable_sort(table.begin(), table.end(),
-				 [](const auto &a, const auto &b) { return a.first < b.first; });
-		auto find = [&](uint32_t code_point) {
-			auto it = std::lower_bound(table.begin(), table.end(), std::make_pair(code_point, 0u),
-						   [](const auto &a, const auto &b) { return a.first < b.first; });
-			return it != table.end() && it->first == code_point ? (int)it->second : -1;
-		};
-		int replacement = find(0xFFFD);
+		sort_table(parsed);
+		int replacement = glyph_for(parsed, 0xFFFD);
 		for (int code = 0; code < 256; code++) {
-			glyph_of[code] = find(cp437_unicode[code]);
+			glyph_of[code] = glyph_for(parsed, unicode[code]);
 			if (glyph_of[code] < 0 && code >= 0x20 && code <= 0x7E)
 				return fail(error, error_size, "it has no glyph for \"%c\"", code);
 			if (glyph_of[code] < 0)
 				glyph_of[code] = replacement;
 		}
 	}
-	for (int code = 0; code < 256; code++) {
-		if (code == 0 || glyph_of[code] < 0)
-			memset(font.glyphs[code], 0, FONT_HEIGHT);
-		else
-			memcpy(font.glyphs[code], parsed.glyph_data + (size_t)glyph_of[code] * FONT_HEIGHT, FONT_HEIGHT);
-	}
+	for (int code = 0; code < 256; code++)
+		copy_glyph(parsed, code == 0 ? -1 : glyph_of[code], font.glyphs[code]);
 	return true;
 }
 
-bool font_load(const char *path, vga_font &font, char *error, size_t error_size)
+// Reads the bytes of a font file, gzip-compressed or plain; on failure false, with the reason in error.
+static bool read_font_file(const char *path, std::vector<uint8_t> &bytes, char *error, size_t error_size)
 {
+	// Opened without waiting: a FIFO or a device is no font, and must not hold the start up.
+	int fd = open(path, O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+	struct stat info;
+	if (fd < 0 || fstat(fd, &info) != 0) {
+		int cause = errno;
+		if (fd >= 0)
+			close(fd);
+		return fail(error, error_size, "%s: %s", quote_name(path).c_str(), strerror(cause));
+	}
+	if (!S_ISREG(info.st_mode)) {
+		close(fd);
+		return fail(error, error_size, "%s: %s", quote_name(path).c_str(),
+			    S_ISDIR(info.st_mode) ? strerror(EISDIR) : "not a regular file");
+	}
 	// gzread passes a file that is not compressed through unchanged.
 	errno = 0;
-	gzFile file = gzopen(path, "rb");
-	if (!file)
-		return fail(error, error_size, "%s: %s", path, errno ? strerror(errno) : "cannot be opened");
-	std::vector<uint8_t> bytes;
+	gzFile file = gzdopen(fd, "rb");
+	if (!file) {
+		close(fd);
+		return fail(error, error_size, "%s: %s", quote_name(path).c_str(), errno ? strerror(errno) : "cannot be read");
+	}
 	uint8_t chunk[1 << 16];
 	int got;
 	while ((got = gzread(file, chunk, sizeof chunk)) > 0 && bytes.size() <= FONT_FILE_MAX)
@@ -205,16 +241,24 @@ bool font_load(const char *path, vga_font &font, char *error, size_t error_size)
 	const char *message = gzerror(file, &status);
 	if (got < 0 || (status != Z_OK && status != Z_STREAM_END)) {
 		// The message belongs to the stream, so it is copied out before the stream is closed.
-		fail(error, error_size, "%s: %s", path, status == Z_ERRNO ? strerror(errno) : message);
+		fail(error, error_size, "%s: %s", quote_name(path).c_str(), status == Z_ERRNO ? strerror(errno) : message);
 		gzclose(file);
 		return false;
 	}
 	gzclose(file);
 	if (bytes.size() > FONT_FILE_MAX)
-		return fail(error, error_size, "%s: too big for a console font", path);
+		return fail(error, error_size, "%s: too big for a console font", quote_name(path).c_str());
+	return true;
+}
+
+bool font_load(const char *path, vga_font &font, char *error, size_t error_size, const uint32_t *unicode)
+{
+	std::vector<uint8_t> bytes;
+	if (!read_font_file(path, bytes, error, error_size))
+		return false;
 	char reason[160];
-	if (!font_from_psf(bytes.data(), bytes.size(), font, reason, sizeof reason))
-		return fail(error, error_size, "%s: %s", path, reason);
+	if (!font_from_psf(bytes.data(), bytes.size(), font, reason, sizeof reason, unicode))
+		return fail(error, error_size, "%s: %s", quote_name(path).c_str(), reason);
 	return true;
 }
 
@@ -244,4 +288,68 @@ bool font_load_system(vga_font &font)
 		globfree(&found);
 	}
 	return false;
+}
+
+int font_build_system(const uint32_t *unicode, vga_font &font)
+{
+	// The VGA's own glyphs first, then the VGA-styled fonts of the console, the broadest first.
+	static const char *const patterns[] = {
+		"/usr/share/consolefonts/default8x16.psf*",
+		"/usr/share/consolefonts/Uni2-VGA16.psf*",
+		"/usr/share/consolefonts/Uni1-VGA16.psf*",
+		"/usr/share/consolefonts/Lat15-VGA16.psf*",
+		"/usr/share/consolefonts/Lat2-VGA16.psf*",
+		"/usr/share/consolefonts/Lat7-VGA16.psf*",
+		"/usr/share/consolefonts/CyrSlav-VGA16.psf*",
+		"/usr/share/consolefonts/Greek-VGA16.psf*",
+		"/usr/share/consolefonts/FullGreek-VGA16.psf*",
+		"/usr/share/consolefonts/Hebrew-VGA16.psf*",
+		"/usr/share/consolefonts/*-VGA16.psf*",
+		"/usr/share/kbd/consolefonts/default8x16.psf*",
+	};
+	std::vector<std::vector<uint8_t>> files;
+	std::vector<parsed_font> fonts;
+	std::vector<std::string> seen;
+	char error[256];
+	for (const char *pattern : patterns) {
+		glob_t found = {};
+		if (glob(pattern, 0, nullptr, &found) == 0) {
+			for (size_t i = 0; i < found.gl_pathc; i++) {
+				std::string path = found.gl_pathv[i];
+				if (std::find(seen.begin(), seen.end(), path) != seen.end())
+					continue;
+				seen.push_back(path);
+				std::vector<uint8_t> bytes;
+				parsed_font parsed = {};
+				if (!read_font_file(path.c_str(), bytes, error, sizeof error))
+					continue;
+				files.push_back(std::move(bytes));
+				if (!parse_font(files.back().data(), files.back().size(), parsed, error, sizeof error) ||
+				    !parsed.has_table)
+					continue;
+				sort_table(parsed);
+				fonts.push_back(std::move(parsed));
+			}
+		}
+		globfree(&found);
+	}
+	int missing = 0;
+	for (int code = 0; code < 256; code++) {
+		int glyph = -1;
+		const parsed_font *from = nullptr;
+		for (const parsed_font &parsed : fonts) {
+			glyph = glyph_for(parsed, unicode[code]);
+			if (glyph >= 0) {
+				from = &parsed;
+				break;
+			}
+		}
+		if (!from) {
+			missing++;
+			memset(font.glyphs[code], 0, FONT_HEIGHT);
+			continue;
+		}
+		copy_glyph(*from, code == 0 ? -1 : glyph, font.glyphs[code]);
+	}
+	return missing;
 }

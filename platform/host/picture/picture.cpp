@@ -7,8 +7,14 @@
 #define SCAN_LINE_MASK 0x1F
 
 // The characters blinking, and the cursor, are each shown for the first half of their period.
-static bool blink_shown(uint64_t frame) { return (frame & 16) == 0; }
-static bool cursor_blink_shown(uint64_t frame) { return (frame & 8) == 0; }
+static bool blink_shown(uint64_t frame)
+{
+	return (frame & 16) == 0;
+}
+static bool cursor_blink_shown(uint64_t frame)
+{
+	return (frame & 8) == 0;
+}
 
 // A colour as the four bytes of a dot, red first, in a word that is stored whole.
 static uint32_t dot_word(uint32_t colour)
@@ -32,9 +38,15 @@ static bool cursor_lines(const vga_adapter &vga, uint16_t &cell, int &first, int
 	return first <= last && cell < DISPLAY_CELLS;
 }
 
-int picture_first_line(const vga_adapter &vga) { return vga.crtc[CRTC_PRESET_ROW_SCAN] & SCAN_LINE_MASK; }
+int picture_first_line(const vga_adapter &vga)
+{
+	return vga.crtc[CRTC_PRESET_ROW_SCAN] & SCAN_LINE_MASK;
+}
 
-int picture_phase(uint64_t frame) { return (int)(frame & 24); }
+int picture_phase(uint64_t frame)
+{
+	return (int)(frame & 24);
+}
 
 // Draws lines first to first + count - 1 of the tall picture into pixels.
 static void draw_lines(const vga_adapter &vga, const vga_font &font, uint64_t frame, int first, int count,

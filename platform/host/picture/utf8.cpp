@@ -8,8 +8,10 @@ utf8_result utf8_decode(const uint8_t *bytes, size_t length, uint32_t &code_poin
 		taken = 1;
 		return UTF8_CHARACTER;
 	}
-	size_t size = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3 :
-		      lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
+	size_t size = lead >= 0xC2 && lead <= 0xDF   ? 2
+		      : lead >= 0xE0 && lead <= 0xEF ? 3
+		      : lead >= 0xF0 && lead <= 0xF4 ? 4
+						     : 0;
 	if (size == 0)
 		return UTF8_INVALID;
 	// The second byte's range shuts out overlong forms, surrogates and code points past U+10FFFF.
@@ -27,4 +29,22 @@ utf8_result utf8_decode(const uint8_t *bytes, size_t length, uint32_t &code_poin
 	code_point = code;
 	taken = size;
 	return UTF8_CHARACTER;
+}
+
+bool utf8_plain_text(const uint8_t *bytes, size_t size, bool complete)
+{
+	bool past_ascii = false, bare_lf = false;
+	for (size_t at = 0; at < size;) {
+		uint32_t code_point;
+		size_t taken;
+		utf8_result result = utf8_decode(bytes + at, size - at, code_point, taken);
+		if (result == UTF8_INCOMPLETE && !complete)
+			break;
+		if (result != UTF8_CHARACTER || code_point == 0)
+			return false;
+		past_ascii |= code_point >= 0x80;
+		bare_lf |= code_point == '\n' && (at == 0 || bytes[at - 1] != '\r');
+		at += taken;
+	}
+	return past_ascii || bare_lf;
 }

@@ -16,9 +16,9 @@
 
 struct gif_image {
 	int left, top, width, height;
-	unsigned delay;               // hundredths of a second
-	int transparent;              // the index that shows what is under it; -1 for none
-	std::vector<uint8_t> dots;    // the rectangle's dots, line by line
+	unsigned delay;              // hundredths of a second
+	int transparent;             // the index that shows what is under it; -1 for none
+	std::vector<uint8_t> dots;   // the rectangle's dots, line by line
 };
 
 class gif_encoder {
@@ -36,8 +36,8 @@ public:
 
 private:
 	struct compressed {
-		gif_image image;                 // its dots dropped once compressed
-		std::vector<uint8_t> blocks;     // the LZW data's sub-blocks and their terminator
+		gif_image image;               // its dots dropped once compressed
+		std::vector<uint8_t> blocks;   // the LZW data's sub-blocks and their terminator
 		int code_size = 0;
 	};
 	void compress_all();

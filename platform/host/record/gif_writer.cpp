@@ -31,8 +31,8 @@ struct rect {
 class gif_writer : public record_writer {
 public:
 	explicit gif_writer(const record_size &size)
-		: size(size), width(size.width), height(size.height), under((size_t)width * height),
-		  shown((size_t)width * height), candidate((size_t)width * height)
+	    : size(size), width(size.width), height(size.height), under((size_t)width * height),
+	      shown((size_t)width * height), candidate((size_t)width * height)
 	{
 	}
 
@@ -168,10 +168,10 @@ private:
 	std::vector<uint8_t> candidate;   // the picture taken at the last even frame, not yet a GIF frame
 	rect candidate_rect;
 	bool have_candidate = false;
-	rect pending_rect;                // the pending frame's dots, in shown: written once its end is known
+	rect pending_rect;   // the pending frame's dots, in shown: written once its end is known
 	uint64_t pending_start = 0;
 	bool have_pending = false;
-	bool pending_first = false;       // the first frame: the whole screen, nothing under it
+	bool pending_first = false;   // the first frame: the whole screen, nothing under it
 };
 
 }

@@ -9,7 +9,10 @@ namespace {
 
 // The top two bits of each of red, green and blue: the VGA's levels 00, 55, AA and FF
 // differ in them, so they tell the 16 colours apart.
-inline unsigned colour_key(const uint8_t *dot) { return (dot[0] >> 6) << 4 | (dot[1] >> 6) << 2 | dot[2] >> 6; }
+inline unsigned colour_key(const uint8_t *dot)
+{
+	return (dot[0] >> 6) << 4 | (dot[1] >> 6) << 2 | dot[2] >> 6;
+}
 
 struct index_table {
 	uint8_t index[64];

@@ -7,7 +7,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-record_output::~record_output() { discard(); }
+record_output::~record_output()
+{
+	discard();
+}
 
 bool record_output::begin(const char *name, std::string &error)
 {

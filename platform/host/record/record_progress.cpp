@@ -36,8 +36,8 @@ void record_progress::frame(uint64_t frames, uint64_t document_read, uint64_t do
 		for (int i = 0; i < PROGRESS_WIDTH; i++)
 			bar[i] = i < filled ? '#' : '.';
 		bar[PROGRESS_WIDTH] = 0;
-		fprintf(terminal, "\rquorla: %s [%s] %3d%% read, %llu frames, %.1fx real time\033[K", name.c_str(),
-			bar, (int)(share * 100), (unsigned long long)frames, speed);
+		fprintf(terminal, "\rquorla: %s [%s] %3d%% read, %llu frames, %.1fx real time\033[K", name.c_str(), bar,
+			(int)(share * 100), (unsigned long long)frames, speed);
 	} else {
 		fprintf(terminal, "\rquorla: %s %llu frames, %.1fx real time\033[K", name.c_str(),
 			(unsigned long long)frames, speed);

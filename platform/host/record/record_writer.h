@@ -36,14 +36,12 @@ protected:
 
 // A writer of this format to the file at path (created, or truncated), of frames
 // of this size; null with the reason in error when it cannot be made.
-record_writer *record_writer_open(record_format format, const char *path, const record_size &size,
-				  std::string &error);
+record_writer *record_writer_open(record_format format, const char *path, const record_size &size, std::string &error);
 
 // A GIF writer.
 record_writer *gif_writer_open(const char *path, const record_size &size, std::string &error);
 
 // An H.264/MP4 or VP9/WebM writer.
-record_writer *video_writer_open(record_format format, const char *path, const record_size &size,
-				 std::string &error);
+record_writer *video_writer_open(record_format format, const char *path, const record_size &size, std::string &error);
 
 #endif

@@ -8,10 +8,7 @@
 #define TALL_DOTS ((size_t)PICTURE_WIDTH * TALL_PICTURE_HEIGHT)
 #define ROW_DOTS ((size_t)PICTURE_WIDTH * VGA_ROW_SCANS)
 
-recorder::recorder(record_writer &writer, const vga_font &font)
-	: writer(writer), font(font), indices(TALL_DOTS)
-{
-}
+recorder::recorder(record_writer &writer, const vga_font &font) : writer(writer), font(font), indices(TALL_DOTS) {}
 
 bool recorder::retrace(const vga_adapter &vga, uint64_t frame)
 {

@@ -27,8 +27,8 @@ private:
 	record_writer &writer;
 	const vga_font &font;
 	tall_picture tall;
-	std::vector<uint8_t> indices;         // the tall picture's dots as their palette indices
-	int shown_line = -1;                  // the first tall line of the frame given last; -1 for none
+	std::vector<uint8_t> indices;   // the tall picture's dots as their palette indices
+	int shown_line = -1;            // the first tall line of the frame given last; -1 for none
 };
 
 #endif

@@ -25,15 +25,11 @@ struct encoder_settings {
 	const char *options[5][2];
 };
 
-const encoder_settings h264 = {
-	AV_CODEC_ID_H264, "mp4", {{"preset", "ultrafast"}, {"crf", "20"}, {nullptr, nullptr}}};
-const encoder_settings vp9 = {AV_CODEC_ID_VP9,
-			      "webm",
-			      {{"deadline", "realtime"},
-			       {"cpu-used", "8"},
-			       {"crf", "20"},
-			       {"row-mt", "1"},
-			       {nullptr, nullptr}}};
+const encoder_settings h264 = {AV_CODEC_ID_H264, "mp4", {{"preset", "ultrafast"}, {"crf", "20"}, {nullptr, nullptr}}};
+const encoder_settings vp9 = {
+	AV_CODEC_ID_VP9,
+	"webm",
+	{{"deadline", "realtime"}, {"cpu-used", "8"}, {"crf", "20"}, {"row-mt", "1"}, {nullptr, nullptr}}};
 
 std::string av_reason(int code)
 {
@@ -46,8 +42,8 @@ std::string av_reason(int code)
 // stream's tags: a frame is then only looked up, dot by dot.
 bool palette_yuv(uint8_t *y_of, uint8_t *u_of, uint8_t *v_of)
 {
-	SwsContext *convert = sws_getContext(16, 1, AV_PIX_FMT_RGB24, 16, 1, AV_PIX_FMT_YUV444P, SWS_POINT,
-					     nullptr, nullptr, nullptr);
+	SwsContext *convert = sws_getContext(16, 1, AV_PIX_FMT_RGB24, 16, 1, AV_PIX_FMT_YUV444P, SWS_POINT, nullptr,
+					     nullptr, nullptr);
 	if (!convert)
 		return false;
 	const int *coefficients = sws_getCoefficients(SWS_CS_ITU709);
@@ -308,15 +304,14 @@ private:
 	uint8_t y_of[16], u_of[16], v_of[16];   // each colour's luma and chroma
 	record_size size;
 	int width = 0, height = 0;
-	int dots = 0;                  // dots a dot, when even and square; else 0
-	std::vector<uint8_t> grown;    // the picture grown, for any other size
+	int dots = 0;                 // dots a dot, when even and square; else 0
+	std::vector<uint8_t> grown;   // the picture grown, for any other size
 	uint64_t count = 0;
 };
 
 }
 
-record_writer *video_writer_open(record_format format, const char *path, const record_size &size,
-				 std::string &error)
+record_writer *video_writer_open(record_format format, const char *path, const record_size &size, std::string &error)
 {
 	// The encoders' own reports of each file would only clutter standard error.
 	av_log_set_level(AV_LOG_ERROR);

@@ -10,9 +10,9 @@
 #define GUESSED_CELL_HEIGHT 16
 
 struct graphics_area {
-	int column = 0, row = 0;         // the top left cell, from 0
-	int columns = 0, rows = 0;       // cells covered; 0 when nothing fits
-	int width = 0, height = 0;       // pixels covered
+	int column = 0, row = 0;     // the top left cell, from 0
+	int columns = 0, rows = 0;   // cells covered; 0 when nothing fits
+	int width = 0, height = 0;   // pixels covered
 };
 
 // The largest area of whole cells, at most max_rows of the terminal's rows,

@@ -58,8 +58,7 @@ void kitty_answer(const uint8_t *body, const uint8_t *end, graphics_answers &ans
 }
 
 // Takes one control sequence: its private marker (or 0), its parameters and final byte.
-void csi_answer(uint8_t marker, const uint8_t *params, const uint8_t *end, uint8_t final,
-		graphics_answers &answers)
+void csi_answer(uint8_t marker, const uint8_t *params, const uint8_t *end, uint8_t final, graphics_answers &answers)
 {
 	int values[32];
 	int count = parameters(params, end, values, 32);

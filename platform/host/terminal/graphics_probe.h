@@ -18,9 +18,9 @@ extern const char graphics_queries[];
 
 // What the answers told.
 struct graphics_answers {
-	bool kitty = false;          // the kitty graphics query was answered OK
-	bool sixel = false;          // the device attributes list sixel graphics (4)
-	bool attributes = false;     // the device attributes came: nothing more is to come
+	bool kitty = false;                    // the kitty graphics query was answered OK
+	bool sixel = false;                    // the device attributes list sixel graphics (4)
+	bool attributes = false;               // the device attributes came: nothing more is to come
 	int area_width = 0, area_height = 0;   // the text area in pixels; 0: not told
 	int cell_width = 0, cell_height = 0;   // one cell in pixels; 0: not told
 };

@@ -10,9 +10,15 @@
 
 static graphics_choice run_choice = CHOOSE_AUTO;
 
-void terminal_graphics_set(graphics_choice choice) { run_choice = choice; }
+void terminal_graphics_set(graphics_choice choice)
+{
+	run_choice = choice;
+}
 
-graphics_choice terminal_graphics_choice() { return run_choice; }
+graphics_choice terminal_graphics_choice()
+{
+	return run_choice;
+}
 
 bool graphics_choice_parse(const char *name, graphics_choice &choice)
 {

@@ -32,7 +32,10 @@ bool graphics_choice_parse(const char *name, graphics_choice &choice);
 graphics_mode graphics_pick(graphics_choice choice, const graphics_answers &answers);
 
 // True when the choice needs the terminal's answers.
-inline bool graphics_choice_probes(graphics_choice choice) { return choice != CHOOSE_TEXT; }
+inline bool graphics_choice_probes(graphics_choice choice)
+{
+	return choice != CHOOSE_TEXT;
+}
 
 // The choice for this run; until it is set, auto.
 void terminal_graphics_set(graphics_choice choice);
@@ -80,10 +83,10 @@ private:
 
 	tall_picture tall;
 
-	bool unsent = true;                    // the tall picture changed since it last went out
-	int rolls = -1;                        // and moved up so many rows, nothing else; -1: otherwise
-	int sent_line = -1;                    // the preset row scan last sent; -1: none
-	int shown_line = 0;                    // the preset row scan of the frame shown last
+	bool unsent = true;   // the tall picture changed since it last went out
+	int rolls = -1;       // and moved up so many rows, nothing else; -1: otherwise
+	int sent_line = -1;   // the preset row scan last sent; -1: none
+	int shown_line = 0;   // the preset row scan of the frame shown last
 	kitty_view kitty;
 	sixel_picture sixel;
 	std::string frame_bytes;

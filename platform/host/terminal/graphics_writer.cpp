@@ -52,7 +52,10 @@ static int64_t now_ns()
 	return (int64_t)now.tv_sec * 1000000000 + now.tv_nsec;
 }
 
-static int64_t now_ms() { return now_ns() / 1000000; }
+static int64_t now_ms()
+{
+	return now_ns() / 1000000;
+}
 
 bool graphics_writer::write_until(int64_t due_ns)
 {

@@ -18,7 +18,11 @@ class graphics_writer {
 public:
 	// Writes to fd, which should not block; tty tells whether it is a terminal,
 	// whose queue can be asked how much it holds.
-	void attach(int fd, bool tty) { this->fd = fd; this->tty = tty; }
+	void attach(int fd, bool tty)
+	{
+		this->fd = fd;
+		this->tty = tty;
+	}
 
 	// True when a frame may be given: everything before it is out and the terminal has caught up.
 	bool ready();

@@ -99,9 +99,9 @@ bool write_row(std::string &out, uint32_t id, const uint8_t *tall, int row, int 
 void place(std::string &out, uint32_t id, const graphics_area &area, int line)
 {
 	char placement[128];
-	snprintf(placement, sizeof placement, "\033[%d;%dH\033_Ga=p,q=2,i=%u,p=1,x=0,y=%d,w=%d,h=%d,c=%d,r=%d,C=1\033\\",
-		 area.row + 1, area.column + 1, (unsigned)id, line, PICTURE_WIDTH, PICTURE_HEIGHT, area.columns,
-		 area.rows);
+	snprintf(placement, sizeof placement,
+		 "\033[%d;%dH\033_Ga=p,q=2,i=%u,p=1,x=0,y=%d,w=%d,h=%d,c=%d,r=%d,C=1\033\\", area.row + 1,
+		 area.column + 1, (unsigned)id, line, PICTURE_WIDTH, PICTURE_HEIGHT, area.columns, area.rows);
 	out += placement;
 }
 

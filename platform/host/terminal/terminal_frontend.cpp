@@ -76,21 +76,21 @@ private:
 	struct sigaction previous_winch = {};
 	frame_pacer pacer = {};
 	colour_depth depth = COLOURS_NONE;
-	int pairs[16][8] = {};      // colour pair of each VGA foreground and background; 0: none yet
+	int pairs[16][8] = {};   // colour pair of each VGA foreground and background; 0: none yet
 	int next_pair = 1;
-	int cursor_shown = -1;      // what curs_set was last told
+	int cursor_shown = -1;   // what curs_set was last told
 	terminal_picture shown = {};
 	bool shown_valid = false;   // false until a picture has been drawn, and after a resize
 	graphics_choice graphics_wanted = CHOOSE_AUTO;
 	const vga_font *font = nullptr;   // the glyphs of the picture in pixels; null: text cells only
 	graphics_screen graphics;         // the picture in pixels, where the terminal shows them
 
-	bool reads_keys = false;    // standard input is this terminal
+	bool reads_keys = false;   // standard input is this terminal
 	bool input_closed = false;
-	uint8_t pending[64];        // bytes that may still become part of an escape sequence
+	uint8_t pending[64];   // bytes that may still become part of an escape sequence
 	size_t pending_length = 0;
-	int64_t pending_since = 0;  // when the last byte came in
-	uint8_t keys[256];          // PC key values waiting for the reader, a ring
+	int64_t pending_since = 0;   // when the last byte came in
+	uint8_t keys[256];           // PC key values waiting for the reader, a ring
 	unsigned keys_head = 0, keys_count = 0;
 };
 

@@ -31,16 +31,26 @@ static size_t nothing(terminal_key &key, size_t taken)
 static int final_key(uint8_t final)
 {
 	switch (final) {
-	case 'A': return KEY_UP;
-	case 'B': return KEY_DOWN;
-	case 'C': return KEY_RIGHT;
-	case 'D': return KEY_LEFT;
-	case 'H': return KEY_HOME;
-	case 'F': return KEY_END;
-	case 'P': return KEY_F1;
-	case 'Q': return KEY_F2;
-	case 'R': return KEY_F3;
-	case 'S': return KEY_F4;
+	case 'A':
+		return KEY_UP;
+	case 'B':
+		return KEY_DOWN;
+	case 'C':
+		return KEY_RIGHT;
+	case 'D':
+		return KEY_LEFT;
+	case 'H':
+		return KEY_HOME;
+	case 'F':
+		return KEY_END;
+	case 'P':
+		return KEY_F1;
+	case 'Q':
+		return KEY_F2;
+	case 'R':
+		return KEY_F3;
+	case 'S':
+		return KEY_F4;
 	}
 	return -1;
 }
@@ -49,15 +59,35 @@ static int final_key(uint8_t final)
 static int tilde_key(unsigned n)
 {
 	switch (n) {
-	case 1: case 7: return KEY_HOME;
-	case 2: return KEY_INSERT;
-	case 3: return KEY_DELETE;
-	case 4: case 8: return KEY_END;
-	case 5: return KEY_PAGE_UP;
-	case 6: return KEY_PAGE_DOWN;
-	case 11: case 12: case 13: case 14: case 15: return KEY_F1 + (int)(n - 11);
-	case 17: case 18: case 19: case 20: case 21: return KEY_F6 + (int)(n - 17);
-	case 23: case 24: return KEY_F11 + (int)(n - 23);
+	case 1:
+	case 7:
+		return KEY_HOME;
+	case 2:
+		return KEY_INSERT;
+	case 3:
+		return KEY_DELETE;
+	case 4:
+	case 8:
+		return KEY_END;
+	case 5:
+		return KEY_PAGE_UP;
+	case 6:
+		return KEY_PAGE_DOWN;
+	case 11:
+	case 12:
+	case 13:
+	case 14:
+	case 15:
+		return KEY_F1 + (int)(n - 11);
+	case 17:
+	case 18:
+	case 19:
+	case 20:
+	case 21:
+		return KEY_F6 + (int)(n - 17);
+	case 23:
+	case 24:
+		return KEY_F11 + (int)(n - 23);
 	}
 	return -1;
 }

@@ -1,6 +1,6 @@
 #include "terminal_picture.h"
 
-#include "cp437.h"
+#include "code_page.h"
 
 #define CURSOR_HIDDEN 0x20   // bit 5 of CRTC 0x0A, Cursor Start
 
@@ -14,7 +14,7 @@ void compose_picture(const vga_adapter &vga, terminal_picture &picture)
 			uint16_t cell = vga.cells[(first_row + row) * VGA_COLUMNS + column];
 			uint8_t attribute = (uint8_t)(cell >> 8);
 			picture_cell &shown = picture.cells[row][column];
-			shown.code_point = cp437_unicode[cell & 0xFF];
+			shown.code_point = code_page_unicode((uint8_t)cell);
 			shown.foreground = attribute & 0x0F;
 			shown.background = (attribute >> 4) & 0x07;
 		}

@@ -23,7 +23,7 @@ struct picture_cell {
 
 struct terminal_picture {
 	picture_cell cells[VGA_ROWS][VGA_COLUMNS];
-	int cursor_row;      // -1 when the cursor is hidden or off the picture
+	int cursor_row;   // -1 when the cursor is hidden or off the picture
 	int cursor_column;
 };
 

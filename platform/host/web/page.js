@@ -195,31 +195,49 @@ var Module = (function() {
 
   // ---- Documents: the sample, a file dropped or picked, or ?doc=URL.
 
-  // The source that the emulated DOS reads the page's document from, a chunk at a time.
+  // The source that the emulated DOS reads the page's document from, a chunk at a time as the reader
+  // reads. Its start is kept, for the look at its first block before the reader opens it again.
+  var HEAD_KEPT = 1 << 16;
+
   function stream_source(name, size, next_chunk) {
-    var chunk = null, at = 0, ended = false, failed = false;
+    var head = new Uint8Array(0);
+    var chunk = new Uint8Array(0), chunk_start = 0, fetched = 0, ended = false, failed = false;
     return {
       name: name,
       size: size,
-      ready: function() { return ended || failed || (chunk !== null && at < chunk.length); },
+      ready: function(position) { return ended || failed || position < fetched; },
       fill: function() {
         return next_chunk().then(function(bytes) {
           if (bytes === null) {
             ended = true;
-          } else {
-            chunk = bytes;
-            at = 0;
+            return;
           }
+          if (fetched < HEAD_KEPT) {
+            var kept = new Uint8Array(Math.min(HEAD_KEPT, fetched + bytes.length));
+            kept.set(head);
+            kept.set(bytes.subarray(0, kept.length - fetched), fetched);
+            head = kept;
+          }
+          chunk = bytes;
+          chunk_start = fetched;
+          fetched += bytes.length;
         }, function() { failed = true; });
       },
-      take: function(buffer, offset, length) {
-        if (chunk !== null && at < chunk.length) {
-          var count = Math.min(length, chunk.length - at);
-          buffer.set(chunk.subarray(at, at + count), offset);
-          at += count;
-          return count;
+      // Copies up to length bytes from position; the count, 0 at the end, -1 when they cannot be had.
+      take: function(buffer, offset, length, position) {
+        var from, at;
+        if (position < head.length) {
+          from = head;
+          at = position;
+        } else if (position >= chunk_start && position < fetched) {
+          from = chunk;
+          at = position - chunk_start;
+        } else {
+          return position >= fetched && !failed ? 0 : -1;
         }
-        return failed ? -1 : 0;
+        var count = Math.min(length, from.length - at);
+        buffer.set(from.subarray(at, at + count), offset);
+        return count;
       },
     };
   }
@@ -259,19 +277,18 @@ var Module = (function() {
     });
   }
 
-  // A file called *.doc is the reader's own kind, served as stored; anything else is text.
-  function is_text(name) {
+  // How the document is read: 0 as found, as quorla reads a file named to it (plain UTF-8
+  // text as text, anything else as its bytes), 1 as text, 2 as its bytes (&text=1 or &text=0).
+  function reading() {
     var asked = params.get('text');
-    if (asked !== null)
-      return asked !== '0';
-    return !/\.doc$/i.test(name);
+    return asked === null ? 0 : asked !== '0' ? 1 : 2;
   }
 
   // ---- Runs.
 
   var running = false;     // a run of the reader is under way
   var opening = false;     // the document of the next run is being opened
-  var current = null;     // what the page rolls: {source_of: () => Promise<source>, name, text}; null for the sample
+  var current = null;     // what the page rolls: {source_of: () => Promise<source>, name}; null for the sample
   var serving = null;     // the source of the run under way
   var next_run = null;    // the one to start once the run under way has ended
   var status_text = '';
@@ -313,11 +330,11 @@ var Module = (function() {
         // A document that cannot be had is not served: the reader finds none and ends at once, and the page says why.
         if (result.error)
           say(result.error.message);
-        start(what !== null, what ? what.text : false, null);
+        start(what !== null, null);
       });
   }
 
-  function start(page_document, text, key_bytes) {
+  function start(page_document, key_bytes) {
     running = true;
     keys = [];
     var pointer = 0;
@@ -330,7 +347,7 @@ var Module = (function() {
     if (name)
       put_string(current.name, name, KEY_NAME_SIZE * 4);
     var done = Module.ccall('web_run', 'number', ['number', 'number', 'number', 'number', 'number'],
-                            [name, text ? 1 : 0, key_bytes ? 1 : 0, pointer, key_bytes ? key_bytes.length : 0],
+                            [name, reading(), key_bytes ? 1 : 0, pointer, key_bytes ? key_bytes.length : 0],
                             {async: true});
     Promise.resolve(done).then(function(status) {
       if (pointer)
@@ -368,7 +385,7 @@ var Module = (function() {
   again.addEventListener('click', function() { run(current); });
 
   function roll_file(file) {
-    run({name: file.name, text: is_text(file.name), source_of: function() { return Promise.resolve(file_source(file)); }});
+    run({name: file.name, source_of: function() { return Promise.resolve(file_source(file)); }});
   }
 
   document.getElementById('file').addEventListener('change', function(event) {
@@ -405,7 +422,6 @@ var Module = (function() {
     var url = params.get('doc');
     var what = url === null ? null : {
       name: decodeURIComponent(url.split(/[?#]/)[0].split('/').pop()),
-      text: is_text(url.split('?')[0]),
       source_of: function() { return url_source(url); },
     };
     if (!headless) {
@@ -420,7 +436,7 @@ var Module = (function() {
     current = what;
     var opened = what ? what.source_of() : Promise.resolve(null);
     opened.then(function(source) { serving = source; }, function(error) { serving = null; say(error.message); })
-      .then(function() { start(what !== null, what ? what.text : false, key_bytes); });
+      .then(function() { start(what !== null, key_bytes); });
   }
 
   if (!headless) {

@@ -10,7 +10,8 @@
 extern const uint8_t web_font_psf[];
 extern const size_t web_font_psf_size;
 
-// The font in code page 437 order, built once from the bytes above.
+// The font in the order of the code page in force, built from the bytes above
+// when that code page is first used; a character it has no glyph for is blank.
 const vga_font &web_font();
 
 #endif

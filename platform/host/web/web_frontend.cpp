@@ -71,13 +71,14 @@ public:
 private:
 	static void show_status(const run_status &status)
 	{
-		page_status(status.document_name, (double)status.bytes_read, status.size_known ? (double)status.document_size : -1,
-			    (double)status.bytes_shown, status.roll_step, status.paused);
+		page_status(status.document_name, (double)status.bytes_read,
+			    status.size_known ? (double)status.document_size : -1, (double)status.bytes_shown,
+			    status.roll_step, status.paused);
 	}
 
 	refresh_pacing pacing;
-	int paced_hidden = -1;   // whether the pacing is the hidden page's; -1 before the first frame
-	int64_t hidden_due = 0;  // while hidden, the moment the next frame is due
+	int paced_hidden = -1;    // whether the pacing is the hidden page's; -1 before the first frame
+	int64_t hidden_due = 0;   // while hidden, the moment the next frame is due
 };
 
 }

@@ -33,11 +33,12 @@ web_key web_key_press(const char *key, const char *code, bool shift, bool ctrl, 
 		extended_key value;
 	};
 	static const extended_binding bindings[] = {
-		{"ArrowUp", KEY_UP}, {"ArrowDown", KEY_DOWN}, {"ArrowLeft", KEY_LEFT}, {"ArrowRight", KEY_RIGHT},
-		{"Home", KEY_HOME}, {"End", KEY_END}, {"PageUp", KEY_PAGE_UP}, {"PageDown", KEY_PAGE_DOWN},
-		{"Insert", KEY_INSERT}, {"Delete", KEY_DELETE}, {"F1", KEY_F1}, {"F2", KEY_F2}, {"F3", KEY_F3},
-		{"F4", KEY_F4}, {"F5", KEY_F5}, {"F6", KEY_F6}, {"F7", KEY_F7}, {"F8", KEY_F8}, {"F9", KEY_F9},
-		{"F10", KEY_F10}, {"F11", KEY_F11}, {"F12", KEY_F12},
+		{"ArrowUp", KEY_UP},    {"ArrowDown", KEY_DOWN}, {"ArrowLeft", KEY_LEFT}, {"ArrowRight", KEY_RIGHT},
+		{"Home", KEY_HOME},     {"End", KEY_END},        {"PageUp", KEY_PAGE_UP}, {"PageDown", KEY_PAGE_DOWN},
+		{"Insert", KEY_INSERT}, {"Delete", KEY_DELETE},  {"F1", KEY_F1},          {"F2", KEY_F2},
+		{"F3", KEY_F3},         {"F4", KEY_F4},          {"F5", KEY_F5},          {"F6", KEY_F6},
+		{"F7", KEY_F7},         {"F8", KEY_F8},          {"F9", KEY_F9},          {"F10", KEY_F10},
+		{"F11", KEY_F11},       {"F12", KEY_F12},
 	};
 	web_key none = {};
 	// The letter's place on the keyboard, whatever the layout makes of it with Ctrl or Alt held.
@@ -75,8 +76,8 @@ web_key web_key_press(const char *key, const char *code, bool shift, bool ctrl, 
 	uint32_t code_point;
 	size_t taken;
 	size_t length = strlen(key);
-	if (!ctrl && !alt && length > 0 && utf8_decode((const uint8_t *)key, length, code_point, taken) == UTF8_CHARACTER &&
-	    taken == length) {
+	if (!ctrl && !alt && length > 0 &&
+	    utf8_decode((const uint8_t *)key, length, code_point, taken) == UTF8_CHARACTER && taken == length) {
 		int value = cp437_code(code_point);
 		if (value > 0)
 			return character((uint8_t)value);

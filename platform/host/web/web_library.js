@@ -55,11 +55,11 @@ mergeInto(LibraryManager.library, {
         if (Asyncify.state === Asyncify.State.Rewinding) {
           // Back from the wait below: it is over, and the bytes have come.
           Asyncify.handleSleep(function() {});
-        } else if (!source.ready()) {
+        } else if (!source.ready(position)) {
           Asyncify.handleSleep(function(wake) { source.fill().then(function() { wake(0); }); });
           return 0;   // set aside: the read is made again once the bytes have come
         }
-        var count = source.take(buffer, offset, length);
+        var count = source.take(buffer, offset, length, position);
         if (count < 0)
           throw new FS.ErrnoError({{{ cDefine('EIO') }}});
         return count;

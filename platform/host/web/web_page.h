@@ -42,7 +42,6 @@ int page_next_key();
 // Serves the page's document at path, reading from it as the reader reads;
 // false when the page has none, and then nothing is served there.
 bool page_mount_document(const char *path);
-
 }
 
 #endif

@@ -170,7 +170,8 @@ void view_show(surface_view &view, int first_line)
 		view.shown_ids[y] = id;
 		// Runs of changed lines a few lines apart go to the display as one: each costs a request.
 		if (run_start >= 0 && y - run_end > RUN_GAP) {
-			view.changed.push_back({view.place.x, view.place.y + run_start, view.place.w, run_end - run_start + 1});
+			view.changed.push_back(
+				{view.place.x, view.place.y + run_start, view.place.w, run_end - run_start + 1});
 			run_start = -1;
 		}
 		if (run_start < 0)

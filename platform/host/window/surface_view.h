@@ -15,16 +15,16 @@ struct surface_view {
 	int width = 0, height = 0;
 	SDL_Rect place = {};
 	int dot_bytes = 0;
-	std::vector<int> columns;     // the picture's dot under each column of the place
-	std::vector<int> lines;       // the picture's line under each line of the place
-	std::vector<uint8_t> grown;   // the tall picture at the place's width, in the surface's format
-	std::vector<int> line_ids;    // for each tall line: equal ids, equal dots
+	std::vector<int> columns;            // the picture's dot under each column of the place
+	std::vector<int> lines;              // the picture's line under each line of the place
+	std::vector<uint8_t> grown;          // the tall picture at the place's width, in the surface's format
+	std::vector<int> line_ids;           // for each tall line: equal ids, equal dots
 	std::vector<uint64_t> line_hashes;   // for each tall line that is the first of its dots: their hash
-	std::vector<int> id_table;    // the first line of each hash, -1 in empty slots
-	std::vector<int> shown_ids;   // for each line of the place: the id of the line it shows, -1 unknown
-	std::vector<SDL_Rect> changed;   // the parts of the place the last show changed
+	std::vector<int> id_table;           // the first line of each hash, -1 in empty slots
+	std::vector<int> shown_ids;          // for each line of the place: the id of the line it shows, -1 unknown
+	std::vector<SDL_Rect> changed;       // the parts of the place the last show changed
 	bool have_picture = false;
-	bool whole = true;            // the whole surface, letterbox too, is still to be presented
+	bool whole = true;   // the whole surface, letterbox too, is still to be presented
 };
 
 // Takes this surface to draw on: one new or of a new size is cleared to black and

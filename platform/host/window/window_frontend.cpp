@@ -33,7 +33,6 @@
 
 namespace {
 
-
 class window : public frontend, public key_source {
 public:
 	const vga_font *font = nullptr;
@@ -61,18 +60,18 @@ private:
 
 	SDL_Window *sdl_window = nullptr;
 	SDL_Renderer *renderer = nullptr;
-	SDL_Texture *picture = nullptr;   // the tall picture's 720x432 dots
-	SDL_Texture *enlarged = nullptr;  // the dots grown by whole numbers, smoothed down to the window
+	SDL_Texture *picture = nullptr;    // the tall picture's 720x432 dots
+	SDL_Texture *enlarged = nullptr;   // the dots grown by whole numbers, smoothed down to the window
 	int enlarged_x = 0, enlarged_y = 0;
-	bool two_step_scaling = true;     // the dots are grown by whole numbers, then smoothed down to the window
+	bool two_step_scaling = true;   // the dots are grown by whole numbers, then smoothed down to the window
 	tall_picture tall;
-	bool on_surface = false;          // drawn into the window's surface, not through a renderer
+	bool on_surface = false;   // drawn into the window's surface, not through a renderer
 	surface_view view;
-	x_view *x = nullptr;              // the surface's picture put by the X server from shared memory
-	int shown_line = 0;               // the tall picture's line at the top of the place
+	x_view *x = nullptr;   // the surface's picture put by the X server from shared memory
+	int shown_line = 0;    // the tall picture's line at the top of the place
 
-	bool picture_new = false;         // drawn, and not yet taken by the texture or the surface
-	bool picture_rolled = false;      // and the one taken last moved up a row is all that changed
+	bool picture_new = false;      // drawn, and not yet taken by the texture or the surface
+	bool picture_rolled = false;   // and the one taken last moved up a row is all that changed
 
 	refresh_pacing pacing;
 	bool redraw = false;            // the window was exposed or resized while the frame stands still
@@ -94,8 +93,8 @@ bool window::open()
 	char title[512];
 	title_text(machine_status(), title, sizeof title);
 	shown_title = title;
-	sdl_window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
-				      size.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+	sdl_window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width, size.height,
+				      SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
 	if (sdl_window) {
 		renderer = choose_renderer(sdl_window);
 		if (!renderer) {
@@ -400,7 +399,9 @@ bool window::read(uint64_t, uint8_t &value)
 		if (blinking) {
 			uint64_t frames = (uint64_t)((monotonic_ns() - since) / VGA_FRAME_NS);
 			uint64_t next = ((shown_frame + frames) / 8 + 1) * 8;
-			timeout = (int)(((int64_t)(next - shown_frame) * VGA_FRAME_NS - (monotonic_ns() - since)) / 1000000) + 1;
+			timeout = (int)(((int64_t)(next - shown_frame) * VGA_FRAME_NS - (monotonic_ns() - since)) /
+					1000000) +
+				  1;
 		}
 		SDL_Event event;
 		if (SDL_WaitEventTimeout(&event, timeout))

@@ -148,8 +148,8 @@ void x_view_show(x_view *x, const surface_view &view, int first_line, bool whole
 	if (runs.empty())
 		runs = view_runs(view, first_line);
 	for (const view_run &run : runs)
-		XShmPutImage(x->display, x->window, x->gc, x->image, 0, run.source, view.place.x, view.place.y + run.line,
-			     (unsigned)view.place.w, (unsigned)run.count, False);
+		XShmPutImage(x->display, x->window, x->gc, x->image, 0, run.source, view.place.x,
+			     view.place.y + run.line, (unsigned)view.place.w, (unsigned)run.count, False);
 	// The next picture may be written into the image only once the server has taken this one.
 	XSync(x->display, False);
 }

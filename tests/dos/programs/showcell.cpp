@@ -51,7 +51,7 @@ extern "C" int com_main()
 	set_fs(DISPLAY_SEGMENT);
 	for (uint16_t cell = 0; cell < DUMP_CELLS; cell++)
 		wrfs16(cell * 2, (uint16_t)(dump[cell * 2] | dump[cell * 2 + 1] << 8));
-	crtc_set(0x08, dump[DUMP_PRESET_ROW_SCAN]);   // Preset Row Scan
+	crtc_set(0x08, dump[DUMP_PRESET_ROW_SCAN]);       // Preset Row Scan
 	crtc_set(0x0A, dump[DUMP_CURSOR_START] | 0x20);   // Cursor Start; bit 5 hides the cursor
 	// A key at the keyboard itself, whatever standard input is.
 	r = {0x0000, 0, 0, 0, false};   // INT 16h AH=00h read keystroke

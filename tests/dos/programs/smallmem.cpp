@@ -25,8 +25,8 @@
 
 static char word[WORD_SIZE];
 static char program[WORD_SIZE];
-static uint16_t guard;         // the guard's segment
-static uint16_t dos_words;     // the guard's offset of the words DOS itself writes
+static uint16_t guard;       // the guard's segment
+static uint16_t dos_words;   // the guard's offset of the words DOS itself writes
 
 // The decimal number in word; false when it is not one that fits 16 bits.
 static bool parse_paragraphs(uint16_t &value)
@@ -73,7 +73,9 @@ static bool resize_block(uint16_t segment, uint16_t paragraphs)
 	uint16_t ax = 0x4A00;
 	bool carry;
 	asm volatile("pushw %%es; movw %w[seg], %%es; int $0x21; popw %%es"
-		     : "+a"(ax), "+b"(paragraphs), "=@ccc"(carry) : [seg] "r"(segment) : "memory", "cc");
+		     : "+a"(ax), "+b"(paragraphs), "=@ccc"(carry)
+		     : [seg] "r"(segment)
+		     : "memory", "cc");
 	return !carry;
 }
 

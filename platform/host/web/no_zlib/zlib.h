@@ -17,12 +17,23 @@ static inline gzFile gzopen(const char *, const char *)
 	errno = ENOENT;
 	return nullptr;
 }
-static inline int gzread(gzFile, void *, unsigned) { return -1; }
+static inline gzFile gzdopen(int, const char *)
+{
+	errno = ENOENT;
+	return nullptr;
+}
+static inline int gzread(gzFile, void *, unsigned)
+{
+	return -1;
+}
 static inline const char *gzerror(gzFile, int *status)
 {
 	*status = Z_ERRNO;
 	return "no compressed files here";
 }
-static inline int gzclose(gzFile) { return 0; }
+static inline int gzclose(gzFile)
+{
+	return 0;
+}
 
 #endif
