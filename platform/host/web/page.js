@@ -29,7 +29,6 @@ var Module = (function() {
 
   var intervals = [];
   var last_frame_time = null;
-  var rate_waiters = [];
 
   function measured_rate() {
     if (intervals.length < 6)
@@ -45,9 +44,6 @@ var Module = (function() {
         intervals.shift();
     }
     last_frame_time = time;
-    var rate = measured_rate();
-    if (rate)
-      rate_waiters.splice(0).forEach(function(wake) { wake(rate); });
     requestAnimationFrame(watch_refresh);
   }
   document.addEventListener('visibilitychange', function() { last_frame_time = null; });
@@ -457,12 +453,7 @@ var Module = (function() {
           frame_wait_step();
         });
       },
-      refresh_rate: function() {
-        var rate = measured_rate();
-        if (rate)
-          return Promise.resolve(rate);
-        return new Promise(function(wake) { rate_waiters.push(wake); });
-      },
+      refresh_rate: measured_rate,
       show_picture: function(heap, dots, first, frame) {
         // The tall picture goes in only when it has changed; each frame shows its lines from the preset row scan on.
         if (dots) {

@@ -1,5 +1,7 @@
 #include "web_frontend.h"
 
+#include <stdlib.h>
+
 #include "machine.h"
 #include "refresh_pacing.h"
 #include "vga.h"

@@ -10,7 +10,7 @@ mergeInto(LibraryManager.library, {
     return Asyncify.handleSleep(function(wake) { Module.page.next_frame(due).then(wake); });
   },
   page_refresh_rate: function() {
-    return Asyncify.handleSleep(function(wake) { Module.page.refresh_rate().then(wake); });
+    return Module.page.refresh_rate();
   },
   page_show_picture: function(dots, first, frame) {
     Module.page.show_picture(HEAPU8, dots, first, frame);

@@ -17,7 +17,7 @@ double page_now();
 double page_next_frame(double due);
 
 // The display's refresh rate in whole hertz, as the animation frames show it;
-// waits until enough of them have been seen to tell.
+// 0 until enough of them have been seen to tell.
 int page_refresh_rate();
 
 // Shows lines first to first + 399 of a tall picture of 720-dot lines of red,
