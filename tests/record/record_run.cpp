@@ -14,6 +14,7 @@
 #include "recorder.h"
 #include "scratch_dir.h"
 #include "typed_keys.h"
+#include "video_module.h"
 
 namespace {
 
@@ -47,6 +48,7 @@ recorded_run record_run(const std::string &document, const std::string &keys, re
 			const std::string &path, const record_size &size)
 {
 	recorded_run run{};
+	video_module_from(QUORLA_VIDEO_MODULE);
 	std::unique_ptr<record_writer> writer(record_writer_open(format, path.c_str(), size, run.error));
 	if (!writer)
 		return run;

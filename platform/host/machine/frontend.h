@@ -36,6 +36,10 @@ public:
 	// Give the screen back as it was before open(); called once, only after open(),
 	// with the run's exit status (a break's own status when a break ended it).
 	virtual void close(int status) { (void)status; }
+	// After the run, whether it opened or not: ends what the frontend writes (a
+	// recording) and returns the program's status, the run's own unless ending
+	// the output failed, when the reason has been said on standard error.
+	virtual int finish(int status) { return status; }
 	// The keyboard of this frontend, used when standard input is a terminal or /dev/null; null when it has none.
 	virtual key_source *keyboard() { return nullptr; }
 };

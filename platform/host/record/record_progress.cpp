@@ -2,6 +2,7 @@
 
 #include <time.h>
 
+#include "quote.h"
 #include "vga.h"
 
 #define PROGRESS_WIDTH 24
@@ -14,7 +15,7 @@ static double now_seconds()
 	return (double)t.tv_sec + (double)t.tv_nsec * 1e-9;
 }
 
-record_progress::record_progress(FILE *terminal, const char *path) : terminal(terminal), name(path)
+record_progress::record_progress(FILE *terminal, const char *path) : terminal(terminal), name(quote_name(path))
 {
 	start = shown = now_seconds();
 }
