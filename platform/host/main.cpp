@@ -576,7 +576,7 @@ bool open_trace(const setting &trace)
 	}
 	static char trace_buffer[1 << 16];
 	setvbuf(file, trace_buffer, _IOFBF, sizeof trace_buffer);
-	trace_to(file);
+	trace_to(file, trace.value);
 	return true;
 }
 

@@ -40,6 +40,7 @@ public:
 	bool open() override;
 	void retrace(const vga_adapter &vga, const run_status &status) override;
 	void paused(const run_status &status) override;
+	void poll_events() override { handle_events(); }
 	void show_title(const run_status &status);
 	void close(int status) override;
 	key_source *keyboard() override { return this; }
