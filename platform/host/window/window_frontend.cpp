@@ -18,9 +18,9 @@
 #include "surface_presenter.h"
 #include "tall_picture.h"
 #include "title.h"
+#include "refresh_pacing.h"
 #include "video_start.h"
 #include "window_input.h"
-#include "window_pacing.h"
 #include "window_size.h"
 #include "x_watch.h"
 

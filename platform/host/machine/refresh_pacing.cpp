@@ -1,4 +1,4 @@
-#include "window_pacing.h"
+#include "refresh_pacing.h"
 
 #include "vga.h"
 
