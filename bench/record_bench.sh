@@ -12,17 +12,7 @@ rows=${2:-1000}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# About 1 MB of lines of varied words and lengths (0 to 120 bytes), CR LF ended.
-awk 'BEGIN {
-	split("the reader rolls one document up the screen in step with the retrace, a few scan lines a frame", w, " ")
-	seed = 1; size = 0
-	while (size < 1048576) {
-		seed = (seed * 1103515245 + 12345) % 2147483648
-		length_ = int(seed / 65536) % 121; line = ""
-		for (i = 0; length(line) < length_; i++) line = line w[(i + seed) % 17 + 1] " "
-		line = substr(line, 1, length_); printf "%s\r\n", line; size += length_ + 2
-	}
-}' > "$work/megabyte.doc"
+"$top/bench/megabyte_doc.sh" > "$work/megabyte.doc"
 
 # Keys: "+" four times for 16 scan lines a frame; for the long document, as many
 # keys that do nothing (one taken a row) and then Esc.

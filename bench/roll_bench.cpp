@@ -1,17 +1,22 @@
 // Headless roll benchmark: the reader on the emulated PC in virtual time,
-// over documents of 1 MB and 100 MB, against a bare row-move copy.
+// over generated documents, against the floor of any roll of the same
+// document: 16 KB reads, memchr for each line end and one 4,160-byte move a
+// line. The floor and the roll at step 16 run in turns, three times each, and
+// the medians are compared. Documents over 100 MB are not traced.
 //
 //   build/bench/roll_bench [megabytes ...]     (default: 1 100)
+#include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/resource.h>
-#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "clock.h"
 #include "frontend.h"
 #include "keys.h"
 #include "machine.h"
@@ -20,11 +25,9 @@
 
 namespace {
 
-double now_seconds()
+double seconds_since(clock_ns start)
 {
-	struct timespec t;
-	clock_gettime(CLOCK_MONOTONIC, &t);
-	return (double)t.tv_sec + (double)t.tv_nsec * 1e-9;
+	return (double)(monotonic_ns() - start) * 1e-9;
 }
 
 // Gives "+" at the first key points until the step is 16, and counts the key points.
@@ -50,8 +53,9 @@ private:
 	int plus;
 };
 
-// Writes a document of about megabytes MB: prose-like lines of 0 to 120 bytes, a tab now and then.
-void write_document(const char *path, unsigned megabytes)
+// Writes a document of about megabytes MB: prose-like lines of 0 to 120 bytes with a tab now
+// and then, or, with columns, lines of that many bytes and no tab.
+void write_document(const char *path, unsigned megabytes, unsigned columns)
 {
 	FILE *out = fopen(path, "wb");
 	if (!out) {
@@ -63,9 +67,11 @@ void write_document(const char *path, unsigned megabytes)
 	unsigned seed = 1;
 	while (chunk.size() < (1u << 20)) {
 		seed = seed * 1103515245 + 12345;
-		unsigned length = (seed >> 16) % 121;
-		for (unsigned i = 0; i < length; i++)
-			chunk.push_back(words[(i + seed) % words.size()]);
+		unsigned length = columns ? columns : (seed >> 16) % 121;
+		for (unsigned i = 0; i < length; i++) {
+			char c = words[(i + seed) % words.size()];
+			chunk.push_back(columns && c == '\t' ? ' ' : c);
+		}
 		chunk.push_back('\r');
 		chunk.push_back('\n');
 	}
@@ -74,32 +80,46 @@ void write_document(const char *path, unsigned megabytes)
 	fclose(out);
 }
 
-// Time of one bare 4,160-byte move inside a 32 KB buffer, as the row move copies rows 1 to 26.
-double bare_move_seconds()
-{
-	static uint16_t cells[16384];
-	const int rounds = 2000000;
-	double start = now_seconds();
-	for (int i = 0; i < rounds; i++) {
-		memmove(cells, cells + 80, 2080 * sizeof cells[0]);
-		asm volatile("" : : "r"(cells) : "memory");
-	}
-	return (now_seconds() - start) / rounds;
-}
-
 struct result {
 	double seconds;
-	uint64_t cycles;
+	uint64_t cycles;   // row cycles of a roll, lines of the floor
 };
 
-result run_once(int plus, bool trace)
+// The floor: the document read in blocks as the reader reads it, each line end
+// found with memchr, and a row move of rows 1 to 26 for each.
+result floor_once(const char *path)
+{
+	static uint8_t block[BLOCK_SIZE];
+	static uint16_t cells[DISPLAY_CELLS];
+	clock_ns start = monotonic_ns();
+	int fd = open(path, O_RDONLY);
+	if (fd < 0) {
+		perror(path);
+		exit(1);
+	}
+	uint64_t lines = 0;
+	ssize_t got;
+	while ((got = read(fd, block, sizeof block)) > 0) {
+		const uint8_t *p = block, *end = block + got;
+		while (const void *cr = memchr(p, '\r', (size_t)(end - p))) {
+			memmove(cells, cells + ROW_CELLS, SCREEN_CELLS * sizeof cells[0]);
+			asm volatile("" : : "r"(cells) : "memory");
+			lines++;
+			p = (const uint8_t *)cr + 1;
+		}
+	}
+	close(fd);
+	return {seconds_since(start), lines};
+}
+
+result roll_once(int plus, bool trace)
 {
 	counting_keys keys(plus);
 	FILE *sink = trace ? fopen("/dev/null", "w") : nullptr;
 	trace_to(sink);
-	double start = now_seconds();
+	clock_ns start = monotonic_ns();
 	int status = machine_run(reader_main, none_frontend(), &keys);
-	double seconds = now_seconds() - start;
+	double seconds = seconds_since(start);
 	trace_to(nullptr);
 	if (sink)
 		fclose(sink);
@@ -108,6 +128,18 @@ result run_once(int plus, bool trace)
 		exit(1);
 	}
 	return {seconds, keys.key_points};
+}
+
+double median(std::vector<double> v)
+{
+	std::sort(v.begin(), v.end());
+	return v[v.size() / 2];
+}
+
+void print_row(unsigned megabytes, const char *document, const char *run, const result &got)
+{
+	printf("%5u MB  %-10s %-16s %9.3f %9.1f %14.0f\n", megabytes, document, run, got.seconds,
+	       megabytes / got.seconds, got.cycles / got.seconds);
 }
 
 }
@@ -125,23 +157,34 @@ int main(int argc, char **argv)
 		perror("roll_bench");
 		return 1;
 	}
-	double move = bare_move_seconds();
-	printf("bare 4160-byte move: %.1f ns\n", move * 1e9);
-	printf("%-8s %-16s %10s %10s %14s %12s\n", "size", "run", "seconds", "MB/s", "row cycles/s", "cycle/move");
+	printf("%8s  %-10s %-16s %9s %9s %14s\n", "size", "document", "run", "seconds", "MB/s", "cycles/s");
+	const struct {
+		const char *name;
+		unsigned columns;
+	} documents[] = {{"prose", 0}, {"60 columns", 60}};
 	for (unsigned megabytes : sizes) {
-		write_document("quorla.doc", megabytes);
-		struct {
-			const char *name;
-			int plus;
-			bool trace;
-		} runs[] = {{"step 1", 0, false}, {"step 16", 4, false}, {"step 1, traced", 0, true}};
-		for (const auto &r : runs) {
-			result got = run_once(r.plus, r.trace);
-			double per_cycle = got.seconds / (double)got.cycles;
-			printf("%4u MB  %-16s %10.3f %10.1f %14.0f %12.1f\n", megabytes, r.name, got.seconds,
-			       megabytes / got.seconds, got.cycles / got.seconds, per_cycle / move);
+		for (const auto &document : documents) {
+			write_document("quorla.doc", megabytes, document.columns);
+			std::vector<double> floor_times, roll_times;
+			result floor{}, roll{};
+			for (int round = 0; round < 3; round++) {
+				floor = floor_once("quorla.doc");
+				roll = roll_once(4, false);
+				floor_times.push_back(floor.seconds);
+				roll_times.push_back(roll.seconds);
+			}
+			floor.seconds = median(floor_times);
+			roll.seconds = median(roll_times);
+			print_row(megabytes, document.name, "floor", floor);
+			print_row(megabytes, document.name, "step 16", roll);
+			print_row(megabytes, document.name, "step 1", roll_once(0, false));
+			// A traced roll writes a line a frame: minutes for a large document.
+			if (megabytes <= 100)
+				print_row(megabytes, document.name, "step 1, traced", roll_once(0, true));
+			printf("%5u MB  %-10s step 16 / floor: %.2f\n", megabytes, document.name,
+			       roll.seconds / floor.seconds);
+			unlink("quorla.doc");
 		}
-		unlink("quorla.doc");
 	}
 	rmdir(dir);
 

@@ -17,6 +17,7 @@ extern "C" {
 
 #include "kitty_output.h"
 #include "picture.h"
+#include "picture_scale.h"
 #include "sixel_output.h"
 
 namespace {
@@ -47,8 +48,8 @@ std::vector<uint8_t> document_picture()
 			vga.cells[row * 80 + column] =
 				(uint16_t)(attribute << 8 | (uint8_t)text[(row * 7 + column) % 72]);
 		}
-	std::vector<uint8_t> tall(TALL_PICTURE_BYTES);
-	picture_draw_tall(vga, font, 0, tall.data());
+	std::vector<uint8_t> tall(TALL_PICTURE_DOTS);
+	picture_draw_tall(picture_source_of(vga), font, 0, tall.data());
 	return tall;
 }
 
@@ -64,8 +65,7 @@ int main(int argc, char **argv)
 {
 	int frames = argc > 1 ? atoi(argv[1]) : 200;
 	std::vector<uint8_t> tall = document_picture();
-	sixel_picture picture;
-	sixel_take(picture, tall.data());
+	sixel_encoder encoder;
 
 	struct size {
 		int width, height;
@@ -76,7 +76,7 @@ int main(int argc, char **argv)
 		size_t bytes = 0;
 		for (int i = 0; i < frames; i++) {
 			out.clear();
-			sixel_frame(out, picture, i % 16, s.width, s.height);
+			sixel_frame(out, encoder, tall.data(), i % 16, s.width, s.height);
 			bytes += out.size();
 		}
 		double own = (now_seconds() - start) / frames;
@@ -97,15 +97,16 @@ int main(int argc, char **argv)
 		sixel_dither_set_palette(dither, palette);
 		sixel_dither_set_pixelformat(dither, SIXEL_PIXELFORMAT_PAL8);
 		std::vector<unsigned char> grown((size_t)s.width * s.height);
+		std::vector<int> columns = picture_scale(s.width, PICTURE_WIDTH),
+				 lines = picture_scale(s.height, PICTURE_HEIGHT);
 		start = now_seconds();
 		size_t their_bytes = 0;
 		for (int i = 0; i < frames; i++) {
 			// Growing the dots is part of the frame for either encoder.
 			for (int y = 0; y < s.height; y++) {
-				const uint8_t *line = picture.dots.data() +
-						      (size_t)(i % 16 + y * PICTURE_HEIGHT / s.height) * PICTURE_WIDTH;
+				const uint8_t *line = tall.data() + (size_t)(i % 16 + lines[(size_t)y]) * PICTURE_WIDTH;
 				for (int x = 0; x < s.width; x++)
-					grown[(size_t)y * s.width + x] = line[x * PICTURE_WIDTH / s.width];
+					grown[(size_t)y * s.width + x] = line[columns[(size_t)x]];
 			}
 			theirs.clear();
 			sixel_encode(grown.data(), s.width, s.height, 8, dither, output);

@@ -41,6 +41,8 @@ add_custom_target(install_files ALL DEPENDS
   ${CMAKE_CURRENT_BINARY_DIR}/quorla.1.gz ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz ${icons})
 
 install(TARGETS quorla RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The video writer, where quorla looks for it from its own directory.
+install(TARGETS quorla_video LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/quorla)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/quorla.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${QUORLA_COM} examples/quorla.doc DESTINATION ${CMAKE_INSTALL_DATADIR}/quorla)
 install(FILES README.md packaging/copyright ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz
@@ -61,8 +63,18 @@ set(CPACK_PACKAGE_DESCRIPTION
   "The package also holds QUORLA.COM, the same reader as a DOS program.")
 string(REPLACE ";" "" CPACK_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS console-data)
+# The libraries quorla is linked to are what the package depends on; those of
+# the video writer it only recommends, since quorla does all else without them.
+# cpack's own dpkg-shlibdeps run would make them all dependencies, so the
+# package's fields are worked out at packaging time by package_depends.cmake.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
+set(QUORLA_RECOMMENDS console-data)
+set(QUORLA_PROGRAM_FILE $<TARGET_FILE:quorla>)
+set(QUORLA_VIDEO_MODULE_FILE $<TARGET_FILE:quorla_video>)
+configure_file(cmake/package_depends.cmake.in package_depends.cmake.in @ONLY)
+file(GENERATE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/package_depends.cmake
+  INPUT ${CMAKE_CURRENT_BINARY_DIR}/package_depends.cmake.in)
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_BINARY_DIR}/package_depends.cmake)
 set(CPACK_DEBIAN_PACKAGE_SECTION text)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)

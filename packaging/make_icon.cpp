@@ -46,15 +46,20 @@ int main(int argc, char **argv)
 	vga.crtc[CRTC_CURSOR_START] |= 0x20;
 	vga.crtc[CRTC_PRESET_ROW_SCAN] = 8;
 
-	std::vector<uint8_t> screen(PICTURE_BYTES);
+	std::vector<uint8_t> screen(PICTURE_DOTS);
 	picture_draw(vga, font, 0, screen.data());
 
 	int scale = size / ICON_DOTS;
 	std::vector<uint8_t> icon((size_t)size * size * 4);
 	for (int y = 0; y < size; y++)
-		for (int x = 0; x < size; x++)
-			memcpy(&icon[((size_t)y * size + x) * 4],
-			       &screen[((size_t)(y / scale) * PICTURE_WIDTH + x / scale) * 4], 4);
+		for (int x = 0; x < size; x++) {
+			uint32_t colour = vga_colours[screen[(size_t)(y / scale) * PICTURE_WIDTH + x / scale]];
+			uint8_t *dot = &icon[((size_t)y * size + x) * 4];
+			dot[0] = (uint8_t)(colour >> 16);
+			dot[1] = (uint8_t)(colour >> 8);
+			dot[2] = (uint8_t)colour;
+			dot[3] = 0xFF;
+		}
 	if (!png_write(argv[2], icon.data(), size, size)) {
 		fprintf(stderr, "make_icon: cannot write %s: %s\n", argv[2], strerror(errno));
 		return 1;

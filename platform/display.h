@@ -16,8 +16,9 @@
 // Sets 80x25 colour text mode 0x03 through the video BIOS (INT 10h, AH=00h).
 void set_text_mode();
 
-// Stores one cell; a cell at or past DISPLAY_CELLS is dropped.
-void put_cell(uint16_t cell, uint16_t value);
+// Stores count cells from first on, each of attribute and a character of text
+// in turn, stopping at the end of display memory.
+void put_text_cells(uint16_t first, const uint8_t *text, uint16_t count, uint8_t attribute);
 
 // Stores value into count cells from first on, stopping at the end of display memory.
 void fill_cells(uint16_t first, uint16_t count, uint16_t value);

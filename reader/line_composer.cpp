@@ -9,15 +9,15 @@
 #define TAB 0x09
 #define TAB_CELLS 3
 
-// Columns of row 25 that still lie in display memory; the column stops here, so it never wraps.
+// Columns of row 25 that still lie in display memory.
 #define COLUMN_LIMIT (DISPLAY_CELLS - INCOMING_ROW_CELL)
 
-static uint16_t column;
+// A tab's cells: blank is character 0 in its attribute.
+static_assert((CELL_BLANK & 0xFF) == 0, "a blank cell is character 0");
+static const uint8_t tab_text[TAB_CELLS] = {0, 0, 0};
 
-// Takes one byte; refills the block as soon as its last byte has been taken.
-static void advance()
+void read_next_block()
 {
-	read_pos++;
 	if (read_pos == (uint16_t)block_length) {
 		block_length = read_block(document_handle, block_buffer, BLOCK_SIZE);
 		if (block_length < 0)
@@ -26,28 +26,40 @@ static void advance()
 	}
 }
 
-// Writes one cell at the column and moves on; cells past display memory are dropped.
-static void write_cell(uint16_t value)
+// Takes one byte.
+static void advance()
 {
-	if (column < COLUMN_LIMIT) {
-		put_cell(INCOMING_ROW_CELL + column, value);
-		column++;
-	}
+	read_pos++;
+	read_next_block();
 }
 
 bool compose_line()
 {
-	column = 0;
-	while (block_length != 0 && block_buffer[read_pos] != CR) {
-		uint8_t byte = block_buffer[read_pos];
-		if (byte == TAB) {
+	uint16_t column = 0;
+	while (block_length != 0) {
+		// The bytes up to the next CR or tab in this block are cells as they are, in one write.
+		const uint8_t *text = block_buffer + read_pos;
+		const uint8_t *stop = text;
+		while (stop != block_buffer + block_length && *stop != CR && *stop != TAB)
+			stop++;
+		uint16_t cells = (uint16_t)(stop - text), taken = cells;
+		uint8_t attribute = CELL_TEXT >> 8;
+		if (cells == 0) {
+			if (*stop == CR)
+				break;
 			// A tab is always three blank cells wide: there are no tab stops.
-			for (int i = 0; i < TAB_CELLS; i++)
-				write_cell(CELL_BLANK);
-		} else {
-			write_cell(CELL_TEXT + byte);
+			text = tab_text;
+			cells = TAB_CELLS;
+			taken = 1;
+			attribute = CELL_BLANK >> 8;
 		}
-		advance();
+		// Display memory ends the write, and the column stops there, so that it never wraps.
+		put_text_cells(INCOMING_ROW_CELL + column, text, cells, attribute);
+		column = (uint16_t)(column + cells);
+		if (column > COLUMN_LIMIT)
+			column = COLUMN_LIMIT;
+		read_pos = (uint16_t)(read_pos + taken);
+		read_next_block();
 	}
 	if (column < ROW_CELLS)
 		fill_cells(INCOMING_ROW_CELL + column, ROW_CELLS - column, CELL_BLANK);

@@ -37,6 +37,10 @@ int reader_main();
 // run at its start; false when the document cannot be opened.
 bool start_run();
 
+// Reads the next block into block_buffer once read_pos has reached the end
+// of this one; the document has ended when block_length is then 0.
+void read_next_block();
+
 // Writes the next document line into the incoming row; true once the document has ended.
 bool compose_line();
 

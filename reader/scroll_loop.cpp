@@ -13,7 +13,7 @@ int16_t drain_count;
 uint8_t held_key;
 
 // Mode 0x03 with rows 0 to 25 cleared to light grey on black.
-static void clear_screen()
+static __attribute__((noinline)) void clear_screen()
 {
 	set_text_mode();
 	fill_cells(0, SCREEN_CELLS, CELL_CLEAR);
@@ -53,11 +53,11 @@ bool start_run()
 	document_handle = open_document("quorla.doc");
 	if (document_handle < 0)
 		return false;
-	block_length = read_block(document_handle, block_buffer, BLOCK_SIZE);
-	if (block_length < 0)
-		block_length = 0;   // an unreadable document shows as an empty one
-	scroll_step = 1;
+	// An unreadable document shows as an empty one.
+	block_length = 0;
 	read_pos = 0;
+	read_next_block();
+	scroll_step = 1;
 	drain_count = 0;
 	held_key = 0;
 	return true;

@@ -582,7 +582,7 @@ bool open_trace(const setting &trace)
 	}
 	static char trace_buffer[1 << 16];
 	setvbuf(file, trace_buffer, _IOFBF, sizeof trace_buffer);
-	trace_to(file);
+	trace_to(file, trace.value);
 	return true;
 }
 
@@ -604,22 +604,13 @@ int run(const settings &s, document_setup &document)
 		return chosen.status;
 	frontend *screen = chosen.screen;
 	if (!open_trace(s.trace)) {
-		std::string unused;
-		if (s.record)
-			record_finished(screen, unused);
+		screen->finish(SETTINGS_STATUS);
 		return SETTINGS_STATUS;
 	}
 	key_source *keys = stdin_keys();
 	if (screen->keyboard() && (isatty(STDIN_FILENO) || stdin_is_dev_null()))
 		keys = screen->keyboard();
-	int status = reader_run(screen, keys, document.served);
-	if (s.record) {
-		std::string reason;
-		if (!record_finished(screen, reason) && !reason.empty()) {
-			fprintf(stderr, "quorla: %s\n", reason.c_str());
-			return SETTINGS_STATUS;
-		}
-	}
+	int status = screen->finish(reader_run(screen, keys, document.served));
 	// A document the user named and that cannot be had is worth a word; quorla.doc missing is not.
 	if (status == 255 && s.document.name && pc.document_error)
 		fprintf(stderr, "quorla: cannot open %s: %s\n", quote_name(s.document.name).c_str(), pc.document_error);

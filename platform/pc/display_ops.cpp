@@ -20,12 +20,19 @@ void set_text_mode()
 		     : "memory", "cc");
 }
 
-void put_cell(uint16_t cell, uint16_t value)
+void put_text_cells(uint16_t first, const uint8_t *text, uint16_t count, uint8_t attribute)
 {
-	if (cell < DISPLAY_CELLS) {
-		set_fs(DISPLAY_SEGMENT);
-		wrfs16(cell * 2, value);
-	}
+	if (first >= DISPLAY_CELLS)
+		return;
+	uint16_t room = (uint16_t)(DISPLAY_CELLS - first);
+	if (count > room)
+		count = room;
+	// ES:DI in display memory from cell first on, DS:SI the text, AH the attribute; ES comes back as it was.
+	uint16_t di = (uint16_t)(first * 2), si = (uint16_t)(uintptr_t)text, ax = (uint16_t)(attribute << 8);
+	asm volatile("pushw %%es; movw %w[seg], %%es; jcxz 2f; 1: lodsb; stosw; loop 1b; 2: popw %%es"
+		     : "+D"(di), "+S"(si), "+c"(count), "+a"(ax)
+		     : [seg] "r"((uint16_t)DISPLAY_SEGMENT)
+		     : "memory");
 }
 
 void fill_cells(uint16_t first, uint16_t count, uint16_t value)

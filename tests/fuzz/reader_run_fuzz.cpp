@@ -78,11 +78,24 @@ void fail(const char *what, unsigned long long got, unsigned long long expected)
 
 }
 
+// The document's file, in a folder of this process's own that goes with it; the
+// working directory stays the caller's, so that relative corpus paths work.
+static std::string document_dir, document_path;
+
+static void remove_document_dir()
+{
+	unlink(document_path.c_str());
+	rmdir(document_dir.c_str());
+}
+
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
 	char name[] = "/tmp/quorla-run-fuzz-XXXXXX";
-	if (!mkdtemp(name) || chdir(name) != 0)
+	if (!mkdtemp(name))
 		abort();
+	document_dir = name;
+	document_path = document_dir + "/quorla.doc";
+	atexit(remove_document_dir);
 	return 0;
 }
 
@@ -100,7 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 	}
 	const uint8_t *document = data + pos;
 	size_t document_size = size - pos;
-	FILE *file = fopen("quorla.doc", "wb");
+	FILE *file = fopen(document_path.c_str(), "wb");
 	if (!file || fwrite(document, 1, document_size, file) != document_size || fclose(file) != 0)
 		abort();
 
@@ -111,7 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 	screen = new bounded_frontend(16 * (lines + 26));
 	timed_keys source(keys);
 
-	int status = machine_run(reader_main, screen, &source);
+	int status = machine_run(reader_main, screen, &source, served_document(document_path.c_str()));
 
 	// Only the end of the keys in a wait breaks a run here.
 	if (status != 0 && status != BREAK_STATUS)

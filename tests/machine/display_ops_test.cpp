@@ -85,13 +85,13 @@ TEST_F(DisplayOps, EveryKindOfWriteShowsInTheNextFrameHash)
 		void (*write)();
 	};
 	const write_case cases[] = {
-		{"put_cell", [] { put_cell(2079, 0x5A41); }},
+		{"put_text_cells", [] { put_text_cells(2079, (const uint8_t *)"A", 1, 0x5A); }},
 		{"fill_cells", [] { fill_cells(1000, 3, 0x1234); }},
 		{"move_cells", [] { move_cells(0, 80, 2080); }},
 		{"crtc_write preset row scan", [] { crtc_write(CRTC_PRESET_ROW_SCAN, 7); }},
 		{"crtc_write cursor start", [] { crtc_write(CRTC_CURSOR_START, 0x2D); }},
 	};
-	put_cell(80, 0x5A42);   // something for the move to move
+	fill_cells(80, 1, 0x5A42);   // something for the move to move
 	for (const write_case &c : cases) {
 		SCOPED_TRACE(c.name);
 		wait_display();
@@ -105,10 +105,41 @@ TEST_F(DisplayOps, EveryKindOfWriteShowsInTheNextFrameHash)
 	}
 }
 
+TEST_F(DisplayOps, TextCellsTakeTheAttributeAndStopAtTheEndOfDisplayMemory)
+{
+	struct text_case {
+		uint16_t first;
+		const char *text;
+		uint16_t count;
+		std::vector<uint16_t> cells;   // from first on, up to the end of display memory or four cells
+	};
+	const text_case cases[] = {
+		{100, "ab\xff", 3, {0x5A61, 0x5A62, 0x5AFF, 0x0720}},
+		{100, "ab", 0, {0x0720, 0x0720, 0x0720, 0x0720}},
+		{DISPLAY_CELLS - 2, "wxyz", 4, {0x5A77, 0x5A78}},
+		{DISPLAY_CELLS, "wxyz", 4, {}},
+		{0xFFFF, "wxyz", 4, {}},
+	};
+	for (const text_case &c : cases) {
+		SCOPED_TRACE(c.first);
+		set_text_mode();
+		vga_adapter before = pc.vga;
+		put_text_cells(c.first, (const uint8_t *)c.text, c.count, 0x5A);
+		std::vector<uint16_t> got;
+		for (uint32_t cell = c.first; cell < DISPLAY_CELLS && got.size() < 4; cell++)
+			got.push_back(pc.vga.cells[cell]);
+		EXPECT_EQ(got, c.cells);
+		// Nothing before first changes, nor the registers behind display memory.
+		size_t before_first = c.first < DISPLAY_CELLS ? c.first * sizeof before.cells[0] : sizeof before.cells;
+		EXPECT_EQ(memcmp(before.cells, pc.vga.cells, before_first), 0);
+		EXPECT_EQ(memcmp(before.crtc, pc.vga.crtc, sizeof before.crtc), 0);
+	}
+}
+
 TEST_F(DisplayOps, MoveCellsCopiesAscendingAndStopsAtTheEndOfDisplayMemory)
 {
 	for (uint16_t i = 0; i < 8; i++)
-		put_cell(i, (uint16_t)(0x0100 + i));
+		fill_cells(i, 1, (uint16_t)(0x0100 + i));
 	// Upwards over itself, as rep movsw does: the cells just written are copied on.
 	move_cells(2, 0, 6);
 	const uint16_t upward[8] = {0x0100, 0x0101, 0x0100, 0x0101, 0x0100, 0x0101, 0x0100, 0x0101};
@@ -116,7 +147,7 @@ TEST_F(DisplayOps, MoveCellsCopiesAscendingAndStopsAtTheEndOfDisplayMemory)
 		EXPECT_EQ(pc.vga.cells[i], upward[i]) << "cell " << i;
 
 	// Cells that would lie past the last one are not copied, however many are asked for.
-	put_cell(DISPLAY_CELLS - 3, 0x0A0A);
+	fill_cells(DISPLAY_CELLS - 3, 1, 0x0A0A);
 	move_cells(DISPLAY_CELLS - 2, DISPLAY_CELLS - 3, 100);
 	EXPECT_EQ(pc.vga.cells[DISPLAY_CELLS - 1], 0x0A0A);
 	move_cells(DISPLAY_CELLS - 10, DISPLAY_CELLS - 1, 100);

@@ -111,6 +111,96 @@ long_line)
 	[ "$(grep -c ' read 16384 16384$' trace)" = 183 ] || fail "the document was not read block after block"
 	expect_line "15 read 16384 1736"
 	;;
+no_line_end)
+	# Bytes that never end a line: the reader reads on with no frame and no key
+	# point, and a signal must still end it within a block.
+	truncate -s 1T sparse.doc
+	for input in zeros sparse text_zeros; do
+		for signal in INT:130 TERM:143 HUP:129; do
+			name=${signal%:*} want=${signal#*:}
+			rm -f trace
+			case $input in
+			zeros) "$quorla" - </dev/zero >out 2>err & ;;
+			sparse) "$quorla" sparse.doc </dev/null >out 2>err & ;;
+			text_zeros) "$quorla" -t - </dev/zero >out 2>err & ;;
+			esac
+			pid=$!
+			wait_for_trace 'read 16384 16384'
+			kill -"$name" "$pid"
+			# A run deaf to the signal is ended after 20 s, and fails.
+			status=0
+			for _ in $(seq 200); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+			kill -KILL "$pid" 2>/dev/null && fail "$input: SIG$name did not end the run"
+			wait "$pid" || status=$?
+			[ "$status" = "$want" ] || fail "$input, SIG$name: exit status $status, expected $want"
+			tail -1 trace | grep -qx "[0-9]* exit $want" || fail "$input, SIG$name: last trace line $(tail -1 trace)"
+			grep -q ' mode 03$' trace || fail "$input: the screen was never set up"
+		done
+	done
+	;;
+no_line_end_in_terminal)
+	# The same in a terminal: the signal ends the run and the terminal is given back.
+	socket="quorla-headless-$$"
+	tmux_() { tmux -L "$socket" -f /dev/null "$@"; }
+	# A run deaf to signals is ended with the test.
+	trap '! [ -f pid ] || kill -KILL "$(cat pid)" 2>/dev/null || true; tmux_ kill-server 2>/dev/null || true; rm -rf "$work"' EXIT
+	cat > run.sh <<SCRIPT
+bash -c 'echo \$\$ > "$work/pid"; exec env PC_DISPLAY=terminal PC_TERMINAL_GRAPHICS=text "\$0" - </dev/zero' "$quorla"
+echo \$? > "$work/status.tmp"; mv "$work/status.tmp" "$work/status"
+exec sleep 3600
+SCRIPT
+	tmux_ new-session -d -x 80 -y 25 -s t "env TERM=tmux-256color bash --norc --noprofile $work/run.sh"
+	wait_for_trace 'read 16384 16384'
+	[ "$(tmux_ display -p -t t '#{alternate_on}')" = 1 ] || fail "quorla did not take the screen"
+	kill -TERM "$(cat pid)"
+	for _ in $(seq 200); do [ -f status ] && break; sleep 0.1; done
+	[ -f status ] || fail "SIGTERM did not end the run"
+	[ "$(cat status)" = 143 ] || fail "exit status $(cat status), expected 143"
+	[ "$(tmux_ display -p -t t '#{alternate_on} #{cursor_flag}')" = "0 1" ] \
+		|| fail "the terminal was not given back: $(tmux_ display -p -t t '#{alternate_on} #{cursor_flag}')"
+	;;
+trace_write_errors)
+	# A trace that cannot be written all through ends the run with status 1 and
+	# says why once the screen is back; it never passes for a whole trace. The
+	# signals a failed write may raise (SIGXFSZ, SIGPIPE) are ignored from
+	# outside, so that the write's own error is what the run sees.
+	for i in $(seq 3000); do printf 'line %04d\r\n' "$i"; done > quorla.doc
+	mkdir full
+	for kind in dev_full in_a_pause full_disk file_size_limit closed_pipe; do
+		rm -f full/trace err
+		status=0
+		case $kind in
+		dev_full) path=/dev/full
+			"$quorla" --trace=$path </dev/null >out 2>err || status=$? ;;
+		in_a_pause) path=/dev/full
+			# The first write of the trace is the one before the pause: the run must
+			# not wait there for a key that never comes.
+			rm -f keys; mkfifo keys; exec 3<>keys; printf ' ' >&3
+			timeout 20 "$quorla" --trace=$path <keys >out 2>err || status=$?
+			exec 3>&- ;;
+		full_disk) path=$work/full/trace
+			# A 64 KB tmpfs of a mount namespace of its own, which needs no root.
+			unshare --user --map-root-user --mount sh -c \
+				'mount -t tmpfs -o size=64k tmpfs full && exec "$0" --trace="$1"' "$quorla" "$path" \
+				</dev/null >out 2>err || status=$? ;;
+		file_size_limit) path=$work/full/trace
+			(ulimit -f 16; trap '' XFSZ; exec "$quorla" --trace="$path") </dev/null >out 2>err || status=$? ;;
+		closed_pipe)
+			(trap '' PIPE; exec "$quorla" --trace=>(head -c 100 >/dev/null)) </dev/null >out 2>err || status=$?
+			path=$(grep -o '/[a-z/]*[0-9]*' err | head -1) ;;
+		esac
+		[ "$status" = 1 ] || fail "$kind: exit status $status, expected 1"
+		[ "$(cat err)" = "quorla: cannot write the trace to $path: $(case $kind in
+			dev_full | in_a_pause | full_disk) echo 'No space left on device' ;;
+			file_size_limit) echo 'File too large' ;;
+			closed_pipe) echo 'Broken pipe' ;;
+			esac)" ] || fail "$kind: said '$(cat err)'"
+		if [ -f full/trace ]; then
+			tail -1 full/trace | grep -q ' exit ' && fail "$kind: the cut trace ends as a whole one"
+			[ "$(wc -l < full/trace)" -gt 100 ] || fail "$kind: the trace was not written up to the failure"
+		fi
+	done
+	;;
 *)
 	fail "no case $case_name"
 	;;

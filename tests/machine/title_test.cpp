@@ -104,7 +104,8 @@ TEST(Title, ShowsAnEmptyFileWholeAndAPause)
 	EXPECT_EQ(reader_run(&screen, &keys, document), 130);
 	ASSERT_GE(screen.titles.size(), 3u);
 	EXPECT_EQ(screen.titles[1], std::string("empty.txt (100%, 1 scan line a frame, code page 437)") + dash);
-	EXPECT_EQ(screen.titles.back(), std::string("empty.txt (100%, 1 scan line a frame, paused, code page 437)") + dash);
+	EXPECT_EQ(screen.titles.back(),
+		  std::string("empty.txt (100%, 1 scan line a frame, paused, code page 437)") + dash);
 }
 
 // Standard input has no size to take a share of: the title counts what has come,
@@ -125,8 +126,10 @@ TEST(Title, CountsWhatAPipeHasGiven)
 	ASSERT_EQ(reader_run(&screen, &keys, document), 0);
 	ASSERT_GE(screen.titles.size(), 3u);
 	EXPECT_EQ(screen.titles[0], std::string("standard input (code page 866)") + dash);
-	EXPECT_EQ(screen.titles[1], std::string("standard input (16 KiB read, 1 scan line a frame, code page 866)") + dash);
-	EXPECT_EQ(screen.titles.back(), std::string("standard input (17 KiB read, 1 scan line a frame, code page 866)") + dash);
+	EXPECT_EQ(screen.titles[1],
+		  std::string("standard input (16 KiB read, 1 scan line a frame, code page 866)") + dash);
+	EXPECT_EQ(screen.titles.back(),
+		  std::string("standard input (17 KiB read, 1 scan line a frame, code page 866)") + dash);
 }
 
 }   // namespace

@@ -35,7 +35,7 @@ vga_font test_font()
 struct screen {
 	vga_adapter vga;
 	vga_font font = test_font();
-	std::vector<uint8_t> pixels = std::vector<uint8_t>(PICTURE_BYTES);
+	std::vector<uint8_t> pixels = std::vector<uint8_t>(PICTURE_DOTS);
 
 	screen()
 	{
@@ -48,11 +48,12 @@ struct screen {
 
 	void draw(uint64_t frame = 0) { picture_draw(vga, font, frame, pixels.data()); }
 
+	// The colour of the dot at x, y, as 0xRRGGBB.
 	uint32_t dot(int x, int y) const
 	{
-		const uint8_t *p = &pixels[((size_t)y * PICTURE_WIDTH + x) * 4];
-		EXPECT_EQ(p[3], 0xFF);
-		return (uint32_t)p[0] << 16 | p[1] << 8 | p[2];
+		uint8_t index = pixels[(size_t)y * PICTURE_WIDTH + x];
+		EXPECT_LT(index, 16);
+		return index < 16 ? vga_colours[index] : 0xBADBAD;
 	}
 
 	// The nine dots of one cell on one scan line, as bits, leftmost first: 1 where the colour is fg.
@@ -185,7 +186,8 @@ TEST(Picture, CursorBetweenItsStartAndEndLinesBlinkingEveryEightFrames)
 			bool covered = c.first_y >= 0 && y >= c.first_y && y <= c.last_y;
 			ASSERT_EQ(s.cell_bits(column, y, 0xFFFF55), covered ? 0x1FFu : 0u) << "scan line " << y;
 		}
-		EXPECT_EQ(picture_blinks(s.vga), (c.start & 0x20) == 0 && (c.start & 0x1F) <= (c.end & 0x1F));
+		EXPECT_EQ(picture_blinks(picture_source_of(s.vga)),
+			  (c.start & 0x20) == 0 && (c.start & 0x1F) <= (c.end & 0x1F));
 	}
 }
 
@@ -203,15 +205,15 @@ TEST(Picture, TallPictureHoldsThePictureOfEveryPresetRowScan)
 	s.vga.crtc[CRTC_CURSOR_END] = 0x0C;
 	s.vga.crtc[CRTC_CURSOR_HIGH] = (uint8_t)(2085 >> 8);
 	s.vga.crtc[CRTC_CURSOR_LOW] = (uint8_t)2085;
-	std::vector<uint8_t> tall(TALL_PICTURE_BYTES);
+	std::vector<uint8_t> tall(TALL_PICTURE_DOTS);
 	for (uint64_t frame : {0, 8, 16, 24, 41}) {
-		picture_draw_tall(s.vga, s.font, frame, tall.data());
+		picture_draw_tall(picture_source_of(s.vga), s.font, frame, tall.data());
 		for (int preset = 0; preset < 32; preset++) {
 			SCOPED_TRACE(testing::Message() << "frame " << frame << " preset " << preset);
 			s.vga.crtc[CRTC_PRESET_ROW_SCAN] = (uint8_t)preset;
 			s.draw(frame);
 			ASSERT_EQ(picture_first_line(s.vga), preset);
-			ASSERT_EQ(memcmp(&tall[(size_t)preset * PICTURE_WIDTH * 4], s.pixels.data(), PICTURE_BYTES), 0);
+			ASSERT_EQ(memcmp(&tall[(size_t)preset * PICTURE_WIDTH], s.pixels.data(), PICTURE_DOTS), 0);
 		}
 		s.vga.crtc[CRTC_PRESET_ROW_SCAN] = 0;
 	}
@@ -244,6 +246,7 @@ TEST(Picture, KeptTallPictureRedrawsWhatChangedAndOnlyTheNewRowsAtARoll)
 		const char *name;
 		void (*change)(vga_adapter &vga, uint64_t &frame);
 		picture_change expected;
+		bool frame_only = false;   // drawn from the cells and cursor kept, as while a key is waited for
 	};
 	const step steps[] = {
 		{"first", [](vga_adapter &, uint64_t &) {}, PICTURE_OTHER},
@@ -266,19 +269,29 @@ TEST(Picture, KeptTallPictureRedrawsWhatChangedAndOnlyTheNewRowsAtARoll)
 		 },
 		 PICTURE_OTHER},
 		{"the cursor's blink phase", [](vga_adapter &, uint64_t &frame) { frame += 8; }, PICTURE_OTHER},
+		{"the cursor's phase while the adapter is not looked at",
+		 [](vga_adapter &, uint64_t &frame) { frame += 8; }, PICTURE_OTHER, true},
+		{"a frame of the same phase so", [](vga_adapter &, uint64_t &frame) { frame += 1; }, PICTURE_SAME,
+		 true},
+		{"the cursor gone", [](vga_adapter &vga, uint64_t &) { vga.crtc[CRTC_CURSOR_START] = 0x2D; },
+		 PICTURE_OTHER},
+		{"nothing blinks: the frame alone changes nothing", [](vga_adapter &, uint64_t &frame) { frame += 8; },
+		 PICTURE_SAME, true},
 	};
 	screen s;
 	for (int i = 0; i < 27 * 80; i++)
 		s.vga.cells[i] = (uint16_t)(0x5A00 + 'A' + i % 26 + i / 80);
 	tall_picture kept;
-	std::vector<uint8_t> fresh(TALL_PICTURE_BYTES);
+	std::vector<uint8_t> fresh(TALL_PICTURE_DOTS);
 	uint64_t frame = 0;
 	for (const step &st : steps) {
 		SCOPED_TRACE(st.name);
 		st.change(s.vga, frame);
-		EXPECT_EQ(kept.update(s.vga, s.font, frame), st.expected);
-		picture_draw_tall(s.vga, s.font, frame, fresh.data());
-		EXPECT_EQ(memcmp(kept.pixels(), fresh.data(), TALL_PICTURE_BYTES), 0);
+		EXPECT_EQ(st.frame_only ? kept.update_frame(s.font, frame) : kept.update(s.vga, s.font, frame),
+			  st.expected);
+		picture_draw_tall(picture_source_of(s.vga), s.font, frame, fresh.data());
+		EXPECT_EQ(memcmp(kept.dots(), fresh.data(), TALL_PICTURE_DOTS), 0);
+		EXPECT_EQ(kept.blinks(), picture_blinks(picture_source_of(s.vga)));
 	}
 }
 

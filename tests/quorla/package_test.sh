@@ -27,12 +27,16 @@ field() { dpkg-deb -f "$deb" "$1"; }
 for library in libc6 libsdl2 libncursesw6 zlib1g; do
 	field Depends | grep -q "$library" || fail "Depends lacks $library: $(field Depends)"
 done
-[ "$(field Recommends)" = console-data ] || fail "Recommends: $(field Recommends)"
+# FFmpeg's libraries serve only video recordings: recommended, not depended on.
+! field Depends | grep -q libav || fail "Depends holds FFmpeg's libraries: $(field Depends)"
+for library in console-data libavformat libavcodec libswscale; do
+	field Recommends | grep -q "$library" || fail "Recommends lacks $library: $(field Recommends)"
+done
 
 root=$work/root
 dpkg-deb -x "$deb" "$root"
 for file in usr/bin/quorla usr/share/man/man1/quorla.1.gz usr/share/quorla/QUORLA.COM usr/share/quorla/quorla.doc \
-	usr/share/doc/quorla/README.md usr/share/doc/quorla/copyright usr/share/applications/quorla.desktop \
+	usr/lib/quorla/quorla_video.so usr/share/doc/quorla/README.md usr/share/doc/quorla/copyright usr/share/applications/quorla.desktop \
 	usr/share/icons/hicolor/64x64/apps/quorla.png usr/share/icons/hicolor/256x256/apps/quorla.png; do
 	[ -s "$root/$file" ] || fail "the package lacks $file"
 done
@@ -75,3 +79,7 @@ status=0
 [ "$status" = 0 ] || fail "the installed quorla ended with $status"
 [ "$(head -1 trace | cut -d' ' -f2-)" = "open quorla.doc ok" ] || fail "trace starts: $(head -1 trace)"
 [ "$(tail -1 trace | cut -d' ' -f2-)" = "exit 0" ] || fail "trace ends: $(tail -1 trace)"
+# A video recorded by the installed program, with the video writer from where the package puts it.
+printf '\033' | "$root/usr/bin/quorla" --record="$work/roll.mp4" "$root/usr/share/quorla/quorla.doc" ||
+	fail "the installed quorla cannot record video"
+[ -s "$work/roll.mp4" ] || fail "the installed quorla recorded no video"

@@ -1,6 +1,8 @@
 // How document bytes become rows of cells: line ends, tabs, width, blocks.
 #include <gtest/gtest.h>
 
+#include <string.h>
+
 #include "machine.h"
 #include "pc_fixture.h"
 #include "reader.h"
@@ -77,6 +79,21 @@ TEST(Composer, TabAtColumn78IsCutAtTheRowButWrittenIntoTheReserveRow)
 	EXPECT_EQ(lines[0].row, text_row(std::string(78, 'w')));
 	// The tab runs on into row 26 and the v after it lands at column 81.
 	EXPECT_EQ(cells(pc.vga, INCOMING_ROW_CELL + 78, 5), (std::vector<uint16_t>{0, 0, 0, 0x5A76, 0x0720}));
+}
+
+TEST(Composer, TabAtTheEndOfDisplayMemoryIsCutThere)
+{
+	// One column is left in display memory when the tab comes: one blank there, nothing past it.
+	const unsigned room = DISPLAY_CELLS - INCOMING_ROW_CELL;
+	std::vector<composed_line> lines = compose_all(std::string(room - 1, 'k') + "\tz\r\n");
+	ASSERT_EQ(lines.size(), 1u);
+	EXPECT_EQ(pc.vga.cells[DISPLAY_CELLS - 2], 0x5A6B);
+	EXPECT_EQ(pc.vga.cells[DISPLAY_CELLS - 1], 0x0000);
+	// The CRTC registers lie right behind display memory in the emulated adapter.
+	vga_adapter fresh;
+	adapter_reset(fresh);
+	adapter_set_mode(fresh, 0x03);
+	EXPECT_EQ(memcmp(fresh.crtc, pc.vga.crtc, sizeof fresh.crtc), 0);
 }
 
 TEST(Composer, LineLongerThanDisplayMemoryIsDroppedPastItsEndAndNeverWraps)

@@ -97,6 +97,42 @@ file_too_big)
 		expect_files
 	done
 	;;
+video_without_ffmpeg)
+	# Without the video writer beside it, or with FFmpeg's libraries that cannot be
+	# loaded: video ends with 1 and says what to install, the rest works as ever.
+	mkdir alone with broken
+	cp "$quorla" alone/
+	cp "$quorla" "$(dirname "$quorla")/quorla_video.so" with/
+	echo 'no library' > broken/libavcodec.so.59
+	export LD_LIBRARY_PATH=$PWD/broken
+	printf '\033' > keys
+	for program in alone/quorla with/quorla; do
+		quorla=$program
+		expect_status "$(run /dev/null --version)" 0
+		expect_status "$(run keys --record=out/roll.gif "$sample")" 0
+		expect_files roll.gif
+		rm out/roll.gif
+		for name in roll.mp4 roll.webm; do
+			expect_status "$(run keys --record="out/$name" "$sample")" 1
+			case $program in
+			alone/*) grep -q "^quorla: cannot record to out/$name: quorla's video writer is missing (" err ;;
+			*) grep -q "^quorla: cannot record to out/$name: video needs FFmpeg's libraries; install libavformat[0-9]*, libavcodec[0-9]* and libswscale[0-9]* (" err ;;
+			esac || fail "$program $name: message '$(cat err)'"
+			expect_files
+		done
+	done
+	;;
+no_thread)
+	# Threads cannot start (each would take a 4 GB stack in a 3 GB address space):
+	# every format says so and ends with 1, leaving no file.
+	for name in roll.gif roll.mp4 roll.webm; do
+		status=0
+		(ulimit -s 4000000; ulimit -v 3000000; exec "$quorla" --record="out/$name" "$sample") </dev/null >stdout 2>err || status=$?
+		expect_status "$status" 1
+		grep -q "^quorla: cannot record to out/$name: " err || fail "$name: message '$(cat err)'"
+		expect_files
+	done
+	;;
 *)
 	fail "no case $case_name"
 	;;

@@ -3,9 +3,11 @@
 #include <gif_lib.h>
 #include <gtest/gtest.h>
 #include <math.h>
+#include <stdio.h>
 #include <string.h>
 
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,7 @@ long vga_hundredths(uint64_t n)
 struct gif_frame {
 	std::vector<uint8_t> rgb;   // the whole screen once this frame is up
 	long start, delay;          // in hundredths of a second
+	int left, top, width, height;
 };
 
 // Reads every frame of the GIF as it shows, each left in place under the next, its
@@ -65,7 +68,7 @@ std::vector<gif_frame> read_gif(const std::string &path, int &width, int &height
 				dot[0] = colour.Red, dot[1] = colour.Green, dot[2] = colour.Blue;
 			}
 		}
-		frames.push_back({canvas, time, control.DelayTime});
+		frames.push_back({canvas, time, control.DelayTime, desc.Left, desc.Top, desc.Width, desc.Height});
 		time += control.DelayTime;
 	}
 	DGifCloseFile(gif, &code);
@@ -127,6 +130,30 @@ TEST_P(RecordGif, EveryFrameIsThePictureAndTheTimeIsTheVgas)
 		ASSERT_TRUE(gif[at].rgb == expected_rgb(run.frames[n], size));
 	}
 	EXPECT_EQ(starts, gif.size());
+
+	// Each frame after the first holds just the rectangle where the screen changed.
+	for (size_t i = 1; i < gif.size(); i++) {
+		SCOPED_TRACE("GIF frame " + std::to_string(i));
+		int left = width, top = height, right = 0, bottom = 0;
+		for (int y = 0; y < height; y++) {
+			for (int x = 0; x < width; x++) {
+				size_t at = ((size_t)y * width + x) * 3;
+				if (memcmp(&gif[i].rgb[at], &gif[i - 1].rgb[at], 3) != 0) {
+					left = x < left ? x : left, right = x + 1 > right ? x + 1 : right;
+					top = y < top ? y : top, bottom = y + 1 > bottom ? y + 1 : bottom;
+				}
+			}
+		}
+		if (right == 0) {
+			// A hold that goes on: one dot, as it was.
+			EXPECT_EQ(gif[i].width * gif[i].height, 1);
+			continue;
+		}
+		EXPECT_EQ(gif[i].left, left);
+		EXPECT_EQ(gif[i].top, top);
+		EXPECT_EQ(gif[i].width, right - left);
+		EXPECT_EQ(gif[i].height, bottom - top);
+	}
 }
 
 // A picture held longer than one GIF delay can say goes on as more frames, each
@@ -157,6 +184,120 @@ TEST(RecordGif, AHoldLongerThanADelayGoesOnInMoreFrames)
 	}
 	EXPECT_EQ(total, vga_hundredths(50000));
 }
+
+// The bytes of LZW data of each image in a GIF file, in order.
+std::vector<size_t> image_bytes(const std::string &path)
+{
+	std::vector<uint8_t> file;
+	FILE *in = fopen(path.c_str(), "rb");
+	EXPECT_NE(in, nullptr);
+	if (!in)
+		return {};
+	for (int c; (c = getc(in)) != EOF;)
+		file.push_back((uint8_t)c);
+	fclose(in);
+	std::vector<size_t> images;
+	size_t at = 13 + ((file[10] & 0x80) ? 3u << ((file[10] & 7) + 1) : 0);
+	// Counts the bytes of the sub-blocks that start at at, and steps past their terminator.
+	auto sub_blocks = [&]() {
+		size_t bytes = 0;
+		while (at < file.size() && file[at] != 0) {
+			bytes += file[at];
+			at += file[at] + 1u;
+		}
+		at++;
+		return bytes;
+	};
+	while (at < file.size() && file[at] != 0x3B) {
+		if (file[at] == 0x21) {
+			at += 2;
+			sub_blocks();
+		} else {
+			EXPECT_EQ(file[at], 0x2C);
+			EXPECT_EQ(file[at + 9] & 0x80, 0) << "a local colour table";
+			at += 10 + 1;
+			images.push_back(sub_blocks());
+		}
+	}
+	return images;
+}
+
+// A screen of text-like dots: cells of 8x16 from a few glyphs of random lines, in
+// a few colours on black.
+std::vector<uint8_t> text_like_picture()
+{
+	std::mt19937 random(3);
+	uint8_t glyphs[24][16];
+	for (auto &glyph : glyphs) {
+		for (uint8_t &line : glyph)
+			line = (uint8_t)random();
+	}
+	std::vector<uint8_t> picture(PICTURE_WIDTH * PICTURE_HEIGHT);
+	for (int row = 0; row < PICTURE_HEIGHT / 16; row++) {
+		for (int column = 0; column < PICTURE_WIDTH / 8; column++) {
+			const uint8_t *glyph = glyphs[random() % 24];
+			uint8_t colour = (uint8_t)(random() % 3 == 0 ? 14 : 7);
+			for (int y = 0; y < 16; y++) {
+				for (int x = 0; x < 8; x++)
+					picture[(size_t)(row * 16 + y) * PICTURE_WIDTH + column * 8 + x] =
+						glyph[y] >> (7 - x) & 1 ? colour : 0;
+			}
+		}
+	}
+	return picture;
+}
+
+struct bytes_case {
+	const char *name;
+	void (*change)(std::vector<uint8_t> &picture);
+	double at_most;   // the second image's bytes over the first's, the whole screen opaque
+};
+
+std::ostream &operator<<(std::ostream &out, const bytes_case &c)
+{
+	return out << c.name;
+}
+
+class RecordGifBytes : public ::testing::TestWithParam<bytes_case> {};
+
+// A frame costs what its change costs: a few dots changed far apart make a large
+// rectangle, which is then mostly transparent; a picture moved a line changes
+// every dot, and its rectangle is then written opaque, as the first frame is.
+TEST_P(RecordGifBytes, AFrameIsNoLargerThanItsChange)
+{
+	const bytes_case &c = GetParam();
+	record_dir dir;
+	std::string path = dir.path + "/bytes.gif";
+	std::string error;
+	std::unique_ptr<record_writer> writer(
+		record_writer_open(RECORD_GIF, path.c_str(), record_size_of(1, false), error));
+	ASSERT_TRUE(writer) << error;
+	std::vector<uint8_t> picture = text_like_picture();
+	ASSERT_TRUE(writer->frame(picture.data()));
+	ASSERT_TRUE(writer->frame(nullptr));
+	c.change(picture);
+	ASSERT_TRUE(writer->frame(picture.data()));
+	ASSERT_TRUE(writer->frame(nullptr));
+	ASSERT_TRUE(writer->finish()) << writer->error();
+	std::vector<size_t> images = image_bytes(path);
+	ASSERT_EQ(images.size(), 2u);
+	EXPECT_LE((double)images[1], c.at_most * (double)images[0]) << images[1] << " bytes after " << images[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, RecordGifBytes,
+			 ::testing::Values(bytes_case{"TwoCornersChange",
+						      [](std::vector<uint8_t> &picture) {
+							      picture.front() = 9;
+							      picture.back() = 9;
+						      },
+						      0.02},
+					   bytes_case{"PictureMovesUpALine",
+						      [](std::vector<uint8_t> &picture) {
+							      memmove(picture.data(), picture.data() + PICTURE_WIDTH,
+								      picture.size() - PICTURE_WIDTH);
+						      },
+						      1.02}),
+			 [](const auto &info) { return std::string(info.param.name); });
 
 // A roll at 4 scan lines a frame; one after a pause, at 8, whose blank end holds one
 // black picture over many frames; and at 4:3 and twice the size.

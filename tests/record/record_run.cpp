@@ -14,6 +14,7 @@
 #include "recorder.h"
 #include "scratch_dir.h"
 #include "typed_keys.h"
+#include "video_module.h"
 
 namespace {
 
@@ -47,6 +48,7 @@ recorded_run record_run(const std::string &document, const std::string &keys, re
 			const std::string &path, const record_size &size)
 {
 	recorded_run run{};
+	video_module_from(QUORLA_VIDEO_MODULE);
 	std::unique_ptr<record_writer> writer(record_writer_open(format, path.c_str(), size, run.error));
 	if (!writer)
 		return run;
@@ -67,14 +69,14 @@ recorded_run record_run(const std::string &document, const std::string &keys, re
 
 std::vector<uint8_t> expected_rgb(const shown_frame &shown, const record_size &size)
 {
-	std::vector<uint8_t> rgba(PICTURE_BYTES);
-	picture_draw(shown.vga, record_font(), shown.frame, rgba.data());
+	std::vector<uint8_t> dots(PICTURE_DOTS);
+	picture_draw(shown.vga, record_font(), shown.frame, dots.data());
 	std::vector<uint8_t> rgb((size_t)size.width * size.height * 3);
 	for (int y = 0; y < size.height; y++) {
 		for (int x = 0; x < size.width; x++) {
-			const uint8_t *dot = &rgba[((size_t)size.lines[y] * PICTURE_WIDTH + size.columns[x]) * 4];
+			uint32_t colour = vga_colours[dots[(size_t)size.lines[y] * PICTURE_WIDTH + size.columns[x]]];
 			uint8_t *out = &rgb[((size_t)y * size.width + x) * 3];
-			out[0] = dot[0], out[1] = dot[1], out[2] = dot[2];
+			out[0] = (uint8_t)(colour >> 16), out[1] = (uint8_t)(colour >> 8), out[2] = (uint8_t)colour;
 		}
 	}
 	return rgb;

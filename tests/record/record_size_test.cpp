@@ -1,13 +1,38 @@
 // The recording's sizes: whole dots grown, and 4:3 with the lines the window repeats.
-#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include "picture.h"
+#include "picture_scale.h"
 #include "record_format.h"
 #include "record_size.h"
-#include "surface_view.h"
 
 namespace {
+
+// The one scaler every output shows the picture through: each dot the picture's dot under its middle.
+TEST(PictureScale, EachDotShowsTheDotUnderItsMiddle)
+{
+	struct scale_case {
+		int count, size;
+		std::vector<int> map;
+	} cases[] = {
+		{3, 3, {0, 1, 2}},
+		{6, 3, {0, 0, 1, 1, 2, 2}},
+		{5, 3, {0, 0, 1, 2, 2}},   // grown by less than two: the middle dot once, the ends twice
+		{4, 3, {0, 1, 1, 2}},
+		{2, 5, {1, 3}},   // shrunk: the dots under the middles, not the first of each share
+		{3, 8, {1, 4, 6}},
+		{1, 720, {360}},
+		{0, 720, {}},
+	};
+	for (const scale_case &c : cases) {
+		SCOPED_TRACE(testing::Message() << c.count << " dots for " << c.size);
+		EXPECT_EQ(picture_scale(c.count, c.size), c.map);
+	}
+	// Grown by whole numbers, every dot is repeated as often as any other.
+	std::vector<int> lines = picture_scale(3 * PICTURE_HEIGHT, PICTURE_HEIGHT);
+	for (int y = 0; y < 3 * PICTURE_HEIGHT; y++)
+		ASSERT_EQ(lines[(size_t)y], y / 3) << y;
+}
 
 TEST(RecordSize, FourThreeShowsTheLinesTheWindowShows)
 {
@@ -16,15 +41,12 @@ TEST(RecordSize, FourThreeShowsTheLinesTheWindowShows)
 		record_size size = record_size_of(scale, true);
 		ASSERT_EQ(size.width, 720 * scale);
 		ASSERT_EQ(size.height, 540 * scale);
-		// A window of exactly that size is all picture, no bars.
-		SDL_Surface *surface =
-			SDL_CreateRGBSurfaceWithFormat(0, size.width, size.height, 32, SDL_PIXELFORMAT_RGB888);
-		ASSERT_NE(surface, nullptr);
-		surface_view view;
-		ASSERT_TRUE(view_attach(view, surface));
-		EXPECT_EQ(size.lines, view.lines);
-		EXPECT_EQ(size.columns, view.columns);
-		SDL_FreeSurface(surface);
+		// A window of exactly that size is all picture, no bars: it takes the same scaler.
+		EXPECT_EQ(size.lines, picture_scale(size.height, PICTURE_HEIGHT));
+		EXPECT_EQ(size.columns, picture_scale(size.width, PICTURE_WIDTH));
+		// 4:3 repeats lines in a pattern: at scale 1 every fourth picture line twice.
+		for (int y = 1; y < size.height; y++)
+			ASSERT_LE(size.lines[(size_t)y] - size.lines[(size_t)y - 1], 1) << y;
 	}
 }
 

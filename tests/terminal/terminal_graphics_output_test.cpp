@@ -38,8 +38,8 @@ std::vector<uint8_t> test_tall_picture(int offset = 0)
 		int n = cell + 80 * offset;
 		vga.cells[cell] = (uint16_t)(((n * 37) & 0x7F) << 8 | (uint8_t)(n * 13 / 7));
 	}
-	std::vector<uint8_t> tall(TALL_PICTURE_BYTES);
-	picture_draw_tall(vga, font, 0, tall.data());
+	std::vector<uint8_t> tall(TALL_PICTURE_DOTS);
+	picture_draw_tall(picture_source_of(vga), font, 0, tall.data());
 	return tall;
 }
 
@@ -205,13 +205,13 @@ struct kitty_model {
 		if (image == images.end() || placed_line + PICTURE_HEIGHT > heights.at(placed))
 			return false;
 		for (int y = 0; y < PICTURE_HEIGHT; y++)
-			for (int x = 0; x < PICTURE_WIDTH; x++)
-				for (int c = 0; c < 3; c++) {
-					size_t shown = ((size_t)(placed_line + y) * PICTURE_WIDTH + x) * 3 + c;
-					size_t wanted = ((size_t)(first_line + y) * PICTURE_WIDTH + x) * 4 + c;
-					if (image->second[shown] != tall[wanted])
-						return false;
-				}
+			for (int x = 0; x < PICTURE_WIDTH; x++) {
+				const uint8_t *shown =
+					&image->second[((size_t)(placed_line + y) * PICTURE_WIDTH + x) * 3];
+				uint32_t wanted = vga_colours[tall[(size_t)(first_line + y) * PICTURE_WIDTH + x]];
+				if (((uint32_t)shown[0] << 16 | shown[1] << 8 | shown[2]) != wanted)
+					return false;
+			}
 		return true;
 	}
 };
@@ -287,8 +287,8 @@ int nearest_vga(const uint8_t *rgb)
 TEST(SixelOutput, EachFrameDecodesToItsPictureDotForDot)
 {
 	std::vector<uint8_t> tall = test_tall_picture();
-	sixel_picture picture;
-	sixel_take(picture, tall.data());
+	// One encoder for every size, each encoded twice: what it keeps between frames changes nothing.
+	sixel_encoder encoder;
 	struct size_case {
 		int width, height, first_line;
 	} cases[] = {
@@ -298,8 +298,10 @@ TEST(SixelOutput, EachFrameDecodesToItsPictureDotForDot)
 	};
 	for (const size_case &c : cases) {
 		SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " from line " << c.first_line);
-		std::string out;
-		sixel_frame(out, picture, c.first_line, c.width, c.height);
+		std::string out, again;
+		sixel_frame(out, encoder, tall.data(), c.first_line, c.width, c.height);
+		sixel_frame(again, encoder, tall.data(), c.first_line, c.width, c.height);
+		EXPECT_EQ(out, again);
 		unsigned char *pixels = nullptr, *palette = nullptr;
 		int width = 0, height = 0, colours = 0;
 		ASSERT_EQ(sixel_decode_raw((unsigned char *)out.data(), (int)out.size(), &pixels, &width, &height,
@@ -311,12 +313,12 @@ TEST(SixelOutput, EachFrameDecodesToItsPictureDotForDot)
 		for (int i = 0; i < colours && i < 256; i++)
 			numbers[i] = nearest_vga(palette + i * 3);
 		int wrong = 0;
+		// The dot under the middle of each, as the window shows it.
 		for (int y = 0; y < c.height && y < height; y++) {
-			int line = c.first_line + y * PICTURE_HEIGHT / c.height;
+			int line = c.first_line + (2 * y + 1) * PICTURE_HEIGHT / (2 * c.height);
 			for (int x = 0; x < c.width && x < width; x++) {
-				const uint8_t *dot =
-					&tall[((size_t)line * PICTURE_WIDTH + (size_t)x * PICTURE_WIDTH / c.width) * 4];
-				uint32_t colour = (uint32_t)dot[0] << 16 | dot[1] << 8 | dot[2];
+				uint32_t colour = vga_colours[tall[(size_t)line * PICTURE_WIDTH +
+								   (2 * x + 1) * PICTURE_WIDTH / (2 * c.width)]];
 				int got = pixels[(size_t)y * width + x];
 				if (got >= colours || vga_colours[numbers[got]] != colour)
 					wrong++;

@@ -36,12 +36,19 @@ uint32_t surface_dot(SDL_Surface *surface, int x, int y)
 }
 
 // The colour the surface's format gives the picture's dot at x, y, as 0xRRGGBB.
-uint32_t picture_dot(SDL_Surface *surface, const std::vector<uint8_t> &pixels, int x, int y)
+uint32_t picture_dot(SDL_Surface *surface, const std::vector<uint8_t> &dots, int x, int y)
 {
-	const uint8_t *p = &pixels[((size_t)y * PICTURE_WIDTH + x) * 4];
+	uint32_t colour = vga_colours[dots[(size_t)y * PICTURE_WIDTH + x]];
 	uint8_t r, g, b;
-	SDL_GetRGB(SDL_MapRGB(surface->format, p[0], p[1], p[2]), surface->format, &r, &g, &b);
+	SDL_GetRGB(SDL_MapRGB(surface->format, (uint8_t)(colour >> 16), (uint8_t)(colour >> 8), (uint8_t)colour),
+		   surface->format, &r, &g, &b);
 	return (uint32_t)r << 16 | g << 8 | b;
+}
+
+// The grown picture's bytes.
+std::vector<uint8_t> grown_of(const surface_view &view)
+{
+	return std::vector<uint8_t>(view.grown, view.grown + view_grown_bytes(view));
 }
 
 TEST(SurfaceView, EveryFrameOfARollIsItsPictureGrownWithSharpDots)
@@ -49,14 +56,15 @@ TEST(SurfaceView, EveryFrameOfARollIsItsPictureGrownWithSharpDots)
 	struct size_case {
 		int width, height;
 		uint32_t format;
-		SDL_Rect place;   // where the picture must stand
+		SDL_Rect place;      // where the picture must stand
+		bool given_memory;   // grown into memory given, as the X server's shared image
 	};
 	const size_case cases[] = {
-		{720, 540, SDL_PIXELFORMAT_RGB888, {0, 0, 720, 540}},
-		{1067, 800, SDL_PIXELFORMAT_RGB888, {0, 0, 1067, 800}},
-		{1000, 500, SDL_PIXELFORMAT_RGB888, {167, 0, 666, 500}},
-		{400, 600, SDL_PIXELFORMAT_ARGB8888, {0, 150, 400, 300}},
-		{960, 640, SDL_PIXELFORMAT_RGB565, {53, 0, 853, 640}},
+		{720, 540, SDL_PIXELFORMAT_RGB888, {0, 0, 720, 540}, false},
+		{1067, 800, SDL_PIXELFORMAT_RGB888, {0, 0, 1067, 800}, true},
+		{1000, 500, SDL_PIXELFORMAT_RGB888, {167, 0, 666, 500}, false},
+		{400, 600, SDL_PIXELFORMAT_ARGB8888, {0, 150, 400, 300}, true},
+		{960, 640, SDL_PIXELFORMAT_RGB565, {53, 0, 853, 640}, false},
 	};
 	vga_font font = test_font();
 	vga_adapter vga;
@@ -66,7 +74,7 @@ TEST(SurfaceView, EveryFrameOfARollIsItsPictureGrownWithSharpDots)
 	// Rows of text with blank rows between them, as a document rolls.
 	for (int i = 0; i < 27 * 80; i++)
 		vga.cells[i] = (i / 80) % 3 == 2 ? 0x5A20 : (uint16_t)(0x5A00 | (0x21 + (i * 13) % 200));
-	std::vector<uint8_t> tall(TALL_PICTURE_BYTES), pixels(PICTURE_BYTES);
+	std::vector<uint8_t> tall(TALL_PICTURE_DOTS), pixels(PICTURE_DOTS);
 	for (const size_case &c : cases) {
 		SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
 		SDL_Surface *surface = SDL_CreateRGBSurfaceWithFormat(0, c.width, c.height, 32, c.format);
@@ -78,6 +86,9 @@ TEST(SurfaceView, EveryFrameOfARollIsItsPictureGrownWithSharpDots)
 		EXPECT_TRUE(SDL_RectEquals(&place, &c.place));
 		EXPECT_LE(abs(place.w * 3 - place.h * 4), 4);
 		EXPECT_TRUE(SDL_RectEquals(&place, &view.place));
+		std::vector<uint8_t> memory(view_grown_bytes(view));
+		if (c.given_memory)
+			view_grow_into(view, memory.data());
 
 		std::vector<uint32_t> before((size_t)c.width * c.height);
 		// Presets as the roll takes them; at 16 the cells move up a row and the preset goes back to 0.
@@ -89,25 +100,26 @@ TEST(SurfaceView, EveryFrameOfARollIsItsPictureGrownWithSharpDots)
 			if (step % 16 == 0) {
 				memmove(vga.cells, vga.cells + 80, 27 * 80 * sizeof vga.cells[0]);
 				if (step == 0) {
-					picture_draw_tall(vga, font, 0, tall.data());
+					picture_draw_tall(picture_source_of(vga), font, 0, tall.data());
 					view_set_picture(view, tall.data());
+					EXPECT_EQ(view.grown == memory.data(), c.given_memory);
 				} else {
 					// The row that comes in is written below the screen's last one as the cells move.
 					for (int i = 25 * 80; i < 26 * 80; i++)
 						vga.cells[i] = (uint16_t)(0x5A00 | (0x41 + i % 26));
 					// The picture moved up a row is the one drawn and grown anew.
-					picture_roll_tall(vga, font, 0, tall.data());
+					picture_roll_tall(picture_source_of(vga), font, 0, tall.data());
 					view_roll_picture(view, tall.data());
-					std::vector<uint8_t> fresh(TALL_PICTURE_BYTES);
-					picture_draw_tall(vga, font, 0, fresh.data());
-					ASSERT_EQ(memcmp(tall.data(), fresh.data(), TALL_PICTURE_BYTES), 0);
+					std::vector<uint8_t> fresh(TALL_PICTURE_DOTS);
+					picture_draw_tall(picture_source_of(vga), font, 0, fresh.data());
+					ASSERT_EQ(memcmp(tall.data(), fresh.data(), TALL_PICTURE_DOTS), 0);
 					SDL_Surface *other =
 						SDL_CreateRGBSurfaceWithFormat(0, c.width, c.height, 32, c.format);
 					ASSERT_NE(other, nullptr);
 					surface_view anew;
 					ASSERT_TRUE(view_attach(anew, other));
 					view_set_picture(anew, fresh.data());
-					EXPECT_EQ(view.grown, anew.grown);
+					EXPECT_EQ(grown_of(view), grown_of(anew));
 					SDL_FreeSurface(other);
 				}
 			}
@@ -154,8 +166,8 @@ TEST(SurfaceView, RunsOfTheGrownPictureLayOutThePlaceAsShown)
 	adapter_set_mode(vga, 0x03);
 	for (int i = 0; i < 27 * 80; i++)
 		vga.cells[i] = (uint16_t)(0x1E00 | (0x21 + (i * 7) % 200));
-	std::vector<uint8_t> tall(TALL_PICTURE_BYTES);
-	picture_draw_tall(vga, font, 0, tall.data());
+	std::vector<uint8_t> tall(TALL_PICTURE_DOTS);
+	picture_draw_tall(picture_source_of(vga), font, 0, tall.data());
 	for (SDL_Point size : {SDL_Point{720, 540}, SDL_Point{1067, 800}, SDL_Point{1000, 500}, SDL_Point{400, 600}}) {
 		SDL_Surface *surface = SDL_CreateRGBSurfaceWithFormat(0, size.x, size.y, 32, SDL_PIXELFORMAT_RGB888);
 		ASSERT_NE(surface, nullptr);
@@ -183,7 +195,7 @@ TEST(SurfaceView, RunsOfTheGrownPictureLayOutThePlaceAsShown)
 					const uint8_t *shown = (const uint8_t *)surface->pixels +
 							       (size_t)(view.place.y + y) * surface->pitch +
 							       view.place.x * 4;
-					ASSERT_EQ(memcmp(shown, &view.grown[line_bytes * (run.source + k)], line_bytes),
+					ASSERT_EQ(memcmp(shown, view.grown + line_bytes * (run.source + k), line_bytes),
 						  0)
 						<< "line " << y;
 				}

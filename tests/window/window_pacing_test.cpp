@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "vga.h"
-#include "window_pacing.h"
+#include "refresh_pacing.h"
 
 namespace {
 

@@ -20,12 +20,16 @@ void set_text_mode()
 	}
 }
 
-void put_cell(uint16_t cell, uint16_t value)
+void put_text_cells(uint16_t first, const uint8_t *text, uint16_t count, uint8_t attribute)
 {
-	if (cell < DISPLAY_CELLS) {
-		pc.vga.cells[cell] = value;
-		pc.cells_changed = true;
-	}
+	uint32_t end = (uint32_t)first + count;
+	if (end > DISPLAY_CELLS)
+		end = DISPLAY_CELLS;
+	pc.cells_changed = true;
+	uint16_t *cells = pc.vga.cells;
+	const uint16_t high = (uint16_t)(attribute << 8);
+	for (uint32_t cell = first; cell < end; cell++)
+		cells[cell] = (uint16_t)(high | *text++);
 }
 
 void fill_cells(uint16_t first, uint16_t count, uint16_t value)
@@ -67,7 +71,8 @@ void crtc_write(uint8_t index, uint8_t value)
 			pc.roll_step = value ? value : VGA_ROW_SCANS;
 		pc.preset_row_scan = value;
 	}
-	trace_event(pc.frame, "crtc %02x %02x", index, value);
+	if (tracing())   // a call a frame, with its arguments formatted, only when there is a trace
+		trace_event(pc.frame, "crtc %02x %02x", index, value);
 }
 
 uint8_t crtc_read(uint8_t index)

@@ -14,10 +14,6 @@
 #include "text_document.h"
 #include "trace.h"
 
-// The document being served as text, and the handle the reader holds for it; -1 when there is none.
-static text_document text;
-static int16_t text_handle = -1;
-
 // Bytes of the document's descriptor: first those the machine took before the run, then a read.
 static ssize_t read_input(int fd, uint8_t *buffer, size_t size, size_t &head_served)
 {
@@ -30,14 +26,14 @@ static ssize_t read_input(int fd, uint8_t *buffer, size_t size, size_t &head_ser
 	return read(fd, buffer, size);
 }
 
-static size_t head_served;
-
 // The served descriptor's bytes for the converter: a read, counted as read from the document.
 static ssize_t read_served(void *context, uint8_t *buffer, size_t size)
 {
 	int fd = *(const int *)context;
 	for (;;) {
-		ssize_t got = read_input(fd, buffer, size, head_served);
+		// The converter may read many times for one block of text: each read is a DOS call.
+		machine_check_break();
+		ssize_t got = read_input(fd, buffer, size, pc.head_served);
 		if (got >= 0) {
 			pc.document_read += (uint64_t)got;
 			return got;
@@ -88,14 +84,14 @@ int16_t open_document(const char *name)
 		close(fd);
 		fd = -1;
 	}
-	head_served = 0;
+	pc.head_served = 0;
 	if (fd >= 0 && pc.document.text && strcmp(name, "quorla.doc") == 0) {
-		static int text_fd;
-		text_fd = fd;
-		if (text_document_open(text, pc.document.form, read_served, &text_fd)) {
-			text_handle = (int16_t)fd;
+		pc.text_fd = fd;
+		if (text_document_open(pc.text, pc.document.form, read_served, &pc.text_fd)) {
+			pc.text_handle = (int16_t)fd;
 		} else {
-			pc.document_error = errno == EINVAL ? "the locale's character set cannot be read as text" : strerror(errno);
+			pc.document_error =
+				errno == EINVAL ? "the locale's character set cannot be read as text" : strerror(errno);
 			close(fd);
 			fd = -1;
 		}
@@ -114,7 +110,7 @@ static int read_stored(int16_t handle, uint8_t *buffer, uint16_t size)
 {
 	uint16_t count = 0;
 	while (count < size) {
-		ssize_t got = read_input(handle, buffer + count, size - count, head_served);
+		ssize_t got = read_input(handle, buffer + count, size - count, pc.head_served);
 		if (got > 0) {
 			count = (uint16_t)(count + got);
 		} else if (got < 0 && errno == EINTR) {
@@ -132,8 +128,13 @@ static int read_stored(int16_t handle, uint8_t *buffer, uint16_t size)
 
 int16_t read_block(int16_t handle, uint8_t *buffer, uint16_t size)
 {
-	int count =
-		handle == text_handle ? (int)text_document_read(text, buffer, size) : read_stored(handle, buffer, size);
+	// A break is taken at every read, as DOS checks for Ctrl-C at its calls: a line
+	// with no end would otherwise read on with no frame and no key point to take one.
+	if (pc.screen_open)
+		pc.screen->poll_events();
+	machine_check_break();
+	int count = handle == pc.text_handle ? (int)text_document_read(pc.text, buffer, size)
+					     : read_stored(handle, buffer, size);
 	if (count < 0) {
 		trace_event(pc.frame, "read %u fail", size);
 		return -1;
@@ -144,9 +145,9 @@ int16_t read_block(int16_t handle, uint8_t *buffer, uint16_t size)
 
 void close_document(int16_t handle)
 {
-	if (handle == text_handle) {
-		text_document_close(text);
-		text_handle = -1;
+	if (handle == pc.text_handle) {
+		text_document_close(pc.text);
+		pc.text_handle = -1;
 	}
 	close(handle);
 	trace_event(pc.frame, "close");
@@ -163,9 +164,9 @@ bool key_ready()
 
 uint8_t read_key()
 {
-	machine_check_break();
-	// The trace is complete up to any wait for a person.
+	// The trace is complete up to any wait for a person; one that cannot be written ends the run first.
 	trace_flush();
+	machine_check_break();
 	uint8_t value;
 	// A read that key_ready did not announce is the reader waiting for a key: a pause.
 	bool announced = pc.key_announced;

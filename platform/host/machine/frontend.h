@@ -10,15 +10,15 @@
 // How far the run has got, as the machine tells its frontend at each retrace and
 // before each wait for a key: what a title, a status line or a progress bar shows.
 struct run_status {
-	uint64_t frame;             // F: the count of retraces begun
-	const char *document_name;  // the document as the user named it, without its directory
-	bool size_known;            // the document is a file of document_size bytes (else a stream)
+	uint64_t frame;              // F: the count of retraces begun
+	const char *document_name;   // the document as the user named it, without its directory
+	bool size_known;             // the document is a file of document_size bytes (else a stream)
 	uint64_t document_size;
-	uint64_t bytes_read;        // bytes of the document the reader has read so far
-	uint64_t bytes_shown;       // bytes of those it has written into rows of the screen
-	uint8_t roll_step;          // scan lines the roll rises a frame; 0 before the roll starts
-	bool paused;                // the reader waits for a key
-	unsigned code_page;         // the code page the PC holds, as DOS numbers it
+	uint64_t bytes_read;    // bytes of the document the reader has read so far
+	uint64_t bytes_shown;   // bytes of those it has written into rows of the screen
+	uint8_t roll_step;      // scan lines the roll rises a frame; 0 before the roll starts
+	bool paused;            // the reader waits for a key
+	unsigned code_page;     // the code page the PC holds, as DOS numbers it
 };
 
 class frontend {
@@ -30,12 +30,23 @@ public:
 	// A retrace has begun: show the frame just drawn, and return at its moment in real time.
 	// What happens meanwhile (a key, a closed window, a lost terminal) is told through
 	// the keyboard and break_request, never by ending the process.
-	virtual void retrace(const vga_adapter &vga, const run_status &status) { (void)vga; (void)status; }
+	virtual void retrace(const vga_adapter &vga, const run_status &status)
+	{
+		(void)vga;
+		(void)status;
+	}
+	// The reader is busy between frames (it reads the document): take in what has
+	// happened meanwhile, such as a closed window, without showing anything.
+	virtual void poll_events() {}
 	// The reader is about to wait for a key that is not there yet: a pause, shown as such.
 	virtual void paused(const run_status &status) { (void)status; }
 	// Give the screen back as it was before open(); called once, only after open(),
 	// with the run's exit status (a break's own status when a break ended it).
 	virtual void close(int status) { (void)status; }
+	// After the run, whether it opened or not: ends what the frontend writes (a
+	// recording) and returns the program's status, the run's own unless ending
+	// the output failed, when the reason has been said on standard error.
+	virtual int finish(int status) { return status; }
 	// The keyboard of this frontend, used when standard input is a terminal or /dev/null; null when it has none.
 	virtual key_source *keyboard() { return nullptr; }
 };

@@ -3,6 +3,7 @@
 #include <setjmp.h>
 #include <stdlib.h>
 #include <string.h>
+#include <unistd.h>
 
 #include "keyboard_break.h"
 #include "trace.h"
@@ -16,6 +17,17 @@ static bool running;
 static int break_status;
 static uint64_t (*program_held_bytes)();
 
+// The document's name as the user gave it, without its directory.
+static const char *served_name()
+{
+	if (pc.document.input >= 0 && !pc.document.path)
+		return "standard input";
+	if (!pc.document.path)
+		return "quorla.doc";
+	const char *slash = strrchr(pc.document.path, '/');
+	return slash && slash[1] ? slash + 1 : pc.document.path;
+}
+
 void machine_start(frontend *screen, key_source *keys, const served_document &document)
 {
 	adapter_reset(pc.vga);
@@ -26,24 +38,37 @@ void machine_start(frontend *screen, key_source *keys, const served_document &do
 	pc.screen_open = false;
 	pc.cells_changed = true;
 	pc.document = document;
+	pc.document_name = served_name();
 	pc.document_size = 0;
 	pc.document_size_known = false;
 	pc.document_read = 0;
 	pc.document_error = nullptr;
+	pc.text_handle = -1;
 	pc.preset_row_scan = 0;
 	pc.roll_step = 0;
 	pc.key_announced = false;
 }
 
-// Gives the screen back and records the exit status.
+// Gives the screen back and records the exit status. A trace that could not be
+// written all through makes the run fail, said once the screen is back.
 static int machine_end(int status)
 {
+	// As DOS does at a program's end, whatever the reader left open goes; a break leaves the text's converter.
+	if (pc.text_handle >= 0) {
+		text_document_close(pc.text);
+		close(pc.text_handle);
+		pc.text_handle = -1;
+	}
 	if (pc.screen_open) {
 		pc.screen_open = false;
 		pc.screen->close(status);
 	}
 	trace_event(pc.frame, "exit %d", status);
 	trace_flush();
+	if (trace_error()) {
+		trace_report_error();
+		status = TRACE_FAILED_STATUS;
+	}
 	return status;
 }
 
@@ -64,22 +89,11 @@ int machine_run(int (*program)(), frontend *screen, key_source *keys, const serv
 	return status;
 }
 
-// The document's name as the user gave it, without its directory.
-static const char *document_name()
-{
-	if (pc.document.input >= 0 && !pc.document.path)
-		return "standard input";
-	if (!pc.document.path)
-		return "quorla.doc";
-	const char *slash = strrchr(pc.document.path, '/');
-	return slash && slash[1] ? slash + 1 : pc.document.path;
-}
-
 run_status machine_status()
 {
 	run_status status = {};
 	status.frame = pc.frame;
-	status.document_name = document_name();
+	status.document_name = pc.document_name;
 	status.size_known = pc.document_size_known;
 	status.document_size = pc.document_size;
 	status.bytes_read = pc.document_read;
@@ -103,6 +117,8 @@ void machine_break(int status)
 
 void machine_check_break()
 {
+	if (running && trace_error())
+		machine_break(TRACE_FAILED_STATUS);
 	if (running && break_pending())
 		machine_break(break_take());
 }

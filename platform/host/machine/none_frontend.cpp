@@ -5,10 +5,11 @@ namespace {
 // No screen: nothing to show and nothing to pace, so frames follow virtual time.
 class none : public frontend {};
 
+none no_screen;
+
 }
 
 frontend *none_frontend()
 {
-	static none screen;
-	return &screen;
+	return &no_screen;
 }

@@ -4,27 +4,25 @@
 #define QUORLA_HOST_PACER_H
 
 #include <stdint.h>
-#include <time.h>
 
+#include "clock.h"
 #include "vga.h"
 
 struct frame_pacer {
-	struct timespec next;   // the moment the next frame is due
+	clock_ns next;   // the moment the next frame is due
 	bool started;
 };
 
-// Nanoseconds of the monotonic clock.
-int64_t monotonic_ns();
-
-// Sleeps until that moment of the monotonic clock, or until a break is asked for.
-void sleep_until_ns(int64_t due);
+// The moment to show a frame due at due, asked at now: due, unless the run
+// has fallen more than a frame behind (a pause, a slow host); then now, so
+// that it starts afresh rather than rushing frames to catch up. The frame
+// after it is due one frame period later.
+clock_ns pacing_frame_moment(clock_ns due, clock_ns now);
 
 // Starts pacing from now.
 void pacer_start(frame_pacer &pacer);
 
-// Sleeps until the next frame is due, or a break is asked for. A run that
-// has fallen more than a frame behind (a pause, a slow host) starts afresh
-// from now rather than rushing frames to catch up.
+// Sleeps until the next frame is due, or a break is asked for, by the rule of pacing_frame_moment.
 void pacer_wait(frame_pacer &pacer);
 
 #endif

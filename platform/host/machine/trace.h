@@ -5,8 +5,9 @@
 #include <stdint.h>
 #include <stdio.h>
 
-// Sends the trace to this stream from now on; null turns it off.
-void trace_to(FILE *stream);
+// Sends the trace to this stream, named so in messages, from now on; null
+// turns it off. Any earlier write error is forgotten.
+void trace_to(FILE *stream, const char *name = nullptr);
 
 // True when a trace is being written.
 bool tracing();
@@ -16,5 +17,12 @@ void trace_event(uint64_t frame, const char *format, ...) __attribute__((format(
 
 // Writes out what is buffered.
 void trace_flush();
+
+// The error number of the write that failed, once one has; the trace is then
+// off, and the run is to end. 0 while every write has gone through.
+int trace_error();
+
+// Says on standard error why the trace could not be written, naming it; only after trace_error().
+void trace_report_error();
 
 #endif

@@ -16,26 +16,24 @@ static bool cursor_blink_shown(uint64_t frame)
 	return (frame & 8) == 0;
 }
 
-// A colour as the four bytes of a dot, red first, in a word that is stored whole.
-static uint32_t dot_word(uint32_t colour)
-{
-	uint8_t bytes[4] = {(uint8_t)(colour >> 16), (uint8_t)(colour >> 8), (uint8_t)colour, 0xFF};
-	uint32_t word;
-	memcpy(&word, bytes, sizeof word);
-	return word;
-}
-
 // Where the cursor shows: its cell and its first and last glyph line; false when it does not.
-static bool cursor_lines(const vga_adapter &vga, uint16_t &cell, int &first, int &last)
+static bool cursor_lines(const picture_source &source, uint16_t &cell, int &first, int &last)
 {
-	uint8_t start = vga.crtc[CRTC_CURSOR_START];
+	uint8_t start = source.cursor[0];
 	if (start & CURSOR_OFF)
 		return false;
-	cell = adapter_cursor_cell(vga);
+	cell = (uint16_t)(source.cursor[2] << 8 | source.cursor[3]);
 	first = start & SCAN_LINE_MASK;
-	last = vga.crtc[CRTC_CURSOR_END] & SCAN_LINE_MASK;
+	last = source.cursor[1] & SCAN_LINE_MASK;
 	// A start line below the end line shows no cursor at all on the VGA.
 	return first <= last && cell < DISPLAY_CELLS;
+}
+
+picture_source picture_source_of(const vga_adapter &vga)
+{
+	return {vga.cells,
+		{vga.crtc[CRTC_CURSOR_START], vga.crtc[CRTC_CURSOR_END], vga.crtc[CRTC_CURSOR_HIGH],
+		 vga.crtc[CRTC_CURSOR_LOW]}};
 }
 
 int picture_first_line(const vga_adapter &vga)
@@ -48,27 +46,28 @@ int picture_phase(uint64_t frame)
 	return (int)(frame & 24);
 }
 
-// Draws lines first to first + count - 1 of the tall picture into pixels.
-static void draw_lines(const vga_adapter &vga, const vga_font &font, uint64_t frame, int first, int count,
-		       uint8_t *pixels)
+uint64_t picture_next_phase(uint64_t frame)
+{
+	return (frame / 8 + 1) * 8;
+}
+
+// Draws lines first to first + count - 1 of the tall picture into dots.
+static void draw_lines(const picture_source &source, const vga_font &font, uint64_t frame, int first, int count,
+		       uint8_t *dots)
 {
 	uint16_t cursor_cell = 0;
 	int cursor_first = 0, cursor_last = -1;
-	bool cursor = cursor_lines(vga, cursor_cell, cursor_first, cursor_last) && cursor_blink_shown(frame);
+	bool cursor = cursor_lines(source, cursor_cell, cursor_first, cursor_last) && cursor_blink_shown(frame);
 	bool blink_on = blink_shown(frame);
-	uint32_t words[16];
-	for (int i = 0; i < 16; i++)
-		words[i] = dot_word(vga_colours[i]);
 
 	for (int y = 0; y < count; y++) {
 		int row = (y + first) / VGA_ROW_SCANS, line = (y + first) % VGA_ROW_SCANS;
-		uint8_t *dot = pixels + (size_t)y * PICTURE_WIDTH * 4;
+		uint8_t *dot = dots + (size_t)y * PICTURE_WIDTH;
 		for (int column = 0; column < VGA_COLUMNS; column++) {
 			uint16_t index = (uint16_t)(row * VGA_COLUMNS + column);
-			uint16_t cell = vga.cells[index];
+			uint16_t cell = source.cells[index];
 			uint8_t code = (uint8_t)cell, attribute = (uint8_t)(cell >> 8);
-			uint32_t foreground = words[attribute & 0x0F];
-			uint32_t background = words[(attribute >> 4) & 0x07];
+			uint8_t foreground = attribute & 0x0F, background = (attribute >> 4) & 0x07;
 			uint16_t bits = font.glyphs[code][line];
 			if ((attribute & ATTRIBUTE_BLINK) && !blink_on)
 				bits = 0;
@@ -76,42 +75,40 @@ static void draw_lines(const vga_adapter &vga, const vga_font &font, uint64_t fr
 			bits = (uint16_t)(bits << 1 | (code >= 0xC0 && code <= 0xDF ? bits & 1 : 0));
 			if (cursor && index == cursor_cell && line >= cursor_first && line <= cursor_last)
 				bits = 0x1FF;
-			for (int x = 8; x >= 0; x--, dot += 4) {
-				uint32_t word = bits >> x & 1 ? foreground : background;
-				memcpy(dot, &word, sizeof word);
-			}
+			for (int x = 8; x >= 0; x--)
+				*dot++ = bits >> x & 1 ? foreground : background;
 		}
 	}
 }
 
-void picture_draw(const vga_adapter &vga, const vga_font &font, uint64_t frame, uint8_t *pixels)
+void picture_draw(const vga_adapter &vga, const vga_font &font, uint64_t frame, uint8_t *dots)
 {
-	draw_lines(vga, font, frame, picture_first_line(vga), PICTURE_HEIGHT, pixels);
+	draw_lines(picture_source_of(vga), font, frame, picture_first_line(vga), PICTURE_HEIGHT, dots);
 }
 
-void picture_draw_tall(const vga_adapter &vga, const vga_font &font, uint64_t frame, uint8_t *pixels)
+void picture_draw_tall(const picture_source &source, const vga_font &font, uint64_t frame, uint8_t *dots)
 {
-	draw_lines(vga, font, frame, 0, TALL_PICTURE_HEIGHT, pixels);
+	draw_lines(source, font, frame, 0, TALL_PICTURE_HEIGHT, dots);
 }
 
-void picture_roll_tall(const vga_adapter &vga, const vga_font &font, uint64_t frame, uint8_t *pixels)
+void picture_roll_tall(const picture_source &source, const vga_font &font, uint64_t frame, uint8_t *dots)
 {
-	size_t row_bytes = (size_t)VGA_ROW_SCANS * PICTURE_WIDTH * 4;
+	size_t row_dots = (size_t)VGA_ROW_SCANS * PICTURE_WIDTH;
 	int drawn_lines = ROLL_NEW_ROWS * VGA_ROW_SCANS;
-	memmove(pixels, pixels + row_bytes, TALL_PICTURE_BYTES - row_bytes * ROLL_NEW_ROWS);
-	draw_lines(vga, font, frame, TALL_PICTURE_HEIGHT - drawn_lines, drawn_lines,
-		   pixels + TALL_PICTURE_BYTES - row_bytes * ROLL_NEW_ROWS);
+	memmove(dots, dots + row_dots, TALL_PICTURE_DOTS - row_dots * ROLL_NEW_ROWS);
+	draw_lines(source, font, frame, TALL_PICTURE_HEIGHT - drawn_lines, drawn_lines,
+		   dots + TALL_PICTURE_DOTS - row_dots * ROLL_NEW_ROWS);
 }
 
-bool picture_blinks(const vga_adapter &vga)
+bool picture_blinks(const picture_source &source)
 {
 	uint16_t cell;
 	int first, last;
-	if (cursor_lines(vga, cell, first, last))
+	if (cursor_lines(source, cell, first, last))
 		return true;
 	int rows = (PICTURE_HEIGHT + SCAN_LINE_MASK) / VGA_ROW_SCANS + 1;
 	for (int i = 0; i < rows * VGA_COLUMNS; i++) {
-		if (vga.cells[i] & (ATTRIBUTE_BLINK << 8))
+		if (source.cells[i] & (ATTRIBUTE_BLINK << 8))
 			return true;
 	}
 	return false;

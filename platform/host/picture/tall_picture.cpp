@@ -4,24 +4,39 @@
 
 picture_change tall_picture::update(const vga_adapter &vga, const vga_font &font, uint64_t frame)
 {
-	const uint8_t cursor[4] = {vga.crtc[CRTC_CURSOR_START], vga.crtc[CRTC_CURSOR_END], vga.crtc[CRTC_CURSOR_HIGH],
-				   vga.crtc[CRTC_CURSOR_LOW]};
+	return draw(picture_source_of(vga), font, frame);
+}
+
+picture_change tall_picture::update_frame(const vga_font &font, uint64_t frame)
+{
+	if (!drawn)
+		return PICTURE_SAME;
+	picture_source source = {drawn_cells, {}};
+	memcpy(source.cursor, drawn_cursor, sizeof source.cursor);
+	return draw(source, font, frame);
+}
+
+picture_change tall_picture::draw(const picture_source &source, const vga_font &font, uint64_t frame)
+{
 	// The frame number counts only while something blinks.
-	int phase = picture_blinks(vga) ? picture_phase(frame) : -1;
-	bool same_rest = drawn && phase == drawn_phase && memcmp(cursor, drawn_cursor, sizeof cursor) == 0;
-	if (same_rest && memcmp(vga.cells, drawn_cells, sizeof drawn_cells) == 0)
+	int phase = picture_blinks(source) ? picture_phase(frame) : -1;
+	bool same_rest = drawn && phase == drawn_phase && memcmp(source.cursor, drawn_cursor, sizeof drawn_cursor) == 0;
+	if (same_rest && memcmp(source.cells, drawn_cells, sizeof drawn_cells) == 0)
 		return PICTURE_SAME;
 	// With nothing blinking and no cursor, each row's lines depend on that row's cells alone.
 	bool rolled = same_rest && phase < 0 &&
-		      memcmp(vga.cells, drawn_cells + VGA_COLUMNS,
+		      memcmp(source.cells, drawn_cells + VGA_COLUMNS,
 			     sizeof drawn_cells - VGA_COLUMNS * ROLL_NEW_ROWS * sizeof drawn_cells[0]) == 0;
-	memcpy(drawn_cells, vga.cells, sizeof drawn_cells);
-	memcpy(drawn_cursor, cursor, sizeof cursor);
+	if (source.cells != drawn_cells)
+		memcpy(drawn_cells, source.cells, sizeof drawn_cells);
+	memcpy(drawn_cursor, source.cursor, sizeof drawn_cursor);
 	drawn_phase = phase;
 	drawn = true;
+	picture_source kept = {drawn_cells, {}};
+	memcpy(kept.cursor, drawn_cursor, sizeof kept.cursor);
 	if (rolled)
-		picture_roll_tall(vga, font, frame, dots.data());
+		picture_roll_tall(kept, font, frame, indices.data());
 	else
-		picture_draw_tall(vga, font, frame, dots.data());
+		picture_draw_tall(kept, font, frame, indices.data());
 	return rolled ? PICTURE_ROLLED : PICTURE_OTHER;
 }

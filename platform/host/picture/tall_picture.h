@@ -20,11 +20,16 @@ enum picture_change {
 
 class tall_picture {
 public:
-	tall_picture() : dots(TALL_PICTURE_BYTES) {}
+	tall_picture() : indices(TALL_PICTURE_DOTS) {}
 
 	// Makes the picture that of frame number frame of the adapter, drawn with
 	// this font, and says how it changed.
 	picture_change update(const vga_adapter &vga, const vga_font &font, uint64_t frame);
+
+	// Makes the picture that of frame number frame of the cells and cursor it
+	// was drawn from last, as they stand while the adapter is not looked at:
+	// only what blinks may change.
+	picture_change update_frame(const vga_font &font, uint64_t frame);
 
 	// Forgets what it was drawn from: the next update draws it whole.
 	void forget() { drawn = false; }
@@ -32,16 +37,21 @@ public:
 	// True once a picture has been drawn.
 	bool has_picture() const { return drawn; }
 
-	// TALL_PICTURE_HEIGHT lines of PICTURE_WIDTH dots of red, green, blue, alpha;
-	// the picture at preset row scan p is its lines p to p + PICTURE_HEIGHT - 1.
-	const uint8_t *pixels() const { return dots.data(); }
+	// True when the picture drawn last changes with the frame number alone.
+	bool blinks() const { return drawn && drawn_phase >= 0; }
+
+	// TALL_PICTURE_HEIGHT lines of PICTURE_WIDTH colour indices; the picture at
+	// preset row scan p is its lines p to p + PICTURE_HEIGHT - 1.
+	const uint8_t *dots() const { return indices.data(); }
 
 private:
-	std::vector<uint8_t> dots;
+	picture_change draw(const picture_source &source, const vga_font &font, uint64_t frame);
+
+	std::vector<uint8_t> indices;
 	bool drawn = false;
 	uint16_t drawn_cells[TALL_PICTURE_ROWS * VGA_COLUMNS];
 	uint8_t drawn_cursor[4] = {};
-	int drawn_phase = 0;
+	int drawn_phase = 0;   // -1 when nothing blinks
 };
 
 #endif

@@ -1,33 +1,62 @@
 #include "gif_encoder.h"
 
-#include <gif_lib.h>
+#include <errno.h>
+#include <sched.h>
 #include <string.h>
 
+#include <system_error>
+
+#include "gif_lzw.h"
 #include "palette.h"
 
 #define GIF_DISPOSE_LEAVE 1
 #define GIF_WORKERS_MAX 4
+#define GIF_BLOCK_MAX 255
 
-static std::string gif_reason(int code)
+namespace {
+
+// What a worker keeps between images: its LZW table and the images it tries.
+struct gif_work {
+	gif_lzw lzw;
+	std::vector<uint8_t> masked, codes;
+};
+
+void put_le16(uint8_t *at, unsigned value)
 {
-	const char *text = GifErrorString(code);
-	return text ? text : "cannot write the GIF";
+	at[0] = (uint8_t)value;
+	at[1] = (uint8_t)(value >> 8);
 }
 
-static ColorMapObject *vga_map()
+// The image with its unchanged dots transparent, into masked: the highest colour
+// no changed dot has marks them. False when every colour is taken.
+bool mask_unchanged(const gif_image &image, std::vector<uint8_t> &masked, int &clear)
 {
-	GifColorType colours[16];
-	for (int i = 0; i < 16; i++)
-		colours[i] = {(GifByteType)(vga_colours[i] >> 16), (GifByteType)(vga_colours[i] >> 8),
-			      (GifByteType)vga_colours[i]};
-	return GifMakeMapObject(16, colours);
+	size_t count = image.dots.size();
+	masked.resize(count);
+	const uint8_t *now = image.dots.data(), *before = image.under.data();
+	uint8_t *out = masked.data();
+	// 16 stands for "unchanged" until the colour for it is known; these loops vectorise.
+	for (size_t i = 0; i < count; i++)
+		out[i] = now[i] == before[i] ? 16 : now[i];
+	clear = -1;
+	for (int colour = 15; colour >= 0 && clear < 0; colour--) {
+		if (!memchr(out, colour, count))
+			clear = colour;
+	}
+	if (clear < 0)
+		return false;
+	for (size_t i = 0; i < count; i++)
+		out[i] = out[i] == 16 ? (uint8_t)clear : out[i];
+	return true;
+}
+
 }
 
 gif_encoder::~gif_encoder()
 {
 	stop();
-	if (gif)
-		EGifCloseFile((GifFileType *)gif, nullptr);
+	if (file)
+		fclose(file);
 }
 
 void gif_encoder::stop()
@@ -42,34 +71,49 @@ void gif_encoder::stop()
 	workers.clear();
 }
 
+bool gif_encoder::put_bytes(const void *bytes, size_t count)
+{
+	if (fwrite(bytes, 1, count, file) == count)
+		return true;
+	reason = strerror(errno);
+	return false;
+}
+
 bool gif_encoder::open(const char *path, int width, int height, std::string &error)
 {
-	this->width = width;
-	this->height = height;
-	int code = 0;
-	GifFileType *file = EGifOpenFileName(path, false, &code);
+	file = fopen(path, "wb");
 	if (!file) {
-		error = gif_reason(code);
+		error = strerror(errno);
 		return false;
 	}
-	gif = file;
-	EGifSetGifVersion(file, true);
-	ColorMapObject *map = vga_map();
-	static const GifByteType loop[3] = {1, 0, 0};   // sub-block 1: the count of loops, 0 for ever
-	bool written = map && EGifPutScreenDesc(file, width, height, 4, 0, map) != GIF_ERROR &&
-		       EGifPutExtensionLeader(file, APPLICATION_EXT_FUNC_CODE) != GIF_ERROR &&
-		       EGifPutExtensionBlock(file, 11, "NETSCAPE2.0") != GIF_ERROR &&
-		       EGifPutExtensionBlock(file, sizeof loop, loop) != GIF_ERROR &&
-		       EGifPutExtensionTrailer(file) != GIF_ERROR;
-	GifFreeMapObject(map);
-	if (!written) {
-		error = gif_reason(file->Error);
+	// The screen: 16 colours in the global table (2 to the 3 + 1), 4 bits a primary.
+	uint8_t head[13 + 16 * 3] = {'G', 'I', 'F', '8', '9', 'a'};
+	put_le16(head + 6, (unsigned)width);
+	put_le16(head + 8, (unsigned)height);
+	head[10] = 0x80 | 3 << 4 | 3;
+	for (int i = 0; i < 16; i++) {
+		head[13 + 3 * i] = (uint8_t)(vga_colours[i] >> 16);
+		head[14 + 3 * i] = (uint8_t)(vga_colours[i] >> 8);
+		head[15 + 3 * i] = (uint8_t)vga_colours[i];
+	}
+	// The application extension that makes viewers loop: a count of 0, for ever.
+	static const uint8_t loop[19] = {0x21, 0xFF, 11,  'N', 'E', 'T', 'S', 'C', 'A', 'P',
+					 'E',  '2',  '.', '0', 3,   1,   0,   0,   0};
+	if (!put_bytes(head, sizeof head) || !put_bytes(loop, sizeof loop)) {
+		error = reason;
 		return false;
 	}
-	unsigned cores = std::thread::hardware_concurrency();
-	unsigned count = cores > 2 ? cores - 1 : 1;
-	for (unsigned i = 0; i < count && i < GIF_WORKERS_MAX; i++)
-		workers.emplace_back(&gif_encoder::compress_all, this);
+	// One core is left to draw the frames, of those quorla may run on.
+	cpu_set_t allowed;
+	int cores = sched_getaffinity(0, sizeof allowed, &allowed) == 0 ? CPU_COUNT(&allowed) : 1;
+	int count = cores > 2 ? cores - 1 : 1;
+	try {
+		for (int i = 0; i < count && i < GIF_WORKERS_MAX; i++)
+			workers.emplace_back(&gif_encoder::compress_all, this);
+	} catch (const std::system_error &failure) {
+		error = std::string("cannot start a thread to compress with: ") + strerror(failure.code().value());
+		return false;
+	}
 	return true;
 }
 
@@ -100,23 +144,22 @@ bool gif_encoder::finish(std::string &error)
 {
 	bool written = write_ready(true);
 	stop();
-	GifFileType *file = (GifFileType *)gif;
-	gif = nullptr;
-	int code = 0;
-	if (!written) {
-		EGifCloseFile(file, nullptr);
+	static const uint8_t trailer = 0x3B;
+	written = written && put_bytes(&trailer, 1);
+	FILE *done = file;
+	file = nullptr;
+	if (fclose(done) != 0 && written) {
+		reason = strerror(errno);
+		written = false;
+	}
+	if (!written)
 		error = this->error();
-		return false;
-	}
-	if (EGifCloseFile(file, &code) == GIF_ERROR) {
-		error = gif_reason(code);
-		return false;
-	}
-	return true;
+	return written;
 }
 
 void gif_encoder::compress_all()
 {
+	gif_work work;
 	for (;;) {
 		std::unique_lock<std::mutex> hold(lock);
 		changed.wait(hold, [this] { return !queue.empty() || closing; });
@@ -126,54 +169,27 @@ void gif_encoder::compress_all()
 		gif_image image = std::move(queue.front().second);
 		queue.pop_front();
 		hold.unlock();
-		compressed done;
-		bool ok = compress(image, done);
-		hold.lock();
-		if (!ok) {
-			failed = true;
-			reason = "cannot compress a GIF frame";
-		} else {
-			ready.emplace(number, std::move(done));
+
+		compressed done{image.left, image.top, image.width, image.height, image.delay, -1, 0, {}};
+		done.code_size = gif_code_size(image.dots.data(), image.dots.size());
+		work.lzw.compress(image.dots.data(), image.dots.size(), done.code_size, done.codes);
+		// Unchanged dots made transparent pack into long runs where much stays, but break
+		// the runs of a line that moved; the smaller of the two is written.
+		int clear = -1;
+		if (!image.under.empty() && mask_unchanged(image, work.masked, clear)) {
+			int code_size = gif_code_size(work.masked.data(), work.masked.size());
+			work.lzw.compress(work.masked.data(), work.masked.size(), code_size, work.codes);
+			if (work.codes.size() < done.codes.size()) {
+				std::swap(work.codes, done.codes);
+				done.code_size = code_size;
+				done.transparent = clear;
+			}
 		}
+
+		hold.lock();
+		ready.emplace(number, std::move(done));
 		changed.notify_all();
 	}
-}
-
-// Gathers what giflib writes into memory.
-static int to_memory(GifFileType *file, const GifByteType *bytes, int count)
-{
-	auto *out = (std::vector<uint8_t> *)file->UserData;
-	out->insert(out->end(), bytes, bytes + count);
-	return count;
-}
-
-// Compresses the image as giflib does for a file of the same colours, keeping only
-// the LZW data that follows its image descriptor and code size.
-bool gif_encoder::compress(gif_image &image, compressed &out)
-{
-	std::vector<uint8_t> bytes;
-	int code = 0;
-	GifFileType *memory = EGifOpen(&bytes, to_memory, &code);
-	if (!memory)
-		return false;
-	ColorMapObject *map = vga_map();
-	bool ok = map && EGifPutScreenDesc(memory, width, height, 4, 0, map) != GIF_ERROR;
-	GifFreeMapObject(map);
-	size_t start = bytes.size();
-	ok = ok && EGifPutImageDesc(memory, 0, 0, image.width, image.height, false, nullptr) != GIF_ERROR;
-	// The descriptor, then the code size: the LZW data's sub-blocks start after them.
-	size_t blocks = bytes.size();
-	for (int y = 0; ok && y < image.height; y++)
-		ok = EGifPutLine(memory, &image.dots[(size_t)y * image.width], image.width) != GIF_ERROR;
-	size_t end = bytes.size();
-	EGifCloseFile(memory, nullptr);
-	if (!ok || blocks <= start)
-		return false;
-	out.code_size = bytes[blocks - 1];
-	out.blocks.assign(bytes.begin() + (long)blocks, bytes.begin() + (long)end);
-	image.dots = {};
-	out.image = std::move(image);
-	return true;
 }
 
 // Writes the compressed images that are next in order; with all, waits for every one queued.
@@ -191,39 +207,41 @@ bool gif_encoder::write_ready(bool all)
 		compressed done = std::move(found->second);
 		ready.erase(found);
 		hold.unlock();
-		if (!write(done)) {
-			hold.lock();
+		bool written = write(done);
+		hold.lock();
+		if (!written) {
 			failed = true;
-			reason = gif_reason(((GifFileType *)gif)->Error);
 			changed.notify_all();
 			return false;
 		}
-		hold.lock();
 		next_out++;
 		changed.notify_all();
 	}
 }
 
-// One frame into the file: its control block, its descriptor, then its LZW data as compressed.
+// One frame into the file: its control block, its descriptor, then its codes in sub-blocks.
 bool gif_encoder::write(const compressed &done)
 {
-	GifFileType *file = (GifFileType *)gif;
-	const gif_image &image = done.image;
-	GifByteType control[4] = {(GifByteType)(GIF_DISPOSE_LEAVE << 2 | (image.transparent >= 0)),
-				  (GifByteType)(image.delay & 0xFF), (GifByteType)(image.delay >> 8),
-				  (GifByteType)(image.transparent >= 0 ? image.transparent : 0)};
-	if (EGifPutExtension(file, GRAPHICS_EXT_FUNC_CODE, sizeof control, control) == GIF_ERROR ||
-	    EGifPutImageDesc(file, image.left, image.top, image.width, image.height, false, nullptr) == GIF_ERROR)
+	uint8_t head[8 + 10 + 1] = {0x21, 0xF9, 4};
+	head[3] = (uint8_t)(GIF_DISPOSE_LEAVE << 2 | (done.transparent >= 0));
+	put_le16(head + 4, done.delay);
+	head[6] = (uint8_t)(done.transparent >= 0 ? done.transparent : 0);
+	head[8] = 0x2C;
+	put_le16(head + 9, (unsigned)done.left);
+	put_le16(head + 11, (unsigned)done.top);
+	put_le16(head + 13, (unsigned)done.width);
+	put_le16(head + 15, (unsigned)done.height);
+	head[18] = (uint8_t)done.code_size;
+	if (!put_bytes(head, sizeof head))
 		return false;
-	// The descriptor has written the same code size; the sub-blocks go after it as they are.
-	size_t at = 0;
-	bool first = true;
-	while (at < done.blocks.size() && done.blocks[at] != 0) {
-		const GifByteType *block = &done.blocks[at];
-		if ((first ? EGifPutCode(file, done.code_size, block) : EGifPutCodeNext(file, block)) == GIF_ERROR)
+	uint8_t block[1 + GIF_BLOCK_MAX];
+	for (size_t at = 0; at < done.codes.size(); at += GIF_BLOCK_MAX) {
+		size_t length = done.codes.size() - at < GIF_BLOCK_MAX ? done.codes.size() - at : GIF_BLOCK_MAX;
+		block[0] = (uint8_t)length;
+		memcpy(block + 1, &done.codes[at], length);
+		if (!put_bytes(block, length + 1))
 			return false;
-		first = false;
-		at += block[0] + 1u;
 	}
-	return EGifPutCodeNext(file, nullptr) != GIF_ERROR;
+	static const uint8_t terminator = 0;
+	return put_bytes(&terminator, 1);
 }

@@ -5,6 +5,7 @@
 #define QUORLA_HOST_GIF_ENCODER_H
 
 #include <stdint.h>
+#include <stdio.h>
 
 #include <condition_variable>
 #include <deque>
@@ -17,8 +18,11 @@
 struct gif_image {
 	int left, top, width, height;
 	unsigned delay;              // hundredths of a second
-	int transparent;             // the index that shows what is under it; -1 for none
 	std::vector<uint8_t> dots;   // the rectangle's dots, line by line
+	// The dots the rectangle covers, as shown before it; empty where nothing is under
+	// it. Where given, the dots that stay the same may be written transparent, when
+	// that makes the frame smaller.
+	std::vector<uint8_t> under;
 };
 
 class gif_encoder {
@@ -36,18 +40,19 @@ public:
 
 private:
 	struct compressed {
-		gif_image image;               // its dots dropped once compressed
-		std::vector<uint8_t> blocks;   // the LZW data's sub-blocks and their terminator
-		int code_size = 0;
+		int left, top, width, height;
+		unsigned delay;
+		int transparent;   // the index that shows what is under it; -1 for none
+		int code_size;
+		std::vector<uint8_t> codes;   // the LZW codes, packed, before they are cut into sub-blocks
 	};
 	void compress_all();
-	bool compress(gif_image &image, compressed &out);
 	bool write_ready(bool all);
 	bool write(const compressed &done);
+	bool put_bytes(const void *bytes, size_t count);
 	void stop();
 
-	void *gif = nullptr;
-	int width = 0, height = 0;
+	FILE *file = nullptr;
 	std::vector<std::thread> workers;
 	std::mutex lock;
 	std::condition_variable changed;

@@ -1,5 +1,6 @@
 // The animated GIF: the 16 colours as the global colour map, and of each frame
-// only the rectangle that changed, left in place under the next.
+// only the rectangle that changed, left in place under the next; its unchanged
+// dots are transparent only where that makes the frame smaller.
 //
 // GIF counts time in hundredths of a second and viewers slow any frame shorter
 // than two, so a GIF frame starts only at every second VGA frame: 35.043 a second,
@@ -123,39 +124,18 @@ private:
 		return true;
 	}
 
-	// A colour that no changed dot in area has, to mark the unchanged ones; -1 when there is none.
-	int unused_colour(const rect &area) const
-	{
-		uint8_t used[16] = {};
-		for (int y = area.top; y < area.top + area.height; y++) {
-			const uint8_t *now = &shown[(size_t)y * width], *before = &under[(size_t)y * width];
-			for (int x = area.left; x < area.left + area.width; x++)
-				used[now[x] & 15] |= now[x] != before[x];
-		}
-		for (int i = 15; i >= 0; i--) {
-			if (!used[i])
-				return i;
-		}
-		return -1;
-	}
-
-	// The pending frame's dots in area; those it leaves as they were are transparent,
-	// so that they pack into long runs.
+	// The pending frame's dots in area, with what they cover where anything is under them.
 	gif_image image(const rect &area, unsigned delay) const
 	{
-		int clear = pending_first ? -1 : unused_colour(area);
-		gif_image out{area.left, area.top, area.width, area.height, delay, clear, {}};
+		gif_image out{area.left, area.top, area.width, area.height, delay, {}, {}};
 		out.dots.resize((size_t)area.width * area.height);
+		if (!pending_first)
+			out.under.resize(out.dots.size());
 		for (int y = 0; y < area.height; y++) {
 			size_t from = (size_t)(area.top + y) * width + area.left;
-			const uint8_t *now = &shown[from], *before = &under[from];
-			uint8_t *to = &out.dots[(size_t)y * area.width];
-			if (clear < 0) {
-				memcpy(to, now, area.width);
-				continue;
-			}
-			for (int x = 0; x < area.width; x++)
-				to[x] = now[x] == before[x] ? (uint8_t)clear : now[x];
+			memcpy(&out.dots[(size_t)y * area.width], &shown[from], area.width);
+			if (!pending_first)
+				memcpy(&out.under[(size_t)y * area.width], &under[from], area.width);
 		}
 		return out;
 	}

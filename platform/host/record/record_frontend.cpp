@@ -8,6 +8,7 @@
 
 #include "keyboard_break.h"
 #include "machine.h"
+#include "quote.h"
 #include "record_format.h"
 #include "record_output.h"
 #include "record_progress.h"
@@ -27,7 +28,7 @@ public:
 	{
 		record_format format;
 		if (!record_format_of(settings.path, format)) {
-			error = std::string("cannot record to ") + settings.path +
+			error = "cannot record to " + quote_name(settings.path) +
 				": the name must end in .gif, .mp4 or .webm";
 			return false;
 		}
@@ -40,7 +41,7 @@ public:
 		}
 		writer.reset(record_writer_open(format, output.temporary().c_str(), size, reason));
 		if (!writer) {
-			error = std::string("cannot record to ") + settings.path + ": " + reason;
+			error = "cannot record to " + quote_name(settings.path) + ": " + reason;
 			output.discard();
 			return false;
 		}
@@ -57,7 +58,7 @@ public:
 		if (!frames->retrace(vga, status.frame)) {
 			// The run ends here; the file is removed as for any run that did not end well.
 			failed = true;
-			reason = std::string(settings.path) + ": " + writer->error();
+			reason = quote_name(settings.path) + ": " + writer->error();
 			break_request(RECORD_FAILED_STATUS);
 			return;
 		}
@@ -77,26 +78,26 @@ public:
 		}
 		if (!writer->finish()) {
 			failed = true;
-			reason = std::string(settings.path) + ": " + writer->error();
+			reason = quote_name(settings.path) + ": " + writer->error();
 			writer.reset();
 			output.discard();
 			return;
 		}
 		writer.reset();
-		complete = output.commit(reason);
-		failed = !complete;
+		failed = !output.commit(reason);
 	}
 
-	// Where the run never showed a frame, no recording was made.
-	bool finished(std::string &error)
+	int finish(int status) override
 	{
+		// Where the run never showed a frame, no recording was made.
 		if (!ended) {
 			writer.reset();
 			output.discard();
 		}
-		if (failed)
-			error = "cannot record to " + reason;
-		return complete;
+		if (!failed)
+			return status;
+		fprintf(stderr, "quorla: cannot record to %s\n", reason.c_str());
+		return RECORD_FAILED_STATUS;
 	}
 
 private:
@@ -107,7 +108,7 @@ private:
 	std::unique_ptr<record_writer> writer;
 	std::unique_ptr<recorder> frames;
 	std::unique_ptr<record_progress> progress;
-	bool failed = false, ended = false, complete = false;
+	bool failed = false, ended = false;
 	std::string reason;
 };
 
@@ -119,9 +120,4 @@ frontend *record_frontend(const record_settings &settings, const vga_font &font,
 	if (!made->begin(error))
 		return nullptr;
 	return made.release();
-}
-
-bool record_finished(frontend *recording_frontend, std::string &error)
-{
-	return static_cast<recording *>(recording_frontend)->finished(error);
 }

@@ -20,9 +20,4 @@ struct record_settings {
 // anything has run when it cannot be.
 frontend *record_frontend(const record_settings &settings, const vga_font &font, std::string &error);
 
-// After the run: true when the recording is complete under its name. False, with
-// the reason in error, when writing it failed; a run that did not end well leaves
-// no file and no reason.
-bool record_finished(frontend *recording, std::string &error);
-
 #endif

@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "quote.h"
+
 record_output::~record_output()
 {
 	discard();
@@ -18,12 +20,12 @@ bool record_output::begin(const char *name, std::string &error)
 	struct stat existing;
 	if (stat(name, &existing) == 0) {
 		if (S_ISDIR(existing.st_mode)) {
-			error = path + ": " + strerror(EISDIR);
+			error = quote_name(path) + ": " + strerror(EISDIR);
 			return false;
 		}
 		// The rename would replace a file the user may not write; refuse as an open for writing would.
 		if (access(name, W_OK) != 0) {
-			error = path + ": " + strerror(errno);
+			error = quote_name(path) + ": " + strerror(errno);
 			return false;
 		}
 	}
@@ -33,7 +35,7 @@ bool record_output::begin(const char *name, std::string &error)
 	temp = directory + "." + base + ".XXXXXX";
 	int fd = mkstemp(&temp[0]);
 	if (fd < 0) {
-		error = path + ": " + strerror(errno);
+		error = quote_name(path) + ": " + strerror(errno);
 		return false;
 	}
 	// mkstemp makes the file private; the recording gets the mode a new file would.
@@ -48,7 +50,7 @@ bool record_output::begin(const char *name, std::string &error)
 bool record_output::commit(std::string &error)
 {
 	if (rename(temp.c_str(), path.c_str()) != 0) {
-		error = path + ": " + strerror(errno);
+		error = quote_name(path) + ": " + strerror(errno);
 		discard();
 		return false;
 	}

@@ -1,7 +1,7 @@
 #include "record_progress.h"
 
-#include <time.h>
-
+#include "clock.h"
+#include "quote.h"
 #include "vga.h"
 
 #define PROGRESS_WIDTH 24
@@ -9,12 +9,10 @@
 
 static double now_seconds()
 {
-	struct timespec t;
-	clock_gettime(CLOCK_MONOTONIC, &t);
-	return (double)t.tv_sec + (double)t.tv_nsec * 1e-9;
+	return (double)monotonic_ns() * 1e-9;
 }
 
-record_progress::record_progress(FILE *terminal, const char *path) : terminal(terminal), name(path)
+record_progress::record_progress(FILE *terminal, const char *path) : terminal(terminal), name(quote_name(path))
 {
 	start = shown = now_seconds();
 }

@@ -3,23 +3,15 @@
 #include <string.h>
 
 #include "picture.h"
-
-// The source dot under the middle of each of count dots that show size source dots, as the window takes it.
-static std::vector<int> nearest(int count, int size)
-{
-	std::vector<int> map(count);
-	for (int i = 0; i < count; i++)
-		map[i] = (int)(((int64_t)2 * i + 1) * size / (2 * (int64_t)count));
-	return map;
-}
+#include "picture_scale.h"
 
 record_size record_size_of(int scale, bool aspect)
 {
 	record_size size;
 	size.width = PICTURE_WIDTH * scale;
 	size.height = (aspect ? PICTURE_WIDTH * 3 / 4 : PICTURE_HEIGHT) * scale;
-	size.columns = nearest(size.width, PICTURE_WIDTH);
-	size.lines = nearest(size.height, PICTURE_HEIGHT);
+	size.columns = picture_scale(size.width, PICTURE_WIDTH);
+	size.lines = picture_scale(size.height, PICTURE_HEIGHT);
 	return size;
 }
 

@@ -41,7 +41,8 @@ record_writer *record_writer_open(record_format format, const char *path, const 
 // A GIF writer.
 record_writer *gif_writer_open(const char *path, const record_size &size, std::string &error);
 
-// An H.264/MP4 or VP9/WebM writer.
+// An H.264/MP4 or VP9/WebM writer, from the video writer module; null with the
+// reason, naming what to install, where the module or FFmpeg's libraries are missing.
 record_writer *video_writer_open(record_format format, const char *path, const record_size &size, std::string &error);
 
 #endif

@@ -1,5 +1,5 @@
 // Turns the frames the VGA shows into a recording's frames: each one the
-// writer takes is drawn as palette indices. As in the window, the picture is
+// writer takes is the picture's colour indices. As in the window, the picture is
 // drawn tall, rows 0 to 26, and a frame shows its lines from the preset row
 // scan on: a frame that only moves the roll on takes the same tall picture,
 // and one whose cells moved up a row draws only its new bottom rows.
@@ -7,8 +7,6 @@
 #define QUORLA_HOST_RECORDER_H
 
 #include <stdint.h>
-
-#include <vector>
 
 #include "adapter.h"
 #include "font.h"
@@ -27,8 +25,7 @@ private:
 	record_writer &writer;
 	const vga_font &font;
 	tall_picture tall;
-	std::vector<uint8_t> indices;   // the tall picture's dots as their palette indices
-	int shown_line = -1;            // the first tall line of the frame given last; -1 for none
+	int shown_line = -1;   // the first tall line of the frame given last; -1 for none
 };
 
 #endif

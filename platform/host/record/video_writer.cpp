@@ -7,13 +7,15 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <sched.h>
 #include <string.h>
 
+#include <type_traits>
 #include <vector>
 
-#include "palette.h"
 #include "picture.h"
 #include "record_writer.h"
+#include "video_module.h"
 
 namespace {
 
@@ -29,7 +31,7 @@ const encoder_settings h264 = {AV_CODEC_ID_H264, "mp4", {{"preset", "ultrafast"}
 const encoder_settings vp9 = {
 	AV_CODEC_ID_VP9,
 	"webm",
-	{{"deadline", "realtime"}, {"cpu-used", "8"}, {"crf", "20"}, {"row-mt", "1"}, {nullptr, nullptr}}};
+	{{"deadline", "realtime"}, {"cpu-used", "8"}, {"crf", "20"}, {"row-mt", "1"}, {"lag-in-frames", "0"}}};
 
 std::string av_reason(int code)
 {
@@ -40,7 +42,7 @@ std::string av_reason(int code)
 
 // The 16 colours in YUV as swscale takes RGB into BT.709 at limited range, the
 // stream's tags: a frame is then only looked up, dot by dot.
-bool palette_yuv(uint8_t *y_of, uint8_t *u_of, uint8_t *v_of)
+bool palette_yuv(const uint32_t colours[16], uint8_t *y_of, uint8_t *u_of, uint8_t *v_of)
 {
 	SwsContext *convert = sws_getContext(16, 1, AV_PIX_FMT_RGB24, 16, 1, AV_PIX_FMT_YUV444P, SWS_POINT, nullptr,
 					     nullptr, nullptr);
@@ -51,9 +53,9 @@ bool palette_yuv(uint8_t *y_of, uint8_t *u_of, uint8_t *v_of)
 	// Rows of 16 dots, with room for swscale's reads past the end.
 	uint8_t rgb[16 * 3 * 4] = {};
 	for (int i = 0; i < 16; i++) {
-		rgb[3 * i] = (uint8_t)(vga_colours[i] >> 16);
-		rgb[3 * i + 1] = (uint8_t)(vga_colours[i] >> 8);
-		rgb[3 * i + 2] = (uint8_t)vga_colours[i];
+		rgb[3 * i] = (uint8_t)(colours[i] >> 16);
+		rgb[3 * i + 1] = (uint8_t)(colours[i] >> 8);
+		rgb[3 * i + 2] = (uint8_t)colours[i];
 	}
 	uint8_t planes_out[3][64] = {};
 	const uint8_t *in[1] = {rgb};
@@ -82,7 +84,8 @@ public:
 		av_packet_free(&packet);
 	}
 
-	bool open(const encoder_settings &settings, const char *path, const record_size &size)
+	bool open(const encoder_settings &settings, const char *path, const record_size &size,
+		  const uint32_t colours[16])
 	{
 		this->size = size;
 		width = size.width;
@@ -117,7 +120,7 @@ public:
 		encoder->height = height;
 		encoder->pix_fmt = AV_PIX_FMT_YUV420P;
 		encoder->bit_rate = 0;
-		encoder->thread_count = 0;   // as many as the encoder finds cores for
+		set_threads(settings.codec);
 		encoder->colorspace = AVCOL_SPC_BT709;
 		encoder->color_primaries = AVCOL_PRI_BT709;
 		encoder->color_trc = AVCOL_TRC_BT709;
@@ -129,6 +132,8 @@ public:
 			if (option[0])
 				av_dict_set(&options, option[0], option[1], 0);
 		}
+		if (settings.codec == AV_CODEC_ID_VP9)
+			av_dict_set_int(&options, "tile-columns", tile_columns_log2, 0);
 		code = avcodec_open2(encoder, codec, &options);
 		av_dict_free(&options);
 		if (code < 0)
@@ -143,7 +148,7 @@ public:
 		code = av_frame_get_buffer(yuv, 0);
 		if (code < 0)
 			return fail(code);
-		if (!palette_yuv(y_of, u_of, v_of)) {
+		if (!palette_yuv(colours, y_of, u_of, v_of)) {
 			reason = "cannot take the colours into YUV";
 			return false;
 		}
@@ -194,6 +199,26 @@ public:
 	uint64_t frames() const override { return count; }
 
 private:
+	// Threads for the picture, not for the machine: each one holds frames of its own.
+	// VP9 codes tile columns of at least 256 dots, each on one thread, so it gets as
+	// many as the width has (at most 4, beyond which the tiles only cost quality);
+	// x264 a thread for each 200 lines, a frame each. Neither more than the cores it may run on.
+	void set_threads(AVCodecID codec)
+	{
+		cpu_set_t allowed;
+		int cores = sched_getaffinity(0, sizeof allowed, &allowed) == 0 ? CPU_COUNT(&allowed) : 1;
+		int wanted;
+		if (codec == AV_CODEC_ID_VP9) {
+			tile_columns_log2 = 0;
+			while (tile_columns_log2 < 2 && (width >> (tile_columns_log2 + 1)) >= 256)
+				tile_columns_log2++;
+			wanted = 1 << tile_columns_log2;
+		} else {
+			wanted = height / 200 > 1 ? height / 200 : 1;
+		}
+		encoder->thread_count = wanted < cores ? wanted : cores > 0 ? cores : 1;
+	}
+
 	// Fills the frame's planes from the picture, each dot dots by dots in luma and dots/2
 	// by dots/2 in chroma: every block of chroma lies within one dot.
 	void whole_blocks_to_yuv(const uint8_t *picture)
@@ -307,16 +332,21 @@ private:
 	int dots = 0;                 // dots a dot, when even and square; else 0
 	std::vector<uint8_t> grown;   // the picture grown, for any other size
 	uint64_t count = 0;
+	int tile_columns_log2 = 0;
 };
 
 }
 
-record_writer *video_writer_open(record_format format, const char *path, const record_size &size, std::string &error)
+extern "C" __attribute__((visibility("default"))) record_writer *
+quorla_video_writer_open(record_format format, const char *path, const record_size &size, const uint32_t colours[16],
+			 std::string &error)
 {
+	static_assert(std::is_same<decltype(quorla_video_writer_open), video_module_open>::value,
+		      "the module gives what quorla calls");
 	// The encoders' own reports of each file would only clutter standard error.
 	av_log_set_level(AV_LOG_ERROR);
 	video_writer *writer = new video_writer;
-	if (!writer->open(format == RECORD_MP4 ? h264 : vp9, path, size)) {
+	if (!writer->open(format == RECORD_MP4 ? h264 : vp9, path, size, colours)) {
 		error = writer->error();
 		delete writer;
 		return nullptr;

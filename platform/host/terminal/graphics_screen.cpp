@@ -110,10 +110,8 @@ void graphics_screen::show(const vga_adapter &vga, uint64_t frame)
 		rolls++;
 	else if (changed == PICTURE_OTHER)
 		rolls = -1;
-	if (changed != PICTURE_SAME) {
+	if (changed != PICTURE_SAME)
 		unsent = true;
-		canvas->changed(tall.pixels());
-	}
 	shown_line = picture_first_line(vga);
 	if ((unsent || shown_line != sent_line) && ready())
 		send(shown_line);
@@ -125,7 +123,7 @@ void graphics_screen::send(int line)
 	if (area.rows == 0)
 		return;
 	frame_bytes.clear();
-	if (!canvas->frame(frame_bytes, tall.pixels(), unsent ? rolls : 0, area, line))
+	if (!canvas->frame(frame_bytes, tall.dots(), unsent ? rolls : 0, area, line))
 		return;
 	if (answers) {
 		frame_bytes += GRAPHICS_PACE_QUERY;

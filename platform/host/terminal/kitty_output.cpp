@@ -1,6 +1,7 @@
 #include "kitty_output.h"
 
 #include <stdio.h>
+#include <string.h>
 #include <zlib.h>
 
 #include <vector>
@@ -28,29 +29,54 @@ void base64(std::string &out, const uint8_t *data, size_t length)
 	}
 }
 
-// Appends one command carrying dots as three bytes each (the picture has no
-// transparency to send), zlib-compressed and in chunks; keys open its first chunk.
+// Deflates the rows' dots as red, green and blue into packed, a row at a time.
+bool pack_rows(kitty_view &view, const uint8_t *const *rows, int count)
+{
+	uint8_t colours[16][3];
+	for (int i = 0; i < 16; i++) {
+		colours[i][0] = (uint8_t)(vga_colours[i] >> 16);
+		colours[i][1] = (uint8_t)(vga_colours[i] >> 8);
+		colours[i][2] = (uint8_t)vga_colours[i];
+	}
+	const size_t row_dots = (size_t)VGA_ROW_SCANS * PICTURE_WIDTH;
+	view.rgb.resize(row_dots * 3);
+	view.packed.clear();
+	z_stream stream = {};
+	if (deflateInit(&stream, 3) != Z_OK)
+		return false;
+	int status = Z_OK;
+	uint8_t out[16384];
+	for (int r = 0; r <= count && status == Z_OK; r++) {
+		bool last = r == count;
+		if (!last) {
+			uint8_t *to = view.rgb.data();
+			for (size_t dot = 0; dot < row_dots; dot++, to += 3)
+				memcpy(to, colours[rows[r][dot]], 3);
+		}
+		stream.next_in = view.rgb.data();
+		stream.avail_in = last ? 0 : (uInt)view.rgb.size();
+		do {
+			stream.next_out = out;
+			stream.avail_out = sizeof out;
+			status = deflate(&stream, last ? Z_FINISH : Z_NO_FLUSH);
+			view.packed.insert(view.packed.end(), out, out + (sizeof out - stream.avail_out));
+		} while (status == Z_OK && (stream.avail_out == 0 || (last && status != Z_STREAM_END)));
+		if (!last && status == Z_BUF_ERROR)
+			status = Z_OK;
+	}
+	deflateEnd(&stream);
+	return status == Z_STREAM_END;
+}
+
+// Appends one command carrying the rows' dots as red, green and blue (the
+// picture has no transparency to send), zlib-compressed and in chunks; keys open its first chunk.
 bool transmit(std::string &out, kitty_view &view, const char *keys, const uint8_t *const *rows, int count)
 {
-	std::vector<uint8_t> &rgb = view.rgb;
-	rgb.resize((size_t)count * VGA_ROW_SCANS * PICTURE_WIDTH * 3);
-	uint8_t *to = rgb.data();
-	for (int r = 0; r < count; r++) {
-		const uint8_t *from = rows[r];
-		for (size_t dot = 0; dot < (size_t)VGA_ROW_SCANS * PICTURE_WIDTH; dot++, to += 3, from += 4) {
-			to[0] = from[0];
-			to[1] = from[1];
-			to[2] = from[2];
-		}
-	}
-	std::vector<uint8_t> &packed = view.packed;
-	packed.resize(compressBound(rgb.size()));
-	uLongf packed_length = packed.size();
-	if (compress2(packed.data(), &packed_length, rgb.data(), rgb.size(), 3) != Z_OK)
+	if (!pack_rows(view, rows, count))
 		return false;
 	std::string &text = view.text;
 	text.clear();
-	base64(text, packed.data(), packed_length);
+	base64(text, view.packed.data(), view.packed.size());
 
 	for (size_t start = 0; start < text.size() || start == 0; start += KITTY_CHUNK) {
 		bool last = start + KITTY_CHUNK >= text.size();
@@ -68,7 +94,7 @@ bool transmit(std::string &out, kitty_view &view, const char *keys, const uint8_
 
 const uint8_t *tall_row(const uint8_t *tall, int row)
 {
-	return tall + (size_t)row * VGA_ROW_SCANS * PICTURE_WIDTH * 4;
+	return tall + (size_t)row * VGA_ROW_SCANS * PICTURE_WIDTH;
 }
 
 // Appends a new image, number id: the tall picture's rows from row 0 on, twice over.
@@ -83,12 +109,12 @@ bool upload(std::string &out, kitty_view &view, uint32_t id, const uint8_t *tall
 }
 
 // Appends the writing of one tall row into both of its places in image id's ring.
-bool write_row(std::string &out, kitty_view &view, uint32_t id, const uint8_t *tall, int row, int ring_row)
+bool write_row(std::string &out, kitty_view &view, const uint8_t *tall, int row, int ring_row)
 {
 	const uint8_t *rows[1] = {tall_row(tall, row)};
 	for (int copy = 0; copy < 2; copy++) {
 		char keys[96];
-		snprintf(keys, sizeof keys, "a=f,q=2,f=24,o=z,i=%u,r=1,x=0,y=%d,s=%d,v=%d", (unsigned)id,
+		snprintf(keys, sizeof keys, "a=f,q=2,f=24,o=z,i=%u,r=1,x=0,y=%d,s=%d,v=%d", (unsigned)view.shown,
 			 (ring_row + copy * TALL_PICTURE_ROWS) * VGA_ROW_SCANS, PICTURE_WIDTH, VGA_ROW_SCANS);
 		if (!transmit(out, view, keys, rows, 1))
 			return false;
@@ -139,7 +165,7 @@ bool kitty_show(std::string &out, kitty_view &view, const uint8_t *tall, int rol
 			// Each move brought in one row below the others, and the bottom ones were drawn anew.
 			view.top = (view.top + rolls) % TALL_PICTURE_ROWS;
 			for (int row = TALL_PICTURE_ROWS - ROLL_NEW_ROWS + 1 - rolls; row < TALL_PICTURE_ROWS; row++) {
-				if (!write_row(out, view, view.shown, tall, row, (view.top + row) % TALL_PICTURE_ROWS))
+				if (!write_row(out, view, tall, row, (view.top + row) % TALL_PICTURE_ROWS))
 					return false;
 			}
 		}
@@ -155,8 +181,5 @@ void kitty_forget(std::string &out, kitty_view &view)
 {
 	if (view.shown != 0)
 		delete_image(out, view.shown);
-	view.shown = 0;
-	view.top = 0;
-	view.area = graphics_area();
-	view.first_line = -1;
+	view = kitty_view();
 }

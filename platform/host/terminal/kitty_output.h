@@ -29,13 +29,13 @@ struct kitty_view {
 	int top = 0;          // the ring's row that holds the tall picture's row 0
 	graphics_area area = {};
 	int first_line = -1;
-	// Room for one transmission as it is made: its dots, packed, then as text.
+	// Room for what is sent, kept for the next transmission: a row of its dots, packed, in base64.
 	std::vector<uint8_t> rgb, packed;
 	std::string text;
 };
 
 // Appends what makes the terminal show the tall picture (TALL_PICTURE_HEIGHT
-// lines of PICTURE_WIDTH dots of red, green, blue and alpha) at this line in the
+// lines of PICTURE_WIDTH colour indices, sent as their colours) at this line in the
 // area. rolls is how many times it has moved up a row, with nothing else
 // changed but its bottom rows, since it last went out; -1 when it has changed
 // otherwise. A new image goes out in the old one's stead, placed before the old

@@ -23,18 +23,17 @@ class sixel : public pixel_canvas {
 public:
 	// An image that reached the last row would scroll the screen at its end.
 	int usable_rows(int rows) const override { return rows - 1; }
-	void changed(const uint8_t *tall) override { sixel_take(picture, tall); }
-	bool frame(std::string &out, const uint8_t *, int, const graphics_area &area, int line) override
+	bool frame(std::string &out, const uint8_t *tall, int, const graphics_area &area, int line) override
 	{
 		char move[32];
 		snprintf(move, sizeof move, "\033[%d;%dH", area.row + 1, area.column + 1);
 		out += move;
-		sixel_frame(out, picture, line, area.width, area.height);
+		sixel_frame(out, encoder, tall, line, area.width, area.height);
 		return true;
 	}
 
 private:
-	sixel_picture picture;
+	sixel_encoder encoder;
 };
 
 }

@@ -16,10 +16,7 @@ public:
 	virtual ~pixel_canvas() = default;
 	// The terminal's rows the picture may cover, of rows.
 	virtual int usable_rows(int rows) const { return rows; }
-	// The tall picture (the dots as the picture library draws them) has changed,
-	// by a roll or otherwise: take what the protocol needs of it.
-	virtual void changed(const uint8_t *tall) { (void)tall; }
-	// Appends what shows the tall picture at this line in the area; rolls is how
+	// Appends what shows the tall picture (its colour indices) at this line in the area; rolls is how
 	// many times it has moved up a row since it last went out, -1 when it changed
 	// otherwise. False when nothing could be made.
 	virtual bool frame(std::string &out, const uint8_t *tall, int rolls, const graphics_area &area, int line) = 0;

@@ -1,128 +1,212 @@
 #include "sixel_output.h"
 
-#include <stdio.h>
 #include <string.h>
 
 #include "picture.h"
+#include "picture_scale.h"
 
-void sixel_take(sixel_picture &picture, const uint8_t *tall)
-{
-	picture.dots.resize((size_t)PICTURE_WIDTH * TALL_PICTURE_HEIGHT);
-	uint32_t last = 0xFFFFFFFF;
-	uint8_t last_number = 0;
-	for (size_t dot = 0; dot < picture.dots.size(); dot++) {
-		const uint8_t *p = tall + dot * 4;
-		uint32_t colour = (uint32_t)p[0] << 16 | (uint32_t)p[1] << 8 | p[2];
-		// Neighbouring dots are mostly of one colour: look up only a change.
-		if (colour != last) {
-			last = colour;
-			last_number = 0;
-			for (uint8_t number = 0; number < 16; number++) {
-				if (vga_colours[number] == colour) {
-					last_number = number;
-					break;
-				}
-			}
-		}
-		picture.dots[dot] = last_number;
-	}
-}
+#define SIXEL_BAND 6
+// The longest a run may write: "!", the digits of the widest image, the sixel.
+#define RUN_CHARS 12
+#define WORD 8
+#define VECTOR 16
 
 namespace {
 
-// Appends count sixels of this pattern, repeated by count where that is shorter.
-void sixel_run(std::string &out, int count, uint8_t pattern)
+// Writes n in decimal at p and returns the end: printf's cost was most of a frame's.
+char *put_number(char *p, unsigned n)
+{
+	char digits[10];
+	int count = 0;
+	do {
+		digits[count++] = (char)('0' + n % 10);
+		n /= 10;
+	} while (n != 0);
+	while (count > 0)
+		*p++ = digits[--count];
+	return p;
+}
+
+// Writes count sixels of this pattern, repeated by count where that is shorter.
+char *put_run(char *p, unsigned count, uint8_t pattern)
 {
 	char c = (char)('?' + pattern);
 	if (count > 3) {
-		char repeat[16];
-		int length = snprintf(repeat, sizeof repeat, "!%d%c", count, c);
-		out.append(repeat, (size_t)length);
-	} else {
-		out.append((size_t)count, c);
+		*p++ = '!';
+		p = put_number(p, count);
+		*p++ = c;
+		return p;
 	}
+	// Most runs of text are this short: three written whatever the count, as there is room for them.
+	p[0] = p[1] = p[2] = c;
+	return p + count;
 }
 
-}
-
-void sixel_frame(std::string &out, sixel_picture &picture, int first_line, int width, int height)
+// Makes the encoder's maps those of a width by height image.
+void size_maps(sixel_encoder &encoder, int width, int height)
 {
-	if (width <= 0 || height <= 0 || picture.dots.empty())
+	if (encoder.width == width && encoder.height == height)
 		return;
-	char text[64];
+	encoder.width = width;
+	encoder.height = height;
+	encoder.lines = picture_scale(height, PICTURE_HEIGHT);
+	// Neighbouring dots of a grown image show one dot of the picture: each is looked at once.
+	std::vector<int> columns = picture_scale(width, PICTURE_WIDTH);
+	encoder.sources.clear();
+	encoder.starts.clear();
+	for (int x = 0; x < width; x++) {
+		if (x == 0 || columns[(size_t)x] != columns[(size_t)x - 1]) {
+			encoder.sources.push_back(columns[(size_t)x]);
+			encoder.starts.push_back(x);
+		}
+	}
+	encoder.starts.push_back(width);
+	// Whole vectors of dots: those past the last are of no colour, so no colour's sixels show there.
+	encoder.stride = (encoder.sources.size() + VECTOR - 1) / VECTOR * VECTOR;
+	encoder.sampled.assign(SIXEL_BAND * encoder.stride, 0xFF);
+	encoder.patterns.assign(encoder.stride, 0);
+}
+
+typedef uint8_t dot_vector __attribute__((vector_size(VECTOR)));
+
+// A vector of this byte in every place.
+dot_vector all(uint8_t value)
+{
+	dot_vector v;
+	memset(&v, value, sizeof v);
+	return v;
+}
+
+// Makes row the band's sixels of one colour: at each dot, the bits of the
+// groups of lines whose dot there is of that colour.
+void colour_sixels(uint8_t *row, const uint8_t *sampled, size_t stride, const uint8_t *bits, int groups, uint8_t colour)
+{
+	dot_vector wanted = all(colour), group_bits[SIXEL_BAND];
+	for (int g = 0; g < groups; g++)
+		group_bits[g] = all(bits[g]);
+	for (size_t k = 0; k < stride; k += VECTOR) {
+		dot_vector sixels = all(0);
+		for (int g = 0; g < groups; g++) {
+			dot_vector dots;
+			memcpy(&dots, sampled + (size_t)g * stride + k, sizeof dots);
+			sixels |= (dot_vector)(dots == wanted) & group_bits[g];
+		}
+		memcpy(row + k, &sixels, sizeof sixels);
+	}
+}
+
+// Makes room for need more characters after p in the encoder's text, and returns where p is then.
+char *room(sixel_encoder &encoder, char *p, size_t need)
+{
+	size_t used = (size_t)(p - encoder.text.data());
+	if (used + need > encoder.text.size())
+		encoder.text.resize(2 * (used + need));
+	return encoder.text.data() + used;
+}
+
+// The first of the patterns from i on that differs from row[i], or end.
+size_t run_end(const uint8_t *row, size_t i, size_t end)
+{
+	uint8_t pattern = row[i];
+	uint64_t same = pattern * 0x0101010101010101ull;
+	// Long runs (blank lines, the background around the text) are looked at a word at a time.
+	for (i++; i + WORD <= end; i += WORD) {
+		uint64_t word;
+		memcpy(&word, row + i, WORD);
+		if (word != same)
+			return i + (size_t)__builtin_ctzll(word ^ same) / 8;
+	}
+	while (i < end && row[i] == pattern)
+		i++;
+	return i;
+}
+
+// Writes the band's sixels of one colour, from the first dot it shows to the last.
+char *put_colour(char *p, const uint8_t *row, const int *starts, size_t count)
+{
+	size_t end = count;
+	while (end > 0 && row[end - 1] == 0)
+		end--;
+	size_t i = 0;
+	while (i < end) {
+		size_t next = run_end(row, i, end);
+		p = put_run(p, (unsigned)(starts[next] - starts[i]), row[i]);
+		i = next;
+	}
+	return p;
+}
+
+}
+
+void sixel_frame(std::string &out, sixel_encoder &encoder, const uint8_t *tall, int first_line, int width, int height)
+{
+	if (width <= 0 || height <= 0)
+		return;
+	size_maps(encoder, width, height);
+	// The header and palette, then per band and colour the separators and a run of every dot at most.
+	char *p = room(encoder, encoder.text.data(), 64 + 16 * 20);
 	// Dots not drawn (below the last line, in the last band) are left as they are.
-	int length = snprintf(text, sizeof text, "\033P0;1;0q\"1;1;%d;%d", width, height);
-	out.append(text, (size_t)length);
-	for (int number = 0; number < 16; number++) {
+	memcpy(p, "\033P0;1;0q\"1;1;", 13);
+	p = put_number(p + 13, (unsigned)width);
+	*p++ = ';';
+	p = put_number(p, (unsigned)height);
+	for (unsigned number = 0; number < 16; number++) {
 		uint32_t c = vga_colours[number];
-		length = snprintf(text, sizeof text, "#%d;2;%d;%d;%d", number, (int)(((c >> 16) * 100 + 127) / 255),
-				  (int)(((c >> 8 & 0xFF) * 100 + 127) / 255), (int)(((c & 0xFF) * 100 + 127) / 255));
-		out.append(text, (size_t)length);
+		*p++ = '#';
+		p = put_number(p, number);
+		memcpy(p, ";2;", 3);
+		p = put_number(p + 3, ((c >> 16) * 100 + 127) / 255);
+		*p++ = ';';
+		p = put_number(p, ((c >> 8 & 0xFF) * 100 + 127) / 255);
+		*p++ = ';';
+		p = put_number(p, ((c & 0xFF) * 100 + 127) / 255);
 	}
 
-	std::vector<int> &columns = picture.columns;
-	columns.resize((size_t)width);
-	for (int x = 0; x < width; x++)
-		columns[(size_t)x] = (int)((long)x * PICTURE_WIDTH / width);
-	std::vector<uint8_t> &patterns = picture.patterns;
-	patterns.assign((size_t)16 * width, 0);
-
-	for (int band = 0; band < height; band += 6) {
-		int lines = height - band < 6 ? height - band : 6;
-		uint16_t used = 0;
-		int first[16], last[16];
-		for (int i = 0; i < 16; i++) {
-			first[i] = width;
-			last[i] = -1;
-		}
-		for (int i = 0; i < lines; i++) {
-			int source = first_line + (int)((long)(band + i) * PICTURE_HEIGHT / height);
-			const uint8_t *dots = picture.dots.data() + (size_t)source * PICTURE_WIDTH;
-			uint8_t bit = (uint8_t)(1 << i);
-			int previous = -1;
-			for (int x = 0; x < width; x++) {
-				int number = dots[columns[(size_t)x]];
-				patterns[(size_t)number * width + x] |= bit;
-				// Runs of one colour along a line mark each end once.
-				if (number != previous) {
-					if (x < first[number])
-						first[number] = x;
-					if (previous >= 0 && x - 1 > last[previous])
-						last[previous] = x - 1;
-					previous = number;
-				}
+	size_t count = encoder.sources.size(), stride = encoder.stride;
+	const int *sources = encoder.sources.data(), *starts = encoder.starts.data();
+	uint8_t *sampled = encoder.sampled.data(), *row = encoder.patterns.data();
+	for (int band = 0; band < height; band += SIXEL_BAND) {
+		int lines = height - band < SIXEL_BAND ? height - band : SIXEL_BAND;
+		// The band's lines as groups that show one line of the picture, each group's dots taken once.
+		uint8_t bits[SIXEL_BAND], seen[16] = {};
+		int groups = 0;
+		for (int i = 0; i < lines; groups++) {
+			int source = encoder.lines[(size_t)(band + i)];
+			bits[groups] = 0;
+			for (; i < lines && encoder.lines[(size_t)(band + i)] == source; i++)
+				bits[groups] |= (uint8_t)(1 << i);
+			const uint8_t *dots = tall + (size_t)(first_line + source) * PICTURE_WIDTH;
+			uint8_t *to = sampled + (size_t)groups * stride;
+			// A grown image shows every dot of the picture: its lines are taken as they are.
+			if (count == PICTURE_WIDTH) {
+				memcpy(to, dots, PICTURE_WIDTH);
+				for (size_t k = 0; k < count; k++)
+					seen[dots[k]] = 1;
+				continue;
 			}
-			if (width - 1 > last[previous])
-				last[previous] = width - 1;
-		}
-		for (int number = 0; number < 16; number++) {
-			if (last[number] >= 0)
-				used |= (uint16_t)(1 << number);
+			for (size_t k = 0; k < count; k++) {
+				uint8_t number = dots[sources[k]];
+				to[k] = number;
+				seen[number] = 1;
+			}
 		}
 		bool first_colour = true;
-		for (int number = 0; number < 16; number++) {
-			if (!(used & (1 << number)))
+		for (uint8_t number = 0; number < 16; number++) {
+			if (!seen[number])
 				continue;
+			p = room(encoder, p, 8 + RUN_CHARS * count);
 			if (!first_colour)
-				out += '$';
+				*p++ = '$';
 			first_colour = false;
-			length = snprintf(text, sizeof text, "#%d", number);
-			out.append(text, (size_t)length);
-			uint8_t *row = patterns.data() + (size_t)number * width;
-			if (first[number] > 0)
-				sixel_run(out, first[number], 0);
-			int x = first[number];
-			while (x <= last[number]) {
-				uint8_t pattern = row[x];
-				int run = 1;
-				while (x + run <= last[number] && row[x + run] == pattern)
-					run++;
-				sixel_run(out, run, pattern);
-				x += run;
-			}
-			memset(row, 0, (size_t)width);
+			*p++ = '#';
+			p = put_number(p, number);
+			colour_sixels(row, sampled, stride, bits, groups, number);
+			p = put_colour(p, row, starts, count);
 		}
-		out += '-';
+		p = room(encoder, p, 3);
+		*p++ = '-';
 	}
-	out += "\033\\";
+	memcpy(p, "\033\\", 2);
+	p += 2;
+	out.append(encoder.text.data(), (size_t)(p - encoder.text.data()));
 }

@@ -8,20 +8,24 @@
 #include <string>
 #include <vector>
 
-// The tall picture with each dot as the number of its VGA colour.
-struct sixel_picture {
-	std::vector<uint8_t> dots;   // TALL_PICTURE_HEIGHT lines of PICTURE_WIDTH colour numbers
-	// Room for a frame as it is made: the picture's column of each dot, and a
-	// band's sixel of each colour at each column.
-	std::vector<int> columns;
-	std::vector<uint8_t> patterns;
+// What the encoder keeps from frame to frame: the dots it samples for the
+// size it was asked for last, and its work space, so that a frame of the same
+// size allocates nothing.
+struct sixel_encoder {
+	int width = 0, height = 0;       // the size the maps are for
+	std::vector<int> lines;          // the picture's line under each line of the image
+	std::vector<int> sources;        // the picture's dots shown, left to right, each once
+	std::vector<int> starts;         // the first dot of the image that shows each of them, then the width
+	size_t stride = 0;               // those dots rounded up to whole vectors
+	std::vector<uint8_t> sampled;    // the dots of each line of a band that shows its own line of the picture
+	std::vector<uint8_t> patterns;   // a band's sixels of one colour at each of those dots
+	std::vector<char> text;          // the image being written
 };
 
-// Takes a tall picture of red, green, blue and alpha dots; a dot of no VGA colour becomes black.
-void sixel_take(sixel_picture &picture, const uint8_t *tall);
-
-// Appends one sixel image, width by height dots, of the picture's lines first_line
-// to first_line + PICTURE_HEIGHT - 1, each dot of it the nearest dot of those lines.
-void sixel_frame(std::string &out, sixel_picture &picture, int first_line, int width, int height);
+// Appends one sixel image, width by height dots, of the tall picture's lines
+// first_line to first_line + PICTURE_HEIGHT - 1 (the tall picture as colour
+// indices, TALL_PICTURE_HEIGHT lines of PICTURE_WIDTH), each dot of it the
+// dot under its middle, as the window shows it.
+void sixel_frame(std::string &out, sixel_encoder &encoder, const uint8_t *tall, int first_line, int width, int height);
 
 #endif

@@ -206,7 +206,7 @@ void terminal::retrace(const vga_adapter &vga, const run_status &status)
 		if (graphics.active()) {
 			graphics.show(vga, status.frame);
 			// Until the frame is due, the terminal gets what it can take of the picture.
-			graphics.write_until((int64_t)pacer.next.tv_sec * 1000000000 + pacer.next.tv_nsec);
+			graphics.write_until(pacer.next);
 		} else {
 			text.show(vga);
 		}

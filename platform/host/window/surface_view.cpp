@@ -3,18 +3,10 @@
 #include <string.h>
 
 #include "picture.h"
+#include "picture_scale.h"
 #include "window_size.h"
 
 #define RUN_GAP 8
-
-// The source dot under the middle of each of count dots that show size source dots.
-static std::vector<int> nearest(int count, int size)
-{
-	std::vector<int> map(count);
-	for (int i = 0; i < count; i++)
-		map[i] = (int)(((int64_t)2 * i + 1) * size / (2 * (int64_t)count));
-	return map;
-}
 
 bool view_attach(surface_view &view, SDL_Surface *surface)
 {
@@ -29,9 +21,13 @@ bool view_attach(surface_view &view, SDL_Surface *surface)
 	view.width = surface->w;
 	view.height = surface->h;
 	view.dot_bytes = bytes;
+	for (int i = 0; i < 16; i++)
+		view.colours[i] = SDL_MapRGB(surface->format, (uint8_t)(vga_colours[i] >> 16),
+					     (uint8_t)(vga_colours[i] >> 8), (uint8_t)vga_colours[i]);
 	view.place = picture_place(surface->w, surface->h);
-	view.columns = nearest(view.place.w, PICTURE_WIDTH);
-	view.lines = nearest(view.place.h, PICTURE_HEIGHT);
+	view.columns = picture_scale(view.place.w, PICTURE_WIDTH);
+	view.lines = picture_scale(view.place.h, PICTURE_HEIGHT);
+	view.grown = nullptr;
 	view.shown_ids.assign(view.place.h, -1);
 	view.have_picture = false;
 	view.whole = true;
@@ -54,54 +50,57 @@ static int &id_slot(surface_view &view, uint64_t hash)
 // Grows tall line y into the grown picture and gives it its id: that of the first line of the same dots.
 static void grow_line(surface_view &view, const uint8_t *tall, int y)
 {
-	const SDL_PixelFormat *format = view.surface->format;
 	size_t line_bytes = (size_t)view.place.w * view.dot_bytes;
-	const uint8_t *source = tall + (size_t)y * PICTURE_WIDTH * 4;
-	uint8_t *line = &view.grown[line_bytes * y];
-	if (y > 0 && memcmp(source, source - PICTURE_WIDTH * 4, PICTURE_WIDTH * 4) == 0) {
+	const uint8_t *source = tall + (size_t)y * PICTURE_WIDTH;
+	uint8_t *line = view.grown + line_bytes * y;
+	if (y > 0 && memcmp(source, source - PICTURE_WIDTH, PICTURE_WIDTH) == 0) {
 		memcpy(line, line - line_bytes, line_bytes);
 		view.line_ids[y] = view.line_ids[y - 1];
 		view.line_hashes[y] = view.line_hashes[y - 1];
 		return;
 	}
 	uint64_t hash = 14695981039346656037ull;
-	uint32_t last_word = 0, last_dot = 0;
-	bool converted = false;
-	uint32_t dots[PICTURE_WIDTH];
-	for (int x = 0; x < PICTURE_WIDTH; x++) {
-		uint32_t word;
-		memcpy(&word, source + x * 4, 4);
+	for (int x = 0; x < PICTURE_WIDTH; x += 8) {
+		uint64_t word;
+		memcpy(&word, source + x, sizeof word);
 		hash = (hash ^ word) * 1099511628211ull;
-		// A picture has few colours in long runs: the last one converted is most often the next.
-		if (word != last_word || !converted) {
-			const uint8_t *rgba = source + x * 4;
-			last_dot = SDL_MapRGB(format, rgba[0], rgba[1], rgba[2]);
-			last_word = word;
-			converted = true;
-		}
-		dots[x] = last_dot;
 	}
+	const int *columns = view.columns.data();
 	if (view.dot_bytes == 4) {
 		uint32_t *out = (uint32_t *)(void *)line;
 		for (int x = 0; x < view.place.w; x++)
-			out[x] = dots[view.columns[x]];
+			out[x] = view.colours[source[columns[x]]];
 	} else {
 		uint16_t *out = (uint16_t *)(void *)line;
 		for (int x = 0; x < view.place.w; x++)
-			out[x] = (uint16_t)dots[view.columns[x]];
+			out[x] = (uint16_t)view.colours[source[columns[x]]];
 	}
 	view.line_hashes[y] = hash;
 	view.line_ids[y] = y;
 	int &first = id_slot(view, hash);
 	if (first < 0)
 		first = y;
-	else if (memcmp(line, &view.grown[line_bytes * first], line_bytes) == 0)
+	else if (memcmp(line, view.grown + line_bytes * first, line_bytes) == 0)
 		view.line_ids[y] = view.line_ids[first];
+}
+
+size_t view_grown_bytes(const surface_view &view)
+{
+	return (size_t)view.place.w * view.dot_bytes * TALL_PICTURE_HEIGHT;
+}
+
+void view_grow_into(surface_view &view, uint8_t *memory)
+{
+	view.grown = memory;
+	view.have_picture = false;
 }
 
 void view_set_picture(surface_view &view, const uint8_t *tall)
 {
-	view.grown.resize((size_t)view.place.w * view.dot_bytes * TALL_PICTURE_HEIGHT);
+	if (!view.grown) {
+		view.own_grown.resize(view_grown_bytes(view));
+		view.grown = view.own_grown.data();
+	}
 	view.line_ids.resize(TALL_PICTURE_HEIGHT);
 	view.line_hashes.resize(TALL_PICTURE_HEIGHT);
 	// Lines of the same dots get the same id; a hash finds the first line each one repeats.
@@ -121,7 +120,7 @@ void view_roll_picture(surface_view &view, const uint8_t *tall)
 	}
 	size_t line_bytes = (size_t)view.place.w * view.dot_bytes;
 	int kept = TALL_PICTURE_HEIGHT - ROLL_NEW_ROWS * VGA_ROW_SCANS;
-	memmove(view.grown.data(), &view.grown[line_bytes * VGA_ROW_SCANS], line_bytes * kept);
+	memmove(view.grown, view.grown + line_bytes * VGA_ROW_SCANS, line_bytes * kept);
 	memmove(view.line_hashes.data(), &view.line_hashes[VGA_ROW_SCANS], kept * sizeof view.line_hashes[0]);
 	// An id is the first line of its dots: those first in the top row, gone now, pass to the next line of theirs.
 	int passed[VGA_ROW_SCANS];
@@ -151,6 +150,14 @@ void view_roll_picture(surface_view &view, const uint8_t *tall)
 	view.shown_ids.assign(view.place.h, -1);
 }
 
+void view_take(surface_view &view, const tall_picture &tall, picture_change change)
+{
+	if (!view.have_picture || change == PICTURE_OTHER)
+		view_set_picture(view, tall.dots());
+	else if (change == PICTURE_ROLLED)
+		view_roll_picture(view, tall.dots());
+}
+
 void view_show(surface_view &view, int first_line)
 {
 	if (!view.have_picture)
@@ -166,7 +173,7 @@ void view_show(surface_view &view, int first_line)
 		int id = view.line_ids[source];
 		if (view.shown_ids[y] == id)
 			continue;
-		memcpy(top + (size_t)y * view.surface->pitch, &view.grown[line_bytes * source], line_bytes);
+		memcpy(top + (size_t)y * view.surface->pitch, view.grown + line_bytes * source, line_bytes);
 		view.shown_ids[y] = id;
 		// Runs of changed lines a few lines apart go to the display as one: each costs a request.
 		if (run_start >= 0 && y - run_end > RUN_GAP) {

@@ -1,5 +1,6 @@
-#include "window_pacing.h"
+#include "refresh_pacing.h"
 
+#include "pacer.h"
 #include "vga.h"
 
 // Below this the display's rate says too little to pace by.
@@ -32,9 +33,7 @@ int64_t pacing_present_due(refresh_pacing &pacing, int64_t now)
 		pacing.timer_started = true;
 		pacing.due = now;
 	}
-	// A run that has fallen more than a frame behind (a pause, a slow host) starts afresh from now
-	// rather than rushing frames to catch up.
-	int64_t at = now > pacing.due + VGA_FRAME_NS ? now : pacing.due;
+	int64_t at = pacing_frame_moment(pacing.due, now);
 	pacing.due = at + VGA_FRAME_NS;
 	return at;
 }

@@ -1,10 +1,10 @@
-// Pacing the window's frames by the display's refresh: one emulated frame per
-// k refreshes, k the whole number nearest the refresh rate / 70.086, where
-// presents wait for the display; a 70.086 Hz timer everywhere else. It sees
-// only the moments it is asked at and the moments presents return, so that a
-// simulated display drives it as a real one does.
-#ifndef QUORLA_HOST_WINDOW_PACING_H
-#define QUORLA_HOST_WINDOW_PACING_H
+// Pacing a screen's frames by the display's refresh, for the window and the web
+// page alike: one emulated frame per k refreshes, k the whole number nearest the
+// refresh rate / 70.086, where presents wait for the display; a 70.086 Hz timer
+// everywhere else. It sees only the moments it is asked at and the moments
+// presents return, so that a simulated display drives it as a real one does.
+#ifndef QUORLA_HOST_REFRESH_PACING_H
+#define QUORLA_HOST_REFRESH_PACING_H
 
 #include <stdint.h>
 

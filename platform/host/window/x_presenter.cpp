@@ -1,4 +1,4 @@
-#include "x_view.h"
+#include "x_presenter.h"
 
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
@@ -11,6 +11,9 @@
 #include <vector>
 
 #include "picture.h"
+#include "surface_view.h"
+
+namespace {
 
 struct x_view {
 	Display *display;
@@ -25,7 +28,8 @@ struct x_view {
 	int runs_height = -1;
 };
 
-static void free_image(x_view *x)
+// Lets go of the shared image, on both sides.
+void free_image(x_view *x)
 {
 	if (!x->image)
 		return;
@@ -37,6 +41,8 @@ static void free_image(x_view *x)
 	x->image = nullptr;
 }
 
+// A view of this window's X display; null when the window is not on X, the
+// server lacks shared memory, or its dots are not those of the surface's format.
 x_view *x_view_open(SDL_Window *window, const SDL_PixelFormat *format)
 {
 	SDL_SysWMinfo info;
@@ -62,6 +68,7 @@ x_view *x_view_open(SDL_Window *window, const SDL_PixelFormat *format)
 	return x;
 }
 
+// Lets go of the view and its image.
 void x_view_close(x_view *x)
 {
 	if (!x)
@@ -71,16 +78,16 @@ void x_view_close(x_view *x)
 	delete x;
 }
 
-static bool attach_failed;
+bool attach_failed;
 
-static int note_attach_error(Display *, XErrorEvent *)
+int note_attach_error(Display *, XErrorEvent *)
 {
 	attach_failed = true;
 	return 0;
 }
 
 // A shared image of the grown picture at this width, attached to the server; false when there is none to have.
-static bool make_image(x_view *x, int width)
+bool make_image(x_view *x, int width)
 {
 	XImage *image = XShmCreateImage(x->display, x->visual, x->depth, ZPixmap, nullptr, &x->segment, width,
 					TALL_PICTURE_HEIGHT);
@@ -117,16 +124,18 @@ static bool make_image(x_view *x, int width)
 	return true;
 }
 
-bool x_view_set_picture(x_view *x, const surface_view &view)
+// The shared memory of an image this wide, for the grown picture; null when there is none to have.
+uint8_t *x_view_memory(x_view *x, int width)
 {
-	if (x->image && x->image->width != view.place.w)
+	if (x->image && x->image->width != width)
 		free_image(x);
-	if (!x->image && !make_image(x, view.place.w))
-		return false;
-	memcpy(x->image->data, view.grown.data(), (size_t)view.place.w * 4 * TALL_PICTURE_HEIGHT);
-	return true;
+	if (!x->image && !make_image(x, width))
+		return nullptr;
+	return (uint8_t *)x->image->data;
 }
 
+// Puts the picture that starts at this line of the tall picture into the place, and
+// when whole the black around it too; returns once the server has taken the lines.
 void x_view_show(x_view *x, const surface_view &view, int first_line, bool whole)
 {
 	if (whole) {
@@ -152,4 +161,58 @@ void x_view_show(x_view *x, const surface_view &view, int first_line, bool whole
 			     view.place.y + run.line, (unsigned)view.place.w, (unsigned)run.count, False);
 	// The next picture may be written into the image only once the server has taken this one.
 	XSync(x->display, False);
+}
+
+class x_presenter : public presenter {
+public:
+	x_presenter(SDL_Window *window, x_view *x) : window(window), x(x) {}
+	~x_presenter() override { x_view_close(x); }
+	bool draw(const tall_picture &tall, picture_change change, int first_line) override;
+	void present() override;
+	void exposed() override { view.whole = true; }
+
+	SDL_Window *window;
+	x_view *x;
+	surface_view view;
+	int shown_line = 0;   // the tall picture's line at the top of the place
+};
+
+bool x_presenter::draw(const tall_picture &tall, picture_change change, int first_line)
+{
+	SDL_Surface *surface = SDL_GetWindowSurface(window);
+	if (!surface || !view_attach(view, surface)) {
+		view.have_picture = false;
+		return true;
+	}
+	uint8_t *memory = x_view_memory(x, view.place.w);
+	if (!memory)
+		return false;
+	if (view.grown != memory)
+		view_grow_into(view, memory);
+	view_take(view, tall, change);
+	shown_line = first_line;
+	return true;
+}
+
+void x_presenter::present()
+{
+	// Even a frame that changed nothing is presented, so that each one reaches the display once.
+	x_view_show(x, view, shown_line, view.whole);
+	view.whole = false;
+}
+
+}
+
+presenter *x_presenter_open(SDL_Window *window)
+{
+	SDL_Surface *surface = SDL_GetWindowSurface(window);
+	x_view *x = surface ? x_view_open(window, surface->format) : nullptr;
+	if (!x)
+		return nullptr;
+	x_presenter *shown = new x_presenter(window, x);
+	if (!view_attach(shown->view, surface)) {
+		delete shown;
+		return nullptr;
+	}
+	return shown;
 }

@@ -1,0 +1,17 @@
+// The page's 8x16 font, built in: the system's console font at build time.
+#ifndef QUORLA_WEB_FONT_H
+#define QUORLA_WEB_FONT_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include "font.h"
+
+extern const uint8_t web_font_psf[];
+extern const size_t web_font_psf_size;
+
+// The font in the order of the code page in force, built from the bytes above
+// when that code page is first used; a character it has no glyph for is blank.
+const vga_font &web_font();
+
+#endif

@@ -1,0 +1,392 @@
+#!/usr/bin/python3
+# The web page in headless chromium: its headless trace against the Linux
+# program's, its canvas against picture_draw, its keys and buttons, the
+# documents it takes, and its frames. One group of cases a call.
+# Usage: web_test.py GROUP WEB-DIR QUORLA PICTURE-REFERENCE
+import base64
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+import urllib.parse
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from browser import Browser, FileServer  # noqa: E402
+
+GROUP, WEB_DIR, QUORLA, PICTURE_REFERENCE = sys.argv[1:5]
+SAMPLE = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'examples', 'quorla.doc')
+
+
+def generated_document():
+    """Some 50 KB over several blocks: lines of every length to 300, tabs, CR and CR LF ends."""
+    lines = []
+    for n in range(420):
+        line = ''.join(chr(0x21 + (n * 7 + i) % 90) for i in range(n % 301))
+        if n % 5 == 0:
+            line = '\t' + line
+        lines.append(line.encode() + (b'\r' if n % 7 == 0 else b'\r\n'))
+    return b''.join(lines)
+
+
+# How a document is read, as the page's text= says it and as quorla's options do: as found
+# (plain UTF-8 text as text, anything else as its bytes), as text, as its bytes.
+READINGS = {'found': ({}, []), 'text': ({'text': '1'}, ['--text']), 'bytes': ({'text': '0'}, ['--raw'])}
+
+# name, document bytes (None: the page's built-in sample; 'missing': a URL that is not there), reading, keys
+TRACE_CASES = [
+    ('sample', None, 'found', b''),
+    ('two_lines_keys', b'abc\r\ndef\r\n', 'bytes', b'++\x03\x1b'),
+    ('empty', b'', 'found', b''),
+    ('end_of_keys_in_a_pause', b'abc\r\n', 'found', b' '),
+    ('slower_to_a_pause', b'a\r\nb\r\nc\r\n', 'bytes', b'-- x\x1b'),
+    ('every_byte', bytes(range(256)) * 3, 'found', b'+++'),
+    ('several_blocks', generated_document(), 'found', b'++++'),
+    ('several_blocks_as_text', generated_document(), 'text', b'++++'),
+    ('text', '\ufeffhéllo ░▒▓ π “quoted” — x\nsecond\r\nthird\rfourth'.encode(), 'text', b'+++'),
+    ('text_found', 'naïve café, ½ • ±\n'.encode() * 40, 'found', b'+++'),
+    ('text_in_its_code_page', 'Съешь же ещё этих мягких французских булок\n'.encode() * 30, 'found', b'+++'),
+    ('text_as_bytes', 'héllo ░\n'.encode(), 'bytes', b'+++'),
+    ('text_invalid_bytes', b'\xff\xfe ok\n\xc3', 'text', b'++++'),
+    ('missing', 'missing', 'found', b''),
+]
+
+
+class Page(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        if not os.path.exists(os.path.join(WEB_DIR, 'quorla.wasm')):
+            raise RuntimeError('no page in %s: build it first (cmake --preset web && cmake --build --preset web)'
+                               % WEB_DIR)
+        cls.work = tempfile.mkdtemp(prefix='quorla-web-')
+        cls.site = os.path.join(cls.work, 'site')
+        os.mkdir(cls.site)
+        for name in ('index.html', 'page.js', 'quorla.js', 'quorla.wasm'):
+            shutil.copy(os.path.join(WEB_DIR, name), cls.site)
+        cls.server = FileServer(cls.site)
+        cls.browser = Browser(extra_flags=['--run-all-compositor-stages-before-draw'])
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.browser.close()
+        cls.server.close()
+        shutil.rmtree(cls.work, ignore_errors=True)
+
+    def serve(self, name, data):
+        with open(os.path.join(self.site, name), 'wb') as out:
+            out.write(data)
+        return name
+
+    def url(self, **params):
+        return self.server.url + 'index.html' + ('?' + urllib.parse.urlencode(params) if params else '')
+
+    def native_trace(self, path, reading, keys):
+        trace = os.path.join(self.work, 'native.trace')
+        command = [QUORLA, '--display=none', '--trace=' + trace] + READINGS[reading][1] + [path]
+        env = dict(os.environ, LC_ALL='C.UTF-8')
+        subprocess.run(command, input=keys, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env,
+                       cwd=self.work, timeout=120)
+        with open(trace, 'rb') as f:
+            return f.read().decode('latin-1')
+
+    def page_trace(self, url):
+        self.browser.open(url)
+        self.browser.wait_for("document.getElementById('trace').dataset.status !== undefined", timeout=120)
+        return self.browser.evaluate("document.getElementById('trace').textContent")
+
+    # The page's state for a case: the adapter's display memory and registers, and its frame.
+    def adapter_state(self):
+        cells_and_registers = 16384 * 2 + 0x19
+        state = self.browser.evaluate(
+            'btoa(String.fromCharCode.apply(null, Array.from(Module.HEAPU8.subarray('
+            'Module._web_adapter(), Module._web_adapter() + %d))))' % cells_and_registers)
+        return base64.b64decode(state), int(self.browser.evaluate('Module._web_frame()'))
+
+    def cells(self, state, first, count):
+        return [state[2 * i] | state[2 * i + 1] << 8 for i in range(first, first + count)]
+
+    def canvas_dots(self):
+        data = self.browser.evaluate(
+            "(() => { const d = document.getElementById('canvas').getContext('2d').getImageData(0, 0, 720, 400).data;"
+            " let s = ''; for (let i = 0; i < d.length; i += 8192) s += String.fromCharCode.apply(null, d.subarray(i, i + 8192));"
+            " return btoa(s); })()")
+        return base64.b64decode(data)
+
+    def start_roll(self, **params):
+        self.browser.open(self.url(**params))
+        self.browser.wait_for('Module.calledRun && Module._web_frame() >= 2', timeout=30)
+
+    def press(self, key):
+        keys = {'+': ('+', 'Equal', '+', 8, 187), '-': ('-', 'Minus', '-', 0, 189),
+                ' ': (' ', 'Space', ' ', 0, 32), 'Escape': ('Escape', 'Escape', '', 0, 27)}
+        name, code, text, modifiers, key_code = keys[key]
+        self.browser.key(name, code, text, modifiers, key_code)
+
+    def pause_at_key_point(self):
+        self.press(' ')
+        self.browser.wait_for('Module.page.waiting_for_key()')
+
+    def status(self):
+        return self.browser.evaluate("document.getElementById('status').textContent")
+
+
+class Traces(Page):
+    def test_headless_trace_is_the_linux_programs(self):
+        for name, document, reading, keys in TRACE_CASES:
+            with self.subTest(name):
+                params = dict(READINGS[reading][0], display='none', keys=keys.hex())
+                if document is None:
+                    path = SAMPLE
+                elif document == 'missing':
+                    path = os.path.join(self.work, 'missing.doc')
+                    params['doc'] = 'missing.doc'
+                else:
+                    params['doc'] = self.serve(name + '.doc', document)
+                    path = os.path.join(self.site, params['doc'])
+                expected = self.native_trace(path, reading, keys)
+                self.assertIn(' exit ', expected)
+                self.assertEqual(self.page_trace(self.url(**params)), expected)
+
+    def test_dump_dom_shows_the_trace(self):
+        # The page as a one-line command gives it: chromium's own headless DOM dump.
+        result = subprocess.run(
+            ['chromium', '--headless', '--no-sandbox', '--disable-gpu', '--virtual-time-budget=20000',
+             '--user-data-dir=' + os.path.join(self.work, 'dump-profile'), '--dump-dom',
+             self.url(display='none', keys='2b2b2b1b')], capture_output=True, timeout=120)
+        dom = result.stdout.decode()
+        expected = self.native_trace(SAMPLE, 'found', b'+++\x1b')
+        start = dom.index('<pre id="trace" data-status="0">') + len('<pre id="trace" data-status="0">')
+        self.assertEqual(dom[start:dom.index('</pre>', start)], expected)
+
+    def test_keys_that_are_not_hex(self):
+        self.browser.open(self.url(display='none', keys='2x'))
+        self.assertIn('two hex digits', self.browser.wait_for("document.getElementById('message').textContent"))
+
+
+class Canvas(Page):
+    def test_paused_canvas_is_picture_draw_of_its_display_memory(self):
+        for name, params in [('sample', {}), ('every_byte', {'doc': self.serve('bytes.doc', bytes(range(1, 256)) * 20)})]:
+            with self.subTest(name):
+                self.start_roll(**params)
+                for _ in range(4):
+                    self.press('+')
+                # A row a frame: the document's rows soon fill the screen.
+                self.browser.wait_for('Module._web_frame() > 45')
+                self.pause_at_key_point()
+                state, frame = self.adapter_state()
+                state_file = os.path.join(self.work, 'state')
+                with open(state_file, 'wb') as out:
+                    out.write(state)
+                reference = subprocess.run([PICTURE_REFERENCE, state_file, str(frame)], capture_output=True,
+                                           check=True).stdout
+                dots = self.canvas_dots()
+                self.assertEqual(len(dots), len(reference))
+                differing = sum(1 for i in range(0, len(dots), 4) if dots[i:i + 4] != reference[i:i + 4])
+                self.assertEqual(differing, 0, '%d dots differ from picture_draw' % differing)
+                self.assertGreater(len(set(dots[i:i + 3] for i in range(0, len(dots), 4 * 97))), 1)
+
+    def test_canvas_grows_in_whole_scan_line_steps_at_4_3(self):
+        for width, height in [(1280, 900), (1700, 1300), (640, 560), (500, 400)]:
+            with self.subTest('%dx%d' % (width, height)):
+                browser = Browser(width=width, height=height)
+                try:
+                    browser.open(self.url())
+                    # The bar's rows settle once the status line has its text.
+                    browser.wait_for('Module.calledRun && Module._web_frame() >= 2', timeout=30)
+                    browser.evaluate('new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r)))')
+                    shown_width, shown_height, area_width, area_height = browser.evaluate(
+                        "(() => { const c = document.getElementById('canvas'); const s = document.getElementById('screen');"
+                        " return [c.offsetWidth, c.offsetHeight, s.clientWidth, s.clientHeight]; })()")
+                    rendering = browser.evaluate("getComputedStyle(document.getElementById('canvas')).imageRendering")
+                finally:
+                    browser.close()
+                # Whole multiples of the 400 scan lines while one fits, 4:3 wide; else the largest 4:3 area.
+                step = min(area_height // 400, area_width * 3 // 1600)
+                expected_height = 400 * step if step else min(area_height, area_width * 3 // 4)
+                self.assertEqual((shown_width, shown_height), (round(expected_height * 4 / 3), expected_height),
+                                 'screen area %dx%d' % (area_width, area_height))
+                self.assertGreater(shown_height, area_height * 0.5)
+                self.assertEqual(rendering, 'pixelated')
+
+
+    def test_full_screen_on_the_button_and_alt_enter(self):
+        self.start_roll()
+        full = "String(document.fullscreenElement && document.fullscreenElement.id)"
+        # How full screen is asked for, and whether it is on after
+        for way, on in [('button', True), ('alt_enter', False), ('alt_enter', True), ('button', False)]:
+            with self.subTest(way=way, on=on):
+                if way == 'button':
+                    self.browser.click('#full')
+                else:
+                    self.browser.key('Enter', 'Enter', '\r', 1, 13)
+                self.browser.wait_for('%s === %s' % (full, "'page'" if on else "'null'"), timeout=10)
+                if on:
+                    # The screen's area is the whole page but the bar, and the canvas grows to it.
+                    self.browser.wait_for(
+                        "(() => { const s = document.getElementById('screen'), c = document.getElementById('canvas');"
+                        " return s.clientWidth === innerWidth && s.clientHeight > innerHeight - 100 &&"
+                        " c.offsetHeight === 400 * Math.floor(Math.min(s.clientHeight / 400, s.clientWidth * 3 / 1600)); })()",
+                        timeout=10)
+
+
+class Keys(Page):
+    def test_key_map_gives_the_pc_keyboards_values(self):
+        self.start_roll()
+        # key, code, shift, ctrl, alt, the values (0x81: a break, 0x90: full screen)
+        cases = [
+            ('+', 'Equal', 1, 0, 0, [0x2B]), ('-', 'NumpadSubtract', 0, 0, 0, [0x2D]), (' ', 'Space', 0, 0, 0, [0x20]),
+            ('Escape', 'Escape', 0, 0, 0, [0x1B]), ('Enter', 'Enter', 0, 0, 0, [0x0D]),
+            ('Backspace', 'Backspace', 0, 0, 0, [0x08]), ('Tab', 'Tab', 1, 0, 0, [0x00, 0x0F]),
+            ('ArrowUp', 'ArrowUp', 0, 0, 0, [0x00, 0x48]), ('F1', 'F1', 0, 0, 0, [0x00, 0x3B]),
+            ('PageDown', 'PageDown', 0, 0, 0, [0x00, 0x51]), ('é', 'Digit2', 0, 0, 0, [0x82]),
+            ('x', 'KeyX', 0, 0, 1, [0x00, 0x2D]), ('a', 'KeyA', 0, 1, 0, [0x01]), ('c', 'KeyC', 0, 1, 0, 'break'),
+            ('Enter', 'Enter', 0, 0, 1, 'full screen'), ('Shift', 'ShiftLeft', 1, 0, 0, []), ('€', 'KeyE', 0, 0, 0, []),
+        ]
+        for key, code, shift, ctrl, alt, expected in cases:
+            with self.subTest(key=key, code=code, shift=shift, ctrl=ctrl, alt=alt):
+                got = self.browser.evaluate('Module.page.key_meaning(%s, %s, %d, %d, %d)'
+                                            % (json.dumps(key), json.dumps(code), shift, ctrl, alt))
+                meaning = {0x81: 'break', 0x90: 'full screen'}.get(got[0], got[1:1 + got[0]])
+                self.assertEqual(meaning, expected)
+
+    def test_typed_keys_and_buttons_act_as_in_the_window(self):
+        # How each is given: a key typed through the protocol, or a click on its button.
+        for way in ('typed', 'buttons'):
+            with self.subTest(way):
+                self.start_roll()
+
+                def give(key):
+                    if way == 'typed':
+                        self.press(key)
+                    else:
+                        self.browser.click({'+': '#faster', '-': '#slower', ' ': '#pause', 'Escape': '#stop'}[key])
+
+                give('+')
+                give('+')
+                self.browser.wait_for("document.getElementById('status').textContent.includes('4 scan lines a frame')")
+                give('-')
+                self.browser.wait_for("document.getElementById('status').textContent.includes('2 scan lines a frame')")
+                give(' ')
+                self.browser.wait_for('Module.page.waiting_for_key()')
+                self.browser.wait_for("document.getElementById('status').textContent.endsWith('paused')")
+                paused_at = int(self.browser.evaluate('Module._web_frame()'))
+                self.browser.evaluate('new Promise(r => setTimeout(r, 300))')
+                self.assertEqual(int(self.browser.evaluate('Module._web_frame()')), paused_at)
+                give('+')   # ends the pause, and only that
+                self.browser.wait_for('Module._web_frame() > %d' % (paused_at + 2))
+                self.assertNotIn('paused', self.status())
+                give('Escape')
+                self.browser.wait_for("!document.getElementById('again').hidden")
+                self.assertIn('ended', self.status())
+                state, _ = self.adapter_state()
+                self.assertEqual(set(self.cells(state, 0, 2080)), {0x0700})
+                dots = self.canvas_dots()
+                self.assertEqual(set(dots[i] for i in range(0, len(dots), 4 * 13)), {0})
+
+        # Roll again starts the same document afresh.
+        self.browser.click('#again')
+        self.browser.wait_for("document.getElementById('again').hidden && Module._web_frame() > 3")
+        self.assertIn('quorla.doc', self.status())
+
+    def test_ctrl_c_is_a_break(self):
+        self.start_roll()
+        self.browser.key('c', 'KeyC', 'c', 2, 67)
+        self.browser.wait_for("document.getElementById('status').textContent.includes('break')")
+        self.assertTrue(self.browser.evaluate("document.getElementById('again').hidden === false"))
+
+
+class Documents(Page):
+    def cells_of_first_line(self):
+        state, _ = self.adapter_state()
+        return self.cells(state, 2000, 80)
+
+    def test_picked_and_dropped_files(self):
+        # how the file comes, its name, its bytes
+        cases = [
+            ('picked', 'notes.txt', 'héllo ░ π “q”\n'.encode()),
+            ('dropped', 'notes.txt', 'héllo ░ π “q”\n'.encode()),
+            ('dropped, in another code page', 'notes.txt', 'Съешь же ещё\n'.encode()),
+            ('dropped, its bytes', 'raw.doc', b'\x82\xb0 \xe3\r\n'),
+        ]
+        for way, name, data in cases:
+            with self.subTest(way):
+                path = os.path.join(self.work, name)
+                with open(path, 'wb') as out:
+                    out.write(data)
+                # The first line as quorla gives it to the reader: the code page and its codes as chosen there.
+                exported = os.path.join(self.work, 'exported')
+                subprocess.run([QUORLA, '--export=' + exported, path], check=True, env=dict(os.environ, LC_ALL='C.UTF-8'))
+                with open(exported, 'rb') as f:
+                    line = f.read().split(b'\r')[0]
+                cells = [0x5A00 | c for c in line]
+                self.start_roll()
+                if way == 'picked':
+                    root = self.browser.call('DOM.getDocument')['root']['nodeId']
+                    node = self.browser.call('DOM.querySelector', nodeId=root, selector='#file')['nodeId']
+                    self.browser.call('DOM.setFileInputFiles', nodeId=node, files=[path])
+                else:
+                    self.browser.evaluate(
+                        "(() => { const t = new DataTransfer();"
+                        " t.items.add(new File([Uint8Array.from(atob(%s), c => c.charCodeAt(0))], %s));"
+                        " document.getElementById('screen').dispatchEvent(new DragEvent('drop', {dataTransfer: t,"
+                        " bubbles: true, cancelable: true})); })()"
+                        % (json.dumps(base64.b64encode(data).decode()), json.dumps(name)))
+                self.browser.wait_for("document.getElementById('status').textContent.startsWith(%s)" % json.dumps(name))
+                self.pause_at_key_point()
+                self.assertEqual(self.cells_of_first_line()[:len(cells)], cells)
+
+    def test_missing_document_says_so(self):
+        self.browser.open(self.url(doc='nowhere.txt'))
+        message = self.browser.wait_for("document.getElementById('message').textContent")
+        self.assertIn('cannot open nowhere.txt', message)
+        self.assertIn('404', message)
+        self.assertTrue(self.browser.evaluate("document.getElementById('message').offsetHeight > 0"))
+
+    def test_a_document_from_the_url_streams_in(self):
+        # Bigger than the page fetches at a time: the reader reads it in blocks as the roll goes.
+        data = generated_document() * 6
+        self.start_roll(doc=self.serve('big.doc', data))
+        self.press('+')
+        self.press('+')
+        self.press('+')
+        self.press('+')
+        # The share shown rises with the roll, never ahead of the bytes read.
+        self.browser.wait_for("/big\\.doc \u2014 [1-9][0-9]?% shown/.test(document.getElementById('status').textContent)")
+        self.assertGreater(self.browser.evaluate('Module.page.document_source().size'), 0)
+
+
+class Frames(Page):
+    def test_every_emulated_frame_is_drawn_once(self):
+        self.start_roll()
+        self.browser.evaluate('new Promise(r => setTimeout(r, 1500))')
+        drawn = self.browser.evaluate('Module.page.drawn_frames()')
+        frames = [f for f, _ in drawn]
+        self.assertGreater(len(frames), 40)
+        self.assertEqual(frames, list(range(1, len(frames) + 1)))
+        times = [t for _, t in drawn]
+        self.assertEqual(len(set(times)), len(times), 'two frames drawn in one animation frame')
+
+    def test_a_hidden_page_rolls_on_and_draws_nothing(self):
+        self.start_roll()
+        # Another tab in front hides the page.
+        tab = self.browser.call('Target.createTarget', url='about:blank')['targetId']
+        try:
+            self.browser.wait_for('document.hidden', timeout=10)
+            frame, drawn = self.browser.evaluate('[Module._web_frame(), Module.page.drawn_frames().length]')
+            self.browser.evaluate('new Promise(r => setTimeout(r, 2500))')
+            later, drawn_later = self.browser.evaluate('[Module._web_frame(), Module.page.drawn_frames().length]')
+        finally:
+            self.browser.call('Target.closeTarget', targetId=tab)
+        self.assertEqual(drawn_later, drawn)
+        # The browser wakes a hidden page about once a second; the frames due by then have all gone by.
+        self.assertGreater(later - frame, 70)
+        self.browser.wait_for('!document.hidden && Module.page.drawn_frames().length > %d' % (drawn_later + 5))
+
+
+if __name__ == '__main__':
+    group = {'traces': Traces, 'canvas': Canvas, 'keys': Keys, 'documents': Documents, 'frames': Frames}[GROUP]
+    suite = unittest.TestLoader().loadTestsFromTestCase(group)
+    result = unittest.TextTestRunner(verbosity=2).run(suite)
+    sys.exit(0 if result.wasSuccessful() else 1)
