@@ -489,7 +489,13 @@ choice try_terminal(font_source &fonts, graphics_choice graphics)
 		if (refused)
 			return {nullptr, true, SETTINGS_STATUS};
 	}
-	return {terminal_frontend(graphics, glyphs), false, 0};
+	frontend *screen = terminal_frontend(graphics, glyphs);
+	// A terminal of a type unknown here is said, never passed over for no screen at all.
+	if (!screen && !terminal_type_problem().empty()) {
+		fprintf(stderr, "quorla: %s\n", terminal_type_problem().c_str());
+		return {nullptr, true, SETTINGS_STATUS};
+	}
+	return {screen, false, 0};
 }
 
 // The recording to the file --record names, drawn with the font the window would take.

@@ -13,7 +13,7 @@ socket="quorla-e2e-$$-$case_name"
 tmux_() { tmux -L "$socket" -f /dev/null "$@"; }
 cleanup() {
 	tmux_ kill-server 2>/dev/null || true
-	rm -rf "$work"
+	[ -n "${KEEP_WORK:-}" ] || rm -rf "$work"
 }
 trap cleanup EXIT
 
@@ -61,10 +61,14 @@ make_document() {
 # runs in a script of its own with that command after it; else it is the
 # script. The pane's own shell outlives a Ctrl-C (its trap), to tell the status,
 # and what it says of how quorla ended goes to shell.err, not the pane.
+# FEED, when set, is a pipeline put in front of quorla; TRACE_TO names the
+# trace in place of $work/trace; ARGS are quorla's arguments; PANE_ENV its
+# settings in place of PC_DISPLAY=terminal.
 start_pane() {
-	local input=$1 after=${2:-}
-	local run='exec env PC_DISPLAY=terminal PC_TRACE="'$work'/trace" "$0"'
-	[ -z "$after" ] || run='env PC_DISPLAY=terminal PC_TRACE="'$work'/trace" "$0"; '$after
+	local input=$1 after=${2:-} trace_to=${TRACE_TO:-$work/trace}
+	local settings=${PANE_ENV:-PC_DISPLAY=terminal}
+	local run='exec env '$settings' PC_TRACE="'$trace_to'" "$0" '"${ARGS:-}"
+	[ -z "$after" ] || run='env '$settings' PC_TRACE="'$trace_to'" "$0" '"${ARGS:-}"'; '$after
 	mkdir -p "$work/doc"
 	cat > "$work/run.sh" <<SCRIPT
 exec 2>"$work/shell.err"
@@ -73,7 +77,7 @@ printf '\033[33mbefore quorla\033[0m\\n'
 stty -g > "$work/stty.before"
 read -r -s -n 1 _
 trap : INT
-bash -c 'echo \$\$ > "$work/pid"; $run' "$quorla" $input
+${FEED:-} bash -c 'echo \$\$ > "$work/pid"; $run' "$quorla" $input
 status=\$?
 stty -g > "$work/stty.after"
 echo \$status > "$work/status.tmp"
@@ -147,16 +151,101 @@ ctrl_c_in_pause)
 	tmux_ send-keys -t t C-c
 	expect_ended 130
 	;;
-sigterm | sighup)
+sigterm | sighup | sigquit | sigusr1 | sigusr2 | sigalrm)
+	# Every signal that would end quorla gives the terminal back first, then ends it.
 	make_document 200
 	start_pane ""
 	expect_picture
 	signal=${case_name#sig}
-	kill -"${signal^^}" "$(cat "$work/pid")"
-	expect_ended $([ "$signal" = term ] && echo 143 || echo 129)
+	signal=${signal^^}
+	kill -"$signal" "$(cat "$work/pid")"
+	expect_ended $((128 + $(kill -l "$signal")))
 	# quorla ended by the signal itself, as the shell tells.
-	grep -q "$([ "$signal" = term ] && echo Terminated || echo Hangup)" "$work/shell.err" ||
-		fail "the shell saw no signal: $(cat "$work/shell.err")"
+	case $signal in
+	TERM) said=Terminated ;;
+	HUP) said=Hangup ;;
+	QUIT) said=Quit ;;
+	USR1) said="User defined signal 1" ;;
+	USR2) said="User defined signal 2" ;;
+	ALRM) said="Alarm clock" ;;
+	esac
+	grep -q "$said" "$work/shell.err" || fail "the shell saw no signal: $(cat "$work/shell.err")"
+	;;
+trace_pipe_closed)
+	# The trace goes to a pipe whose reader leaves early: no SIGPIPE kills quorla
+	# with the terminal taken; the write fails instead, and the terminal comes back.
+	# The trace is written out before each wait for a key: the first pause gives
+	# the reader its bytes, the second writes to the closed pipe.
+	make_document 200
+	mkfifo "$work/trace.fifo"
+	(head -c 100 < "$work/trace.fifo" > /dev/null; touch "$work/head.done") &
+	TRACE_TO=$work/trace.fifo start_pane ""
+	wait_for document_line_shown || fail "the document does not show"
+	tmux_ send-keys -t t Space
+	wait_for [ -f "$work/head.done" ] || fail "the trace was not written at the pause"
+	tmux_ send-keys -t t Space Space
+	sleep 2
+	finished || tmux_ send-keys -t t Escape Escape
+	wait_for finished || fail "quorla did not end"
+	status=$(cat "$work/status")
+	[ "$status" != 141 ] || fail "killed by SIGPIPE"
+	cmp -s "$work/stty.before" "$work/stty.after" || fail "terminal modes changed"
+	[ "$(pane_state)" = "$before_state" ] || fail "terminal state $(pane_state), not $before_state"
+	[ "$(pane_text)" = "$before_text" ] || fail "the pane is not as it was"
+	;;
+keys_during_probe)
+	# The document comes late down a pipe; keys typed meanwhile reach the reader
+	# once the terminal is taken over, though the probe of the terminal read them.
+	make_document 200
+	FEED="(sleep 2; cat $work/doc/quorla.doc) |" ARGS=- start_pane ""
+	tmux_ send-keys -t t + + + +
+	wait_for document_line_shown || fail "the document does not show"
+	four_keys() { [ "$(grep -c ' key 2b$' "$work/trace" 2>/dev/null)" -ge 4 ]; }
+	tmux_ send-keys -t t Space
+	wait_for paused || fail "space did not pause"
+	four_keys || fail "the keys typed before the document came were lost: $(grep ' key ' "$work/trace" | tr '\n' ' ')"
+	tmux_ send-keys -t t Escape
+	wait_for finished || fail "quorla did not end"
+	[ "$(cat "$work/status")" = 0 ] || fail "exit status $(cat "$work/status"), not 0"
+	cmp -s "$work/stty.before" "$work/stty.after" || fail "terminal modes changed"
+	;;
+small_terminal)
+	# A terminal of fewer rows shows the bottom ones, where lines come in.
+	make_document 200
+	start_pane ""
+	expect_picture
+	tmux_ send-keys -t t Space
+	wait_for paused || fail "space did not pause"
+	pane_text > "$work/whole"
+	grep -q '^ *$' "$work/whole" || fail "no blank rows above the lines come in: $(cat "$work/whole")"
+	tmux_ resize-window -t t -x 80 -y 12
+	bottom_shown() { [ "$(pane_text)" = "$(tail -n 12 "$work/whole")" ]; }
+	wait_for bottom_shown || fail "the 12 rows shown are not the bottom ones: $(pane_text)"
+	tmux_ resize-window -t t -x 80 -y 25
+	tmux_ send-keys -t t Escape Escape
+	expect_ended 0
+	;;
+record_keys)
+	# Keys typed during a recording act at once, with no Enter after them.
+	make_document 20000
+	ARGS="--record=$work/roll.gif" start_pane ""
+	tmux_ send-keys -t t Escape
+	wait_for finished || fail "Esc did not end the recording"
+	[ "$(cat "$work/status")" = 0 ] || fail "exit status $(cat "$work/status"), not 0"
+	grep -q ' key 1b$' "$work/trace" || fail "Esc was not read"
+	[ -s "$work/roll.gif" ] || fail "no recording"
+	cmp -s "$work/stty.before" "$work/stty.after" || fail "terminal modes changed"
+	;;
+unknown_term | unknown_term_asked)
+	# A TERM with no terminfo entry is said, with its name, and nothing rolls
+	# unseen: with no window to open either, quorla ends with status 1.
+	make_document 20
+	settings="-u DISPLAY -u WAYLAND_DISPLAY -u PC_DISPLAY TERM=quorla-no-such-terminal"
+	[ "$case_name" = unknown_term ] || settings="$settings PC_DISPLAY=terminal"
+	PANE_ENV=$settings start_pane ""
+	expect_ended 1
+	grep -q 'terminfo entry.*quorla-no-such-terminal' "$work/shell.err" ||
+		fail "no word of the missing terminfo entry: $(cat "$work/shell.err")"
 	;;
 no_document)
 	start_pane ""

@@ -3,9 +3,10 @@
 # private Xvfb: xterm as a VT340 (sixel) or kitty (kitty graphics, Mesa's
 # software GL). Screenshots show the picture rolling a scan line at a time,
 # keys and signals end the run, and the terminal is left as it was.
-# Usage: terminal_graphics_e2e.sh QUORLA xterm|kitty CASE
+# Usage: terminal_graphics_e2e.sh QUORLA xterm|kitty CASE [SLOW_LINK]
 #   CASE: roll (the picture, the smooth roll, Esc), ctrl_c, sigterm, resize (the picture sized
-#   again), text (text cells asked for)
+#   again), text (text cells asked for), slow_link (through SLOW_LINK: xterm at 1 MB/s a scan
+#   line a frame, kitty at 100 KB/s 16 a frame, each 50 ms each way; the picture never lags far)
 set -uo pipefail
 quorla=$(realpath "$1")
 terminal=$2
@@ -46,6 +47,12 @@ done >"$work/doc/quorla.doc"
 # the option, which wins over the variable's sixel.
 variable=auto option=
 [ "$case_name" = text ] && variable=sixel option=--terminal-graphics=text
+link=
+link_delay_ms=50
+if [ "$case_name" = slow_link ]; then
+	link_rate=$([ "$terminal" = xterm ] && echo 1000000 || echo 100000)
+	link="$(realpath "$4") $link_rate $link_delay_ms $work/link.log"
+fi
 
 # In the terminal: a line of its own, the modes recorded, a wait for the go, then quorla.
 # quorla ends by a signal it caught once the terminal is given back: the
@@ -58,7 +65,7 @@ printf '\033[33mbefore quorla\033[0m\\n'
 stty -g > "$work/stty.before"
 while [ ! -f "$work/go" ]; do sleep 0.05; done
 trap : INT
-bash -c 'echo \$\$ > "$work/pid"; exec env PC_DISPLAY=terminal PC_TERMINAL_GRAPHICS=$variable PC_TRACE="$work/trace" "\$0" \$1' "$quorla" "$option"
+$link bash -c 'echo \$\$ > "$work/pid"; exec env PC_DISPLAY=terminal PC_TERMINAL_GRAPHICS=$variable PC_TRACE="$work/trace" "\$0" \$1' "$quorla" "$option"
 status=\$?
 stty -g > "$work/stty.after"
 echo \$status > "$work/status"
@@ -100,14 +107,20 @@ differ() { [ "$(compare -metric AE "$work/$1.png" "$work/$2.png" null: 2>&1)" !=
 finished() { [ -f "$work/status" ]; }
 type_keys() { xdotool mousemove 200 200 key "$@"; }
 
-# The screen before quorla, when the terminal has drawn its line.
-sleep 1
-shot before
+# The screen before quorla, once the terminal has drawn its line and the cursor
+# and holds still: on a loaded machine kitty's first paint can come seconds
+# after the line was written, so no fixed wait would do.
+drawn() {
+	shot before && [ "$(convert "$work/before.png" -format '%[fx:mean>0]' info:)" = 1 ] || return 1
+	sleep 0.2
+	shot steady && ! differ before steady
+}
+wait_for 60 drawn || fail "the terminal did not draw its line"
 touch "$work/go"
 wait_for 30 test -s "$work/pid" || fail "quorla did not start"
 
 case $case_name in
-roll | ctrl_c | sigterm | resize)
+roll | ctrl_c | sigterm | resize | slow_link)
 	wait_for 60 shows_picture || fail "no bright green on magenta on the screen"
 	;;
 esac
@@ -148,6 +161,21 @@ resize)
 	wait_for 30 finished || fail "Esc did not end the run after a resize"
 	expected=0
 	;;
+slow_link)
+	# Fast enough that the link cannot carry every frame: kitty's 16 scan lines a frame need 500 KB/s.
+	[ "$terminal" = kitty ] && type_keys plus plus plus plus
+	sleep 6
+	type_keys Escape
+	wait_for 30 finished || fail "Esc did not end the run over the link"
+	expected=0
+	read -r frames seconds rate lag_max lag_mean largest < <(sed 's/[a-z_]*=//g' "$work/link.log")
+	echo "link: $(cat "$work/link.log")"
+	[ "$frames" -ge 10 ] || fail "only $frames frames came over the link"
+	# A frame reaches the terminal at most a round trip or two after it was
+	# written, and the time its own bytes take on the link.
+	bound=$((4 * link_delay_ms + largest * 1000 / link_rate + 150))
+	[ "$lag_max" -le "$bound" ] || fail "the picture lagged ${lag_max} ms behind, more than $bound ms"
+	;;
 text)
 	# xterm's text cells take its own 16 colours, never the VGA's (its magenta is CD00CD).
 	[ "$terminal" = xterm ] || fail "the text case is for xterm"
@@ -166,8 +194,8 @@ status=$(cat "$work/status")
 [ "$status" = "$expected" ] || fail "ended with $status, not $expected"
 cmp -s "$work/stty.before" "$work/stty.after" || fail "the terminal's modes were not given back"
 if [ "$case_name" != resize ]; then
-	sleep 0.5
-	shot after
-	differ before after && fail "the screen after the run is not the one before it"
+	# The terminal draws its normal screen again in its own time, as it drew it before.
+	as_before() { shot after && ! differ before after; }
+	wait_for 30 as_before || fail "the screen after the run is not the one before it"
 fi
 echo "ok: $terminal $case_name"

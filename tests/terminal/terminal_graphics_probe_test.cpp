@@ -96,6 +96,65 @@ TEST(GraphicsProbe, PixelsComeFromTheWindowSizeElseTheAnswers)
 	}
 }
 
+// Sizes no screen has, as a hostile or broken terminal may tell them: held to
+// what a screen can be, with no overflow on the way (the sanitizer build
+// checks that), and a picture whose work each frame is bounded.
+TEST(GraphicsProbe, SizesAreHeldToWhatAScreenCanBe)
+{
+	graphics_answers huge_area, huge_cells;
+	huge_area.area_width = huge_area.area_height = 1000000;
+	huge_cells.cell_width = huge_cells.cell_height = 1000000;
+	struct size_case {
+		const char *name;
+		int columns, rows, x_pixels, y_pixels;
+		graphics_answers answers;
+		int width, height;
+	} cases[] = {
+		{"a huge text area told", 80, 25, 0, 0, huge_area, TERMINAL_MOST_PIXELS, TERMINAL_MOST_PIXELS},
+		{"huge cells times 3000 columns", 3000, 1000, 0, 0, huge_cells, TERMINAL_MOST_PIXELS,
+		 TERMINAL_MOST_PIXELS},
+		{"the window size's largest pixels", 80, 25, 65535, 65535, graphics_answers(), TERMINAL_MOST_PIXELS,
+		 TERMINAL_MOST_PIXELS},
+		{"a 4K screen as it is", 240, 67, 3840, 2144, graphics_answers(), 3840, 2144},
+	};
+	for (const size_case &c : cases) {
+		SCOPED_TRACE(c.name);
+		terminal_size size = graphics_size(c.columns, c.rows, c.x_pixels, c.y_pixels, c.answers);
+		EXPECT_EQ(size.width, c.width);
+		EXPECT_EQ(size.height, c.height);
+		graphics_area area = graphics_fit(size, size.rows);
+		EXPECT_GT(area.rows, 0);
+		EXPECT_LE(area.width, GRAPHICS_MOST_WIDTH);
+		EXPECT_LE(area.height, GRAPHICS_MOST_HEIGHT);
+	}
+	terminal_size many_cells = graphics_size(1000000, 1000000, 0, 0, huge_cells);
+	EXPECT_LE(many_cells.columns, TERMINAL_MOST_CELLS);
+	EXPECT_LE(many_cells.rows, TERMINAL_MOST_CELLS);
+}
+
+// What came among the answers that is no answer is the user's: keys typed
+// during the probe, in order, and an answer cut short, for the keys to pass over.
+TEST(GraphicsProbe, WhatIsNoAnswerIsHandedBack)
+{
+	struct typed_case {
+		const char *name;
+		std::string bytes, typed;
+	} cases[] = {
+		{"keys among the answers", std::string("a\033[A") + kitty_ok + "q\033OP" + vt340_attributes + "+",
+		 "a\033[Aq\033OP+"},
+		{"answers only", std::string(kitty_ok) + "\033[4;400;640t\033[6;16;8t" + plain_attributes, ""},
+		{"keys only", "++++", "++++"},
+		{"an answer cut short", std::string("-") + kitty_ok + "\033[?62;4", "-\033[?62;4"},
+		{"a kitty answer cut short", "x\033_Gi=31;O", "x\033_Gi=31;O"},
+	};
+	for (const typed_case &c : cases) {
+		SCOPED_TRACE(c.name);
+		std::string typed;
+		graphics_parse_answers((const uint8_t *)c.bytes.data(), c.bytes.size(), &typed);
+		EXPECT_EQ(typed, c.typed);
+	}
+}
+
 int64_t now_ms()
 {
 	struct timespec now;
@@ -151,6 +210,15 @@ TEST(GraphicsProbe, TheDeviceAttributesEndTheWait)
 	EXPECT_TRUE(a.sixel);
 	terminal.finish();
 	EXPECT_EQ(terminal.heard, graphics_queries);
+}
+
+TEST(GraphicsProbe, KeysTypedBeforeTheAnswersAreHandedBack)
+{
+	scripted_terminal terminal(std::string("++") + kitty_ok + "\033[B" + vt340_attributes);
+	std::string typed;
+	graphics_answers a = graphics_probe(terminal.ends[0], terminal.ends[0], 5000, &typed);
+	EXPECT_TRUE(a.kitty);
+	EXPECT_EQ(typed, "++\033[B");
 }
 
 TEST(GraphicsProbe, ATerminalThatAnswersNothingIsWaitedForOnlyTheLimit)

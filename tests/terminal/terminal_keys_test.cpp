@@ -105,13 +105,14 @@ struct prefix_case {
 // Bytes that may still grow into a longer sequence wait while more may come.
 const prefix_case prefix_cases[] = {
 	{"LoneEsc", "\x1b", {0x1B}},
-	{"EscBracketIsEscThenBracket", "\x1b[", {0x1B, 0x5B}},
+	{"EscBracketOpensASequence", "\x1b[", {}},
 	{"EscOIsAltO", "\x1bO", {0, 0x18}},
 	{"BrokenOffSequenceDropped", "\x1b[1;5", {}},
 	{"BrokenOffConsoleKeyDropped", "\x1b[[", {}},
 	{"BrokenOffUtf8AsItsByte", "\xe2\x96", {0xE2, 0x96}},
 	{"PrintableThenLoneEsc", "+\x1b", {0x2B, 0x1B}},
-	{"UnendedAnswerIsEscThenItsBytes", "\x1b_G", {0x1B, 0x5F, 0x47}},
+	{"UnendedAnswerIsNoKey", "\x1b_G", {}},
+	{"UnendedStringsAreNoKeys", "\x1bP1$r0m\x1b]11;rgb:0/0", {}},
 };
 
 void PrintTo(const prefix_case &c, std::ostream *os)

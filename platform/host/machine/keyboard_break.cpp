@@ -1,6 +1,7 @@
 #include "keyboard_break.h"
 
 #include <signal.h>
+#include <stdlib.h>
 
 static volatile sig_atomic_t pending_status;
 static volatile sig_atomic_t caught_signal;   // the first signal caught, 0 before one
@@ -17,16 +18,40 @@ static void on_signal(int signal_number)
 		caught_signal = signal_number;
 }
 
-void break_install()
+// Signals that end the process by default and come from outside it. The
+// faults (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS, SIGABRT) are left
+// to their default: after one, quorla cannot go on to give the screen back.
+static const int outside_signals[] = {
+	SIGQUIT,   SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGPOLL, SIGPWR,
+#ifdef SIGSTKFLT
+	SIGSTKFLT,
+#endif
+};
+
+static void catch_signal(int signal_number, bool unless_ignored)
 {
 	struct sigaction action = {};
+	if (unless_ignored && sigaction(signal_number, nullptr, &action) == 0 && action.sa_handler == SIG_IGN)
+		return;
+	action = {};
 	action.sa_handler = on_signal;
 	sigemptyset(&action.sa_mask);
 	// No SA_RESTART: a blocking wait returns with EINTR and the break is taken.
 	action.sa_flags = 0;
-	sigaction(SIGINT, &action, nullptr);
-	sigaction(SIGTERM, &action, nullptr);
-	sigaction(SIGHUP, &action, nullptr);
+	sigaction(signal_number, &action, nullptr);
+}
+
+void break_install()
+{
+	catch_signal(SIGINT, false);
+	catch_signal(SIGTERM, false);
+	catch_signal(SIGHUP, false);
+	for (int signal_number : outside_signals)
+		catch_signal(signal_number, true);
+	for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; signal_number++)
+		catch_signal(signal_number, true);
+	signal(SIGPIPE, SIG_IGN);
+	signal(SIGXFSZ, SIG_IGN);
 }
 
 void break_request(int status)
@@ -47,11 +72,30 @@ int break_take()
 	return status;
 }
 
+static void (*end_restores[4])();
+static int end_restore_count;
+
+static void run_end_restores()
+{
+	while (end_restore_count > 0)
+		end_restores[--end_restore_count]();
+}
+
+void break_at_end(void (*restore)())
+{
+	if (end_restore_count == 4)
+		return;
+	if (end_restore_count == 0)
+		atexit(run_end_restores);
+	end_restores[end_restore_count++] = restore;
+}
+
 void break_end_by_signal(int status)
 {
 	int signal_number = caught_signal;
 	if (signal_number == 0 || status != signal_status(signal_number))
 		return;
+	run_end_restores();
 	signal(signal_number, SIG_DFL);
 	sigset_t set;
 	sigemptyset(&set);

@@ -1,6 +1,6 @@
 #include "pc_keys.h"
 
-static const uint8_t extended_scan_codes[EXTENDED_KEYS] = {
+static const uint8_t extended_scan_codes[PC_EXTENDED_KEYS] = {
 	0x48, 0x50, 0x4B, 0x4D,                                                   // arrows
 	0x47, 0x4F, 0x49, 0x51, 0x52, 0x53,                                       // Home End PgUp PgDn Ins Del
 	0x3B, 0x3C, 0x3D, 0x3E, 0x3F, 0x40, 0x41, 0x42, 0x43, 0x44, 0x85, 0x86,   // F1 to F12
@@ -14,7 +14,7 @@ static const uint8_t letter_scan_codes[26] = {
 
 uint8_t extended_scan_code(extended_key key)
 {
-	return key < EXTENDED_KEYS ? extended_scan_codes[key] : 0;
+	return key < PC_EXTENDED_KEYS ? extended_scan_codes[key] : 0;
 }
 
 uint8_t alt_scan_code(char c)

@@ -1,34 +1,35 @@
 // Keys as the PC keyboard BIOS gives them: a character code, or for an
-// extended key 0 followed by the key's scan code.
+// extended key 0 followed by the key's scan code. The names carry PC_, so
+// that they live beside the curses KEY_ macros.
 #ifndef QUORLA_HOST_PC_KEYS_H
 #define QUORLA_HOST_PC_KEYS_H
 
 #include <stdint.h>
 
 enum extended_key {
-	KEY_UP,
-	KEY_DOWN,
-	KEY_LEFT,
-	KEY_RIGHT,
-	KEY_HOME,
-	KEY_END,
-	KEY_PAGE_UP,
-	KEY_PAGE_DOWN,
-	KEY_INSERT,
-	KEY_DELETE,
-	KEY_F1,
-	KEY_F2,
-	KEY_F3,
-	KEY_F4,
-	KEY_F5,
-	KEY_F6,
-	KEY_F7,
-	KEY_F8,
-	KEY_F9,
-	KEY_F10,
-	KEY_F11,
-	KEY_F12,
-	EXTENDED_KEYS
+	PC_KEY_UP,
+	PC_KEY_DOWN,
+	PC_KEY_LEFT,
+	PC_KEY_RIGHT,
+	PC_KEY_HOME,
+	PC_KEY_END,
+	PC_KEY_PAGE_UP,
+	PC_KEY_PAGE_DOWN,
+	PC_KEY_INSERT,
+	PC_KEY_DELETE,
+	PC_KEY_F1,
+	PC_KEY_F2,
+	PC_KEY_F3,
+	PC_KEY_F4,
+	PC_KEY_F5,
+	PC_KEY_F6,
+	PC_KEY_F7,
+	PC_KEY_F8,
+	PC_KEY_F9,
+	PC_KEY_F10,
+	PC_KEY_F11,
+	PC_KEY_F12,
+	PC_EXTENDED_KEYS
 };
 
 // Scan code the BIOS gives after the 0 for an extended key.

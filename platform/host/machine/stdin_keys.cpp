@@ -1,20 +1,60 @@
-// Keys from standard input when it is redirected: each byte is one key.
+// Keys from standard input when it is redirected, or a terminal that no
+// frontend reads (a recording): each byte is one key.
 #include "keys.h"
 
-#include <errno.h>
-#include <poll.h>
+#include <termios.h>
 #include <unistd.h>
 
+#include "input_bytes.h"
 #include "keyboard_break.h"
 
 namespace {
 
+struct termios shell_modes;   // standard input's terminal modes before the run
+bool modes_taken = false;     // the modes were looked at, and changed where standard input is a terminal
+bool modes_changed = false;
+
+void give_modes_back()
+{
+	if (modes_changed)
+		tcsetattr(STDIN_FILENO, TCSADRAIN, &shell_modes);
+	modes_changed = false;
+}
+
+// A terminal as standard input gives each key as it is typed, without echo:
+// its keys act at once. Only the interrupt key stays a signal, a break.
+void take_terminal()
+{
+	if (modes_taken)
+		return;
+	modes_taken = true;
+	if (!isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &shell_modes) != 0)
+		return;
+	struct termios modes = shell_modes;
+	modes.c_iflag &= ~(tcflag_t)(IXON | IXOFF | ICRNL | INLCR | IGNCR | ISTRIP);
+	modes.c_lflag &= ~(tcflag_t)(ICANON | ECHO | IEXTEN);
+	modes.c_lflag |= ISIG;
+	modes.c_cc[VQUIT] = _POSIX_VDISABLE;
+	modes.c_cc[VSUSP] = _POSIX_VDISABLE;
+	modes.c_cc[VMIN] = 1;
+	modes.c_cc[VTIME] = 0;
+	if (tcsetattr(STDIN_FILENO, TCSADRAIN, &modes) == 0) {
+		modes_changed = true;
+		break_at_end(give_modes_back);
+	}
+}
+
 class stdin_key_source : public key_source {
 public:
-	bool ready(uint64_t) override { return pos < length || fill(0); }
+	bool ready(uint64_t) override
+	{
+		take_terminal();
+		return pos < length || fill(0);
+	}
 
 	bool read(uint64_t, uint8_t &value) override
 	{
+		take_terminal();
 		if (pos == length && !fill(-1))
 			return false;
 		value = buffer[pos++];
@@ -26,40 +66,36 @@ private:
 	bool fill(int timeout)
 	{
 		while (!at_end) {
-			struct pollfd want = {STDIN_FILENO, POLLIN, 0};
-			int ready = poll(&want, 1, timeout);
-			if (ready < 0 && errno == EINTR) {
-				// A break cuts the wait short; the machine takes it.
-				if (break_pending())
-					return false;
-				continue;
-			}
-			if (ready == 0)
+			size_t got = 0;
+			switch (input_read(STDIN_FILENO, buffer, sizeof buffer, timeout, got)) {
+			case INPUT_BYTES:
+				pos = 0;
+				length = got;
+				return true;
+			case INPUT_END:
+				at_end = true;
 				return false;
-			ssize_t got = ready > 0 ? ::read(STDIN_FILENO, buffer, sizeof buffer) : -1;
-			if (got < 0 && (errno == EINTR || errno == EAGAIN))
+			case INPUT_SIGNAL:
 				continue;
-			if (got <= 0) {
-				at_end = true;   // end of input, or an input that cannot be read
+			case INPUT_NONE:
+			case INPUT_BREAK:
 				return false;
 			}
-			pos = 0;
-			length = (size_t)got;
-			return true;
 		}
 		return false;
 	}
 
-	unsigned char buffer[4096];
+	uint8_t buffer[4096];
 	size_t pos = 0;
 	size_t length = 0;
 	bool at_end = false;
 };
 
+stdin_key_source source;
+
 }
 
 key_source *stdin_keys()
 {
-	static stdin_key_source source;
 	return &source;
 }

@@ -1,5 +1,7 @@
 #include "graphics_layout.h"
 
+#include <stdint.h>
+
 graphics_area graphics_fit(const terminal_size &size, int max_rows)
 {
 	graphics_area area;
@@ -16,11 +18,13 @@ graphics_area graphics_fit(const terminal_size &size, int max_rows)
 		return area;
 	// The height sets the width; the tallest area whose width still fits wins.
 	for (int rows = max_rows; rows > 0; rows--) {
-		long height = (long)rows * cell_height;
-		long columns = (height * 4 * 2 + 3L * cell_width) / (3L * cell_width * 2);   // nearest whole cell
+		int64_t height = (int64_t)rows * cell_height;
+		// The nearest whole cell.
+		int64_t columns = (height * 4 * 2 + 3 * (int64_t)cell_width) / (3 * (int64_t)cell_width * 2);
 		if (columns < 1)
 			columns = 1;
-		if (columns > size.columns)
+		if (columns > size.columns || height > GRAPHICS_MOST_HEIGHT ||
+		    columns * cell_width > GRAPHICS_MOST_WIDTH)
 			continue;
 		area.columns = (int)columns;
 		area.rows = rows;

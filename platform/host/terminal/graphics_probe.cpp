@@ -83,10 +83,16 @@ void csi_answer(uint8_t marker, const uint8_t *params, const uint8_t *end, uint8
 
 }
 
-graphics_answers graphics_parse_answers(const uint8_t *bytes, size_t length)
+graphics_answers graphics_parse_answers(const uint8_t *bytes, size_t length, std::string *typed)
 {
 	graphics_answers answers;
 	const uint8_t *p = bytes, *end = bytes + length;
+	// Bytes from kept on are no answer, up to p.
+	const uint8_t *kept = p;
+	auto keep_to = [&](const uint8_t *to) {
+		if (typed && to > kept)
+			typed->append((const char *)kept, (size_t)(to - kept));
+	};
 	while (p < end) {
 		if (*p != ESC || end - p < 2) {
 			p++;
@@ -101,7 +107,8 @@ graphics_answers graphics_parse_answers(const uint8_t *bytes, size_t length)
 				break;   // cut short: nothing after it can be read as an answer
 			if (q > body && body[0] == 'G')
 				kitty_answer(body + 1, q, answers);
-			p = q + 2;
+			keep_to(p);
+			p = kept = q + 2;
 		} else if (p[1] == '[') {
 			const uint8_t *q = p + 2;
 			uint8_t marker = 0;
@@ -112,31 +119,53 @@ graphics_answers graphics_parse_answers(const uint8_t *bytes, size_t length)
 				q++;
 			if (q >= end)
 				break;
-			if (*q >= 0x40 && *q <= 0x7E)
+			bool answer = false;
+			if (*q >= 0x40 && *q <= 0x7E) {
 				csi_answer(marker, params, q, *q, answers);
+				// A key is never a private sequence, nor one that ends in t.
+				answer = marker != 0 || *q == 't';
+			}
+			if (answer) {
+				keep_to(p);
+				kept = q + 1;
+			}
 			p = q + 1;
 		} else {
 			p++;
 		}
 	}
+	keep_to(end);
 	return answers;
+}
+
+namespace {
+
+// The value held to 0 ... most.
+int64_t held(int64_t value, int64_t most)
+{
+	return value < 0 ? 0 : value > most ? most : value;
+}
+
 }
 
 terminal_size graphics_size(int columns, int rows, int x_pixels, int y_pixels, const graphics_answers &answers)
 {
 	terminal_size size;
-	size.columns = columns;
-	size.rows = rows;
+	size.columns = (int)held(columns, TERMINAL_MOST_CELLS);
+	size.rows = (int)held(rows, TERMINAL_MOST_CELLS);
+	int64_t width = 0, height = 0;
 	if (x_pixels > 0 && y_pixels > 0) {
-		size.width = x_pixels;
-		size.height = y_pixels;
+		width = x_pixels;
+		height = y_pixels;
 	} else if (answers.area_width > 0 && answers.area_height > 0) {
-		size.width = answers.area_width;
-		size.height = answers.area_height;
+		width = answers.area_width;
+		height = answers.area_height;
 	} else if (answers.cell_width > 0 && answers.cell_height > 0) {
-		size.width = answers.cell_width * columns;
-		size.height = answers.cell_height * rows;
+		width = (int64_t)answers.cell_width * size.columns;
+		height = (int64_t)answers.cell_height * size.rows;
 	}
+	size.width = (int)held(width, TERMINAL_MOST_PIXELS);
+	size.height = (int)held(height, TERMINAL_MOST_PIXELS);
 	return size;
 }
 
@@ -147,7 +176,7 @@ static int64_t now_ms()
 	return (int64_t)now.tv_sec * 1000 + now.tv_nsec / 1000000;
 }
 
-graphics_answers graphics_probe(int in, int out, int limit_ms)
+graphics_answers graphics_probe(int in, int out, int limit_ms, std::string *typed)
 {
 	size_t left = sizeof graphics_queries - 1;
 	const char *next = graphics_queries;
@@ -183,5 +212,7 @@ graphics_answers graphics_probe(int in, int out, int limit_ms)
 		length += (size_t)got;
 		answers = graphics_parse_answers(bytes, length);
 	}
+	if (typed)
+		graphics_parse_answers(bytes, length, typed);
 	return answers;
 }

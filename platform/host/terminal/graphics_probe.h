@@ -6,6 +6,8 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include <string>
+
 // The queries, in the order sent: the kitty graphics query, the text area and
 // the cell in pixels, and the primary device attributes last, which every
 // terminal answers and answers last.
@@ -25,8 +27,10 @@ struct graphics_answers {
 	int cell_width = 0, cell_height = 0;   // one cell in pixels; 0: not told
 };
 
-// Reads the answers in these bytes; what is not an answer is passed over.
-graphics_answers graphics_parse_answers(const uint8_t *bytes, size_t length);
+// Reads the answers in these bytes; what is not an answer is passed over and,
+// where typed is given, appended to it in order (keys typed meanwhile, and an
+// answer cut short at the end).
+graphics_answers graphics_parse_answers(const uint8_t *bytes, size_t length, std::string *typed = nullptr);
 
 // The terminal's size in cells and in pixels, from the window size it reports
 // and, where that has no pixels, from the answers.
@@ -35,13 +39,18 @@ struct terminal_size {
 	int width = 0, height = 0;   // pixels of the text area; 0: unknown
 };
 
+// The most pixels a text area is taken to have each way, and cells: more is no screen.
+#define TERMINAL_MOST_PIXELS 16384
+#define TERMINAL_MOST_CELLS 4096
+
 // The size in pixels from the window size's own pixel fields, else from the
 // answers: the text area, else the cell times the cells; 0 by 0 when none tells.
+// Each is held to what a screen can be.
 terminal_size graphics_size(int columns, int rows, int x_pixels, int y_pixels, const graphics_answers &answers);
 
 // Writes the queries to out and reads answers from in until the device
 // attributes come or limit_ms pass; in must be in a mode that passes bytes
-// as they come, without echo.
-graphics_answers graphics_probe(int in, int out, int limit_ms);
+// as they come, without echo. What came that is no answer goes to typed, where given.
+graphics_answers graphics_probe(int in, int out, int limit_ms, std::string *typed = nullptr);
 
 #endif

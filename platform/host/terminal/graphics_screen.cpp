@@ -1,24 +1,13 @@
 #include "graphics_screen.h"
 
 #include <fcntl.h>
-#include <stdio.h>
 #include <string.h>
 #include <unistd.h>
 
+#include "pacer.h"
+
 // How long the terminal is given to read what was begun, before other output or at the end.
 #define FINISH_MS 1000
-
-static graphics_choice run_choice = CHOOSE_AUTO;
-
-void terminal_graphics_set(graphics_choice choice)
-{
-	run_choice = choice;
-}
-
-graphics_choice terminal_graphics_choice()
-{
-	return run_choice;
-}
 
 bool graphics_choice_parse(const char *name, graphics_choice &choice)
 {
@@ -54,7 +43,13 @@ graphics_mode graphics_pick(graphics_choice choice, const graphics_answers &answ
 	return GRAPHICS_TEXT;
 }
 
-bool graphics_screen::start(graphics_mode mode, int out, const terminal_size &size, const vga_font &font)
+static int64_t now_ms()
+{
+	return monotonic_ns() / 1000000;
+}
+
+bool graphics_screen::start(graphics_mode mode, int out, const terminal_size &size, const vga_font &font,
+			    terminal_input *answers)
 {
 	if (mode == GRAPHICS_TEXT)
 		return false;
@@ -65,7 +60,9 @@ bool graphics_screen::start(graphics_mode mode, int out, const terminal_size &si
 	if (fd < 0)
 		return false;
 	writer.attach(fd, true);
-	this->mode = mode;
+	canvas = mode == GRAPHICS_KITTY ? kitty_canvas() : sixel_canvas();
+	this->answers = answers;
+	pacing.start(answers ? answers->attributes_seen() : 0);
 	this->font = font;
 	if (size.width > 0 && size.height > 0 && size.columns > 0 && size.rows > 0) {
 		cell_width = size.width / size.columns;
@@ -79,19 +76,33 @@ void graphics_screen::place(const terminal_size &size)
 {
 	terminal_size told = size;
 	if ((told.width <= 0 || told.height <= 0) && cell_width > 0) {
-		told.width = cell_width * told.columns;
-		told.height = cell_height * told.rows;
+		told.width = (int)((int64_t)cell_width * told.columns < TERMINAL_MOST_PIXELS ? cell_width * told.columns
+											     : TERMINAL_MOST_PIXELS);
+		told.height = (int)((int64_t)cell_height * told.rows < TERMINAL_MOST_PIXELS ? cell_height * told.rows
+											    : TERMINAL_MOST_PIXELS);
 	}
-	// A sixel image that reached the last row would scroll the screen at its end.
-	area = graphics_fit(told, mode == GRAPHICS_SIXEL ? told.rows - 1 : told.rows);
+	area = graphics_fit(told, canvas->usable_rows(told.rows));
 	unsent = true;
 	rolls = -1;
 	sent_line = -1;
 }
 
+// True when a frame may go out: the one before has been written, and the terminal's answers keep up.
+bool graphics_screen::ready()
+{
+	if (!writer.ready())
+		return false;
+	if (!answers)
+		return true;
+	answers->pump();
+	int64_t now = now_ms();
+	pacing.seen(answers->attributes_seen(), now);
+	return pacing.may_send(now);
+}
+
 void graphics_screen::show(const vga_adapter &vga, uint64_t frame)
 {
-	if (mode == GRAPHICS_TEXT)
+	if (!canvas)
 		return;
 	// The picture is kept up to date every frame: whatever goes out next is the newest.
 	picture_change changed = tall.update(vga, font, frame);
@@ -102,7 +113,7 @@ void graphics_screen::show(const vga_adapter &vga, uint64_t frame)
 	if (changed != PICTURE_SAME)
 		unsent = true;
 	shown_line = picture_first_line(vga);
-	if (writer.ready() && (unsent || shown_line != sent_line))
+	if ((unsent || shown_line != sent_line) && ready())
 		send(shown_line);
 }
 
@@ -112,14 +123,11 @@ void graphics_screen::send(int line)
 	if (area.rows == 0)
 		return;
 	frame_bytes.clear();
-	if (mode == GRAPHICS_KITTY) {
-		if (!kitty_show(frame_bytes, kitty, tall.dots(), unsent ? rolls : 0, area, line))
-			return;
-	} else {
-		char move[32];
-		snprintf(move, sizeof move, "\033[%d;%dH", area.row + 1, area.column + 1);
-		frame_bytes += move;
-		sixel_frame(frame_bytes, sixel, tall.dots(), line, area.width, area.height);
+	if (!canvas->frame(frame_bytes, tall.dots(), unsent ? rolls : 0, area, line))
+		return;
+	if (answers) {
+		frame_bytes += GRAPHICS_PACE_QUERY;
+		pacing.sent(now_ms(), frame_bytes.size());
 	}
 	writer.take(frame_bytes);
 	unsent = false;
@@ -129,13 +137,13 @@ void graphics_screen::send(int line)
 
 void graphics_screen::finish_output()
 {
-	if (mode != GRAPHICS_TEXT)
+	if (canvas)
 		writer.drain(FINISH_MS);
 }
 
 void graphics_screen::resize(const terminal_size &size)
 {
-	if (mode == GRAPHICS_TEXT)
+	if (!canvas)
 		return;
 	place(size);
 	if (tall.has_picture())
@@ -144,17 +152,17 @@ void graphics_screen::resize(const terminal_size &size)
 
 void graphics_screen::stop()
 {
-	if (mode == GRAPHICS_TEXT)
+	if (!canvas)
 		return;
 	// A frame cut short would leave the terminal reading the rest of the screen as its image.
-	if (writer.drain(FINISH_MS)) {
-		frame_bytes.clear();
-		if (mode == GRAPHICS_KITTY)
-			kitty_forget(frame_bytes, kitty);
-		writer.take(frame_bytes);
-		writer.drain(FINISH_MS);
-	}
+	writer.drain(FINISH_MS);
+	frame_bytes.clear();
+	canvas->forget(frame_bytes);
+	writer.take(frame_bytes);
+	// An answer still to come would reach the shell after the run, and be echoed there.
+	if (writer.drain(FINISH_MS) && answers)
+		answers->wait_for_attributes(pacing.sent_total(), FINISH_MS);
 	close(fd);
 	fd = -1;
-	mode = GRAPHICS_TEXT;
+	canvas.reset();
 }

@@ -1,23 +1,27 @@
 // The VGA picture in a terminal that shows pixels: the window's own picture,
-// every scan line of the roll, by kitty graphics or as sixel images, written
+// every scan line of the roll, on a canvas of kitty graphics or sixel, written
 // so that a terminal that cannot keep up gets fewer frames and never slows
-// the roll.
+// the roll. Where the terminal answers queries, frames are paced by its
+// answers (answer_pacing.h), so that however slow the link, the picture
+// shown is never more than about two round trips behind.
 #ifndef QUORLA_HOST_GRAPHICS_SCREEN_H
 #define QUORLA_HOST_GRAPHICS_SCREEN_H
 
 #include <stdint.h>
 
+#include <memory>
 #include <string>
 
 #include "adapter.h"
+#include "answer_pacing.h"
 #include "font.h"
 #include "graphics_layout.h"
 #include "graphics_probe.h"
 #include "graphics_writer.h"
-#include "kitty_output.h"
 #include "picture.h"
-#include "sixel_output.h"
+#include "pixel_canvas.h"
 #include "tall_picture.h"
+#include "terminal_input.h"
 
 // How the terminal shows the picture: in text cells, or in pixels by one of the protocols.
 enum graphics_mode { GRAPHICS_TEXT, GRAPHICS_KITTY, GRAPHICS_SIXEL };
@@ -37,15 +41,16 @@ inline bool graphics_choice_probes(graphics_choice choice)
 	return choice != CHOOSE_TEXT;
 }
 
-// The choice for this run; until it is set, auto.
-void terminal_graphics_set(graphics_choice choice);
-graphics_choice terminal_graphics_choice();
+// The query that follows each frame: the device attributes, which every terminal answers, in order.
+#define GRAPHICS_PACE_QUERY "\033[c"
 
 class graphics_screen {
 public:
 	// Starts showing in this mode on the terminal at out (standard output's
 	// terminal), of this size; false, with nothing written, when it cannot.
-	bool start(graphics_mode mode, int out, const terminal_size &size, const vga_font &font);
+	// answers, when given, reads the terminal's answers: frames are then paced by them.
+	bool start(graphics_mode mode, int out, const terminal_size &size, const vga_font &font,
+		   terminal_input *answers);
 
 	// Shows this frame when the terminal has taken the one before; otherwise
 	// keeps the newest picture for when it has.
@@ -54,7 +59,7 @@ public:
 	// Goes on writing what is begun as the terminal takes it, until the monotonic clock reaches due_ns.
 	void write_until(int64_t due_ns)
 	{
-		if (mode != GRAPHICS_TEXT)
+		if (canvas)
 			writer.write_until(due_ns);
 	}
 
@@ -67,16 +72,19 @@ public:
 	// Writes out what is begun and takes the images away from the terminal.
 	void stop();
 
-	bool active() const { return mode != GRAPHICS_TEXT; }
+	bool active() const { return canvas != nullptr; }
 	unsigned long long written() const { return writer.written(); }
 
 private:
+	bool ready();
 	void send(int line);
 	void place(const terminal_size &size);
 
-	graphics_mode mode = GRAPHICS_TEXT;
+	std::unique_ptr<pixel_canvas> canvas;   // null: not showing pixels
 	int fd = -1;
 	graphics_writer writer;
+	terminal_input *answers = nullptr;
+	answer_pacing pacing;
 	vga_font font = {};
 	int cell_width = 0, cell_height = 0;   // one cell in pixels, kept for sizes told without them
 	graphics_area area = {};
@@ -87,8 +95,6 @@ private:
 	int rolls = -1;       // and moved up so many rows, nothing else; -1: otherwise
 	int sent_line = -1;   // the preset row scan last sent; -1: none
 	int shown_line = 0;   // the preset row scan of the frame shown last
-	kitty_view kitty;
-	sixel_encoder sixel;
 	std::string frame_bytes;
 };
 

@@ -1,6 +1,7 @@
-// The terminal frontend: the adapter's picture in a terminal through
-// ncursesw, paced at the VGA frame rate, and the terminal's keys as the PC
-// keyboard BIOS gives them.
+// The terminal frontend: the adapter in the terminal quorla runs in, paced at
+// the VGA frame rate, in text cells or in pixels, and the terminal's keys as
+// the PC keyboard BIOS gives them. This file takes the terminal over and gives
+// it back; the input, the text screen and the picture in pixels do the rest.
 // Ahead of term.h, whose capability macros take names such as columns and lines.
 #include "graphics_screen.h"
 
@@ -9,26 +10,24 @@
 // term.h names every capability as a macro (lines, columns, ...): no locals of those names here.
 #include <term.h>
 
-#include <errno.h>
 #include <fcntl.h>
 #include <langinfo.h>
 #include <locale.h>
-#include <poll.h>
 #include <signal.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
-#include <time.h>
 #include <unistd.h>
 
 #include "keyboard_break.h"
-#include "terminal_frontend.h"
 #include "pacer.h"
-#include "palette.h"
-#include "terminal_colours.h"
-#include "terminal_keys.h"
-#include "terminal_picture.h"
+#include "quote.h"
+#include "terminal_frontend.h"
+#include "terminal_input.h"
+#include "text_screen.h"
 
 namespace {
 
@@ -39,12 +38,7 @@ void on_window_change(int)
 	window_resized = 1;
 }
 
-int64_t now_ms()
-{
-	return monotonic_ns() / 1000000;
-}
-
-class terminal : public frontend, public key_source {
+class terminal : public frontend {
 public:
 	void choose(graphics_choice choice, const vga_font *glyphs)
 	{
@@ -55,43 +49,24 @@ public:
 	void retrace(const vga_adapter &vga, const run_status &status) override;
 	void close(int status) override;
 	// The terminal's keys are standard input's bytes: only a terminal there gives them.
-	key_source *keyboard() override { return isatty(STDIN_FILENO) ? this : nullptr; }
-
-	bool ready(uint64_t frame) override;
-	bool read(uint64_t frame, uint8_t &value) override;
+	key_source *keyboard() override { return isatty(STDIN_FILENO) ? &input : nullptr; }
 
 private:
 	void set_modes();
-	void set_colours();
 	void start_graphics();
-	void draw(const terminal_picture &picture);
-	void draw_row(const terminal_picture &picture, int row, int width);
-	int colour_pair(uint8_t foreground, uint8_t background);
 	void follow_resize();
-	void pump_input();
-	void decode_input();
-	void push_key(uint8_t value);
+	static void follow_resize_call(void *self) { static_cast<terminal *>(self)->follow_resize(); }
 
 	SCREEN *screen = nullptr;
 	struct sigaction previous_winch = {};
 	frame_pacer pacer = {};
-	colour_depth depth = COLOURS_NONE;
-	int pairs[16][8] = {};   // colour pair of each VGA foreground and background; 0: none yet
-	int next_pair = 1;
-	int cursor_shown = -1;   // what curs_set was last told
-	terminal_picture shown = {};
-	bool shown_valid = false;   // false until a picture has been drawn, and after a resize
 	graphics_choice graphics_wanted = CHOOSE_AUTO;
 	const vga_font *font = nullptr;   // the glyphs of the picture in pixels; null: text cells only
-	graphics_screen graphics;         // the picture in pixels, where the terminal shows them
-
-	bool reads_keys = false;   // standard input is this terminal
-	bool input_closed = false;
-	uint8_t pending[64];   // bytes that may still become part of an escape sequence
-	size_t pending_length = 0;
-	int64_t pending_since = 0;   // when the last byte came in
-	uint8_t keys[256];           // PC key values waiting for the reader, a ring
-	unsigned keys_head = 0, keys_count = 0;
+	terminal_input input;             // standard input, when it is this terminal
+	terminal_input answers;           // the terminal itself, for its answers, when standard input is not it
+	int answers_fd = -1;
+	text_screen text;
+	graphics_screen graphics;   // the picture in pixels, where the terminal shows them
 };
 
 // Takes the terminal over: UTF-8 glyphs, the alternate screen, key modes, colours.
@@ -110,7 +85,8 @@ bool terminal::open()
 	sigaction(SIGWINCH, &action, &previous_winch);
 	window_resized = 0;
 
-	reads_keys = isatty(STDIN_FILENO);
+	input.attach(isatty(STDIN_FILENO) ? STDIN_FILENO : -1);
+	input.while_waiting(follow_resize_call, this);
 	pacer_start(pacer);
 	screen = newterm(nullptr, stdout, stdin);
 	if (!screen) {
@@ -120,7 +96,7 @@ bool terminal::open()
 	}
 	set_term(screen);
 	set_modes();
-	set_colours();
+	text.start();
 	start_graphics();
 	return true;
 }
@@ -136,18 +112,35 @@ void terminal::start_graphics()
 	int in = name ? ::open(name, O_RDONLY | O_NOCTTY | O_CLOEXEC) : -1;
 	if (in < 0)
 		return;
-	graphics_answers answers = graphics_probe(in, STDOUT_FILENO, GRAPHICS_PROBE_MS);
+	std::string typed;
+	graphics_answers told = graphics_probe(in, STDOUT_FILENO, GRAPHICS_PROBE_MS, &typed);
+	// What came that was no answer was typed: the keys are the reader's.
+	int64_t now = monotonic_ns() / 1000000;
+	input.hand_back((const uint8_t *)typed.data(), typed.size(), now);
+	graphics_mode mode = graphics_pick(graphics_wanted, told);
+	// Frames are paced by the answers of a terminal that gives them, read where the keys are read.
+	terminal_input *pace = nullptr;
+	if (told.attributes) {
+		struct stat keys, screen_device;
+		bool same = isatty(STDIN_FILENO) && fstat(STDIN_FILENO, &keys) == 0 &&
+			    fstat(STDOUT_FILENO, &screen_device) == 0 && keys.st_rdev == screen_device.st_rdev;
+		if (same) {
+			pace = &input;
+		} else {
+			answers_fd = fcntl(in, F_DUPFD_CLOEXEC, 3);
+			answers.attach(answers_fd);
+			answers.hand_back((const uint8_t *)typed.data(), typed.size(), now);
+			pace = &answers;
+		}
+	}
 	::close(in);
-	graphics_mode mode = graphics_pick(graphics_wanted, answers);
 	if (mode == GRAPHICS_TEXT)
 		return;
 	struct winsize window = {};
 	ioctl(STDOUT_FILENO, TIOCGWINSZ, &window);
-	terminal_size size = graphics_size(COLS, LINES, window.ws_xpixel, window.ws_ypixel, answers);
-	if (graphics.start(mode, STDOUT_FILENO, size, *font)) {
-		curs_set(0);
-		cursor_shown = 0;
-	}
+	terminal_size size = graphics_size(COLS, LINES, window.ws_xpixel, window.ws_ypixel, told);
+	if (graphics.start(mode, STDOUT_FILENO, size, *font, pace))
+		text.show_cursor(false);
 }
 
 // Keys byte by byte without echo; only Ctrl-C stays a signal.
@@ -180,100 +173,10 @@ void terminal::set_modes()
 	}
 }
 
-// Starts colour and, where the terminal lets us, sets its palette to the VGA colours.
-void terminal::set_colours()
-{
-	if (!has_colors() || start_color() != OK) {
-		depth = COLOURS_NONE;
-		return;
-	}
-	depth = choose_colour_depth(COLORS, can_change_color(), tigetflag((char *)"RGB") > 0);
-	if (depth == COLOURS_PALETTE) {
-		for (uint8_t vga = 0; vga < 16; vga++) {
-			uint32_t rgb = vga_colours[vga];
-			init_extended_color(ansi_colour(vga), (int)((rgb >> 16) * 1000 / 255),
-					    (int)((rgb >> 8 & 0xFF) * 1000 / 255), (int)((rgb & 0xFF) * 1000 / 255));
-		}
-	}
-}
-
-// The colour pair of a VGA foreground and background, made on first use; 0 when none is left.
-int terminal::colour_pair(uint8_t foreground, uint8_t background)
-{
-	int &pair = pairs[foreground][background];
-	if (pair == 0 && next_pair < COLOR_PAIRS) {
-		bool bold;
-		int fg = terminal_foreground(depth, foreground, bold);
-		int bg = terminal_background(depth, background);
-		if (init_extended_pair(next_pair, fg, bg) == OK)
-			pair = next_pair++;
-	}
-	return pair;
-}
-
-// Puts one picture row into the ncurses screen, as wide as the terminal allows.
-void terminal::draw_row(const terminal_picture &picture, int row, int width)
-{
-	for (int column = 0; column < width; column++) {
-		const picture_cell &cell = picture.cells[row][column];
-		wchar_t text[2] = {(wchar_t)cell.code_point, 0};
-		attr_t attributes = A_NORMAL;
-		int pair = 0;
-		if (depth == COLOURS_NONE) {
-			if (cell.background != 0)
-				attributes = A_REVERSE;
-		} else {
-			bool bold;
-			terminal_foreground(depth, cell.foreground, bold);
-			if (bold)
-				attributes = A_BOLD;
-			pair = colour_pair(cell.foreground, cell.background);
-		}
-		cchar_t shown_cell;
-		setcchar(&shown_cell, text, attributes, 0, &pair);
-		mvwadd_wch(stdscr, row, column, &shown_cell);
-	}
-}
-
-// Sends the picture to the terminal and keeps it as the one shown.
-void terminal::draw(const terminal_picture &picture)
-{
-	// A terminal smaller than the picture shows its top left part.
-	int height = LINES < VGA_ROWS ? LINES : VGA_ROWS;
-	int width = COLS < VGA_COLUMNS ? COLS : VGA_COLUMNS;
-	// A roll of whole rows goes out as a scroll of the terminal, and only
-	// the rows that then differ are written.
-	int rolled = shown_valid ? (int)picture_roll(shown, picture) : 0;
-	if (rolled > 0 && rolled < height) {
-		scrollok(stdscr, TRUE);
-		wscrl(stdscr, rolled);
-		scrollok(stdscr, FALSE);
-	} else {
-		rolled = 0;
-	}
-	for (int row = 0; row < height; row++) {
-		int was = row + rolled;
-		if (shown_valid && was < height && same_row(shown, (unsigned)was, picture, (unsigned)row))
-			continue;
-		draw_row(picture, row, width);
-	}
-	bool cursor = picture.cursor_row >= 0 && picture.cursor_row < height && picture.cursor_column < width;
-	if (cursor)
-		wmove(stdscr, picture.cursor_row, picture.cursor_column);
-	if ((int)cursor != cursor_shown) {
-		curs_set(cursor ? 1 : 0);
-		cursor_shown = cursor;
-	}
-	// The whole frame goes out in one update.
-	wrefresh(stdscr);
-	shown = picture;
-	shown_valid = true;
-}
-
-// After a change of the terminal's size, takes the new size and draws the picture afresh.
+// After a change of the terminal's size, takes the new size and draws the screen afresh.
 void terminal::follow_resize()
 {
-	if (!window_resized)
+	if (!screen || !window_resized)
 		return;
 	window_resized = 0;
 	struct winsize size;
@@ -291,30 +194,22 @@ void terminal::follow_resize()
 					      graphics_answers()));
 		return;
 	}
-	if (shown_valid) {
-		shown_valid = false;
-		draw(shown);
-	}
+	text.redraw();
 }
 
 // Shows the frame when it differs from the one shown, then waits for its moment.
 void terminal::retrace(const vga_adapter &vga, const run_status &status)
 {
-	uint64_t frame = status.frame;
-	pump_input();
+	input.pump();
 	if (screen) {
 		follow_resize();
 		if (graphics.active()) {
-			graphics.show(vga, frame);
+			graphics.show(vga, status.frame);
 			// Until the frame is due, the terminal gets what it can take of the picture.
 			graphics.write_until(pacer.next);
-			pacer_wait(pacer);
-			return;
+		} else {
+			text.show(vga);
 		}
-		terminal_picture picture;
-		compose_picture(vga, picture);
-		if (!shown_valid || !same_picture(picture, shown))
-			draw(picture);
 	}
 	pacer_wait(pacer);
 }
@@ -325,6 +220,11 @@ void terminal::close(int)
 	if (!screen)
 		return;
 	graphics.stop();
+	if (answers_fd >= 0) {
+		answers.attach(-1);
+		::close(answers_fd);
+		answers_fd = -1;
+	}
 	// ncurses puts back the terminal's modes, its cursor, colours and normal screen.
 	endwin();
 	delscreen(screen);
@@ -332,99 +232,13 @@ void terminal::close(int)
 	sigaction(SIGWINCH, &previous_winch, nullptr);
 }
 
-// Queues one PC key value for the reader.
-void terminal::push_key(uint8_t value)
-{
-	if (keys_count == sizeof keys)
-		return;   // typed far ahead of the reader: the newest keys are lost, as in a full BIOS buffer
-	keys[(keys_head + keys_count) % sizeof keys] = value;
-	keys_count++;
-}
-
-// Turns the bytes read so far into keys; a lone Esc waits until it is clearly alone.
-void terminal::decode_input()
-{
-	bool complete = pending_length == sizeof pending || now_ms() - pending_since >= TERMINAL_ESCAPE_MS;
-	size_t start = 0;
-	while (start < pending_length) {
-		terminal_key key;
-		size_t taken = terminal_key_decode(pending + start, pending_length - start, complete, key);
-		if (taken == 0)
-			break;
-		start += taken;
-		if (key.brk)
-			break_request(BREAK_STATUS);
-		for (unsigned i = 0; i < key.count; i++)
-			push_key(key.values[i]);
-	}
-	memmove(pending, pending + start, pending_length - start);
-	pending_length -= start;
-}
-
-// Reads what the terminal has sent, without waiting.
-void terminal::pump_input()
-{
-	if (!reads_keys)
-		return;
-	while (!input_closed && pending_length < sizeof pending) {
-		struct pollfd want = {STDIN_FILENO, POLLIN, 0};
-		if (poll(&want, 1, 0) <= 0)
-			break;
-		ssize_t got = ::read(STDIN_FILENO, pending + pending_length, sizeof pending - pending_length);
-		if (got < 0 && (errno == EINTR || errno == EAGAIN))
-			break;
-		if (got <= 0) {
-			input_closed = true;   // the terminal has gone: no key can come any more
-			break;
-		}
-		pending_length += (size_t)got;
-		pending_since = now_ms();
-	}
-	decode_input();
-}
-
-// True when a key has come from the terminal.
-bool terminal::ready(uint64_t)
-{
-	pump_input();
-	return keys_count > 0;
-}
-
-// Waits for a key from the terminal; false when the terminal has gone.
-bool terminal::read(uint64_t, uint8_t &value)
-{
-	for (;;) {
-		pump_input();
-		if (break_pending())
-			return false;
-		if (keys_count > 0) {
-			value = keys[keys_head];
-			keys_head = (keys_head + 1) % sizeof keys;
-			keys_count--;
-			return true;
-		}
-		if (input_closed || !reads_keys)
-			return false;
-		if (screen)
-			follow_resize();
-		// Wait for more bytes, or until a lone Esc has waited long enough to be one.
-		int timeout = -1;
-		if (pending_length > 0) {
-			int64_t left = pending_since + TERMINAL_ESCAPE_MS - now_ms();
-			timeout = left > 0 ? (int)left + 1 : 0;
-		}
-		struct pollfd want = {STDIN_FILENO, POLLIN, 0};
-		if (poll(&want, 1, timeout) < 0 && errno != EINTR)
-			input_closed = true;
-	}
-}
+terminal the_terminal;
 
 }
 
 frontend *terminal_frontend(graphics_choice graphics, const vga_font *font)
 {
-	static terminal screen;
-	screen.choose(graphics, font);
+	the_terminal.choose(graphics, font);
 	// Only looks the terminal type up: nothing is sent to the terminal before open().
 	if (!isatty(STDOUT_FILENO))
 		return nullptr;
@@ -434,5 +248,27 @@ frontend *terminal_frontend(graphics_choice graphics, const vga_font *font)
 	const char *cursor_motion = tigetstr((char *)"cup");
 	bool usable = cursor_motion && cursor_motion != (char *)-1;
 	del_curterm(cur_term);
-	return usable ? &screen : nullptr;
+	return usable ? &the_terminal : nullptr;
+}
+
+std::string terminal_type_problem()
+{
+	if (!isatty(STDOUT_FILENO))
+		return "";
+	const char *type = getenv("TERM");
+	if (!type || !*type)
+		return "TERM is not set, so this terminal cannot be drawn on; set it to the terminal's type";
+	int error = 0;
+	bool known = setupterm(nullptr, STDOUT_FILENO, &error) == OK;
+	const char *cursor_motion = known ? tigetstr((char *)"cup") : nullptr;
+	bool usable = cursor_motion && cursor_motion != (char *)-1;
+	if (known)
+		del_curterm(cur_term);
+	if (usable)
+		return "";
+	if (!known)
+		return "no terminfo entry for TERM=" + quote_name(type) +
+		       ", so this terminal cannot be drawn on; install ncurses-term or set TERM to a type this system knows";
+	return "the terminfo entry for TERM=" + quote_name(type) +
+	       " has no cursor motion, so this terminal cannot be drawn on";
 }

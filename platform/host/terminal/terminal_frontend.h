@@ -2,6 +2,8 @@
 #ifndef QUORLA_HOST_TERMINAL_FRONTEND_H
 #define QUORLA_HOST_TERMINAL_FRONTEND_H
 
+#include <string>
+
 #include "font.h"
 #include "frontend.h"
 #include "graphics_screen.h"
@@ -10,5 +12,9 @@
 // Where the choice allows and the terminal shows pixels, the picture is drawn
 // in them with this font; without a font, in text cells.
 frontend *terminal_frontend(graphics_choice graphics, const vga_font *font);
+
+// When standard output is a terminal that cannot be drawn on because its type
+// has no usable terminfo entry here, why, in words naming the entry; else empty.
+std::string terminal_type_problem();
 
 #endif

@@ -32,25 +32,25 @@ static int final_key(uint8_t final)
 {
 	switch (final) {
 	case 'A':
-		return KEY_UP;
+		return PC_KEY_UP;
 	case 'B':
-		return KEY_DOWN;
+		return PC_KEY_DOWN;
 	case 'C':
-		return KEY_RIGHT;
+		return PC_KEY_RIGHT;
 	case 'D':
-		return KEY_LEFT;
+		return PC_KEY_LEFT;
 	case 'H':
-		return KEY_HOME;
+		return PC_KEY_HOME;
 	case 'F':
-		return KEY_END;
+		return PC_KEY_END;
 	case 'P':
-		return KEY_F1;
+		return PC_KEY_F1;
 	case 'Q':
-		return KEY_F2;
+		return PC_KEY_F2;
 	case 'R':
-		return KEY_F3;
+		return PC_KEY_F3;
 	case 'S':
-		return KEY_F4;
+		return PC_KEY_F4;
 	}
 	return -1;
 }
@@ -61,33 +61,33 @@ static int tilde_key(unsigned n)
 	switch (n) {
 	case 1:
 	case 7:
-		return KEY_HOME;
+		return PC_KEY_HOME;
 	case 2:
-		return KEY_INSERT;
+		return PC_KEY_INSERT;
 	case 3:
-		return KEY_DELETE;
+		return PC_KEY_DELETE;
 	case 4:
 	case 8:
-		return KEY_END;
+		return PC_KEY_END;
 	case 5:
-		return KEY_PAGE_UP;
+		return PC_KEY_PAGE_UP;
 	case 6:
-		return KEY_PAGE_DOWN;
+		return PC_KEY_PAGE_DOWN;
 	case 11:
 	case 12:
 	case 13:
 	case 14:
 	case 15:
-		return KEY_F1 + (int)(n - 11);
+		return PC_KEY_F1 + (int)(n - 11);
 	case 17:
 	case 18:
 	case 19:
 	case 20:
 	case 21:
-		return KEY_F6 + (int)(n - 17);
+		return PC_KEY_F6 + (int)(n - 17);
 	case 23:
 	case 24:
-		return KEY_F11 + (int)(n - 23);
+		return PC_KEY_F11 + (int)(n - 23);
 	}
 	return -1;
 }
@@ -102,26 +102,37 @@ static size_t named(terminal_key &key, int which, size_t taken)
 // ESC [ ...: parameters and intermediates, then one final byte; modifiers are ignored.
 static size_t decode_csi(const uint8_t *bytes, size_t length, bool complete, terminal_key &key)
 {
-	if (length == 2)
-		return complete ? character(key, ESC, 1) : 0;
+	if (length == 2) {
+		if (!complete)
+			return 0;
+		key.open = TERMINAL_CSI;
+		return nothing(key, 2);
+	}
 	// The Linux console's F1 to F5: ESC [ [ A to ESC [ [ E.
 	if (bytes[2] == '[') {
 		if (length == 3)
 			return complete ? nothing(key, 3) : 0;
 		uint8_t final = bytes[3];
-		return final >= 'A' && final <= 'E' ? named(key, KEY_F1 + (final - 'A'), 4) : nothing(key, 4);
+		return final >= 'A' && final <= 'E' ? named(key, PC_KEY_F1 + (final - 'A'), 4) : nothing(key, 4);
 	}
 	size_t i = 2;
 	while (i < length && bytes[i] >= 0x20 && bytes[i] <= 0x3F)
 		i++;
-	if (i == length)
-		return complete ? nothing(key, length) : 0;
+	if (i == length) {
+		if (!complete)
+			return 0;
+		// The start of an answer whose rest is late, or ESC [ typed: what follows is no key.
+		key.open = TERMINAL_CSI;
+		return nothing(key, length);
+	}
 	uint8_t final = bytes[i];
 	if (final < 0x40 || final > 0x7E)
 		return nothing(key, i);   // broken off by a control byte, which starts the next key
 	// Private sequences (mouse, replies) start with one of < = > ?.
-	if (bytes[2] >= 0x3C && bytes[2] <= 0x3F)
+	if (bytes[2] >= 0x3C && bytes[2] <= 0x3F) {
+		key.attributes = bytes[2] == '?' && final == 'c';
 		return nothing(key, i + 1);
+	}
 	unsigned first = 0;
 	for (size_t j = 2; j < i && bytes[j] >= '0' && bytes[j] <= '9'; j++)
 		first = first < 1000 ? first * 10 + (bytes[j] - '0') : first;
@@ -153,15 +164,21 @@ static size_t decode_escape(const uint8_t *bytes, size_t length, bool complete, 
 		return decode_csi(bytes, length, complete, key);
 	if (next == 'O')
 		return decode_ss3(bytes, length, complete, key);
-	// ESC _ opens a string that runs to ESC \: a terminal's answer, such as one to
-	// a graphics query that came after the wait for it ended. It is no key.
-	if (next == '_') {
-		for (size_t i = 2; i + 1 < length; i++) {
-			if (bytes[i] == ESC && bytes[i + 1] == '\\')
+	// ESC _, ESC P and ESC ] open a string that runs to ESC \ (or BEL): a
+	// terminal's answer, such as one to a graphics query that came after the
+	// wait for it ended. It is no key, however it is cut.
+	if (next == '_' || next == 'P' || next == ']') {
+		for (size_t i = 2; i < length; i++) {
+			if (bytes[i] == 0x07)
+				return nothing(key, i + 1);
+			if (bytes[i] == ESC && i + 1 < length && bytes[i + 1] == '\\')
 				return nothing(key, i + 2);
 		}
 		if (!complete)
 			return 0;
+		key.open = TERMINAL_STRING;
+		// An ESC last may be the first half of the terminator: the string reader sees it again.
+		return nothing(key, bytes[length - 1] == ESC && length > 2 ? length - 1 : length);
 	}
 	// Terminals send Alt with a key as ESC before it.
 	if (uint8_t scan_code = alt_scan_code((char)next))

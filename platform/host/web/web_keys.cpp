@@ -33,12 +33,17 @@ web_key web_key_press(const char *key, const char *code, bool shift, bool ctrl, 
 		extended_key value;
 	};
 	static const extended_binding bindings[] = {
-		{"ArrowUp", KEY_UP},    {"ArrowDown", KEY_DOWN}, {"ArrowLeft", KEY_LEFT}, {"ArrowRight", KEY_RIGHT},
-		{"Home", KEY_HOME},     {"End", KEY_END},        {"PageUp", KEY_PAGE_UP}, {"PageDown", KEY_PAGE_DOWN},
-		{"Insert", KEY_INSERT}, {"Delete", KEY_DELETE},  {"F1", KEY_F1},          {"F2", KEY_F2},
-		{"F3", KEY_F3},         {"F4", KEY_F4},          {"F5", KEY_F5},          {"F6", KEY_F6},
-		{"F7", KEY_F7},         {"F8", KEY_F8},          {"F9", KEY_F9},          {"F10", KEY_F10},
-		{"F11", KEY_F11},       {"F12", KEY_F12},
+		{"ArrowUp", PC_KEY_UP},     {"ArrowDown", PC_KEY_DOWN},
+		{"ArrowLeft", PC_KEY_LEFT}, {"ArrowRight", PC_KEY_RIGHT},
+		{"Home", PC_KEY_HOME},      {"End", PC_KEY_END},
+		{"PageUp", PC_KEY_PAGE_UP}, {"PageDown", PC_KEY_PAGE_DOWN},
+		{"Insert", PC_KEY_INSERT},  {"Delete", PC_KEY_DELETE},
+		{"F1", PC_KEY_F1},          {"F2", PC_KEY_F2},
+		{"F3", PC_KEY_F3},          {"F4", PC_KEY_F4},
+		{"F5", PC_KEY_F5},          {"F6", PC_KEY_F6},
+		{"F7", PC_KEY_F7},          {"F8", PC_KEY_F8},
+		{"F9", PC_KEY_F9},          {"F10", PC_KEY_F10},
+		{"F11", PC_KEY_F11},        {"F12", PC_KEY_F12},
 	};
 	web_key none = {};
 	// The letter's place on the keyboard, whatever the layout makes of it with Ctrl or Alt held.

@@ -32,22 +32,22 @@ window_key window_key_press(const SDL_Keysym &key)
 		bool keypad;   // a keypad key, which moves only while Num Lock is off
 	};
 	static const extended_binding bindings[] = {
-		{SDLK_UP, KEY_UP, false},          {SDLK_DOWN, KEY_DOWN, false},
-		{SDLK_LEFT, KEY_LEFT, false},      {SDLK_RIGHT, KEY_RIGHT, false},
-		{SDLK_HOME, KEY_HOME, false},      {SDLK_END, KEY_END, false},
-		{SDLK_PAGEUP, KEY_PAGE_UP, false}, {SDLK_PAGEDOWN, KEY_PAGE_DOWN, false},
-		{SDLK_INSERT, KEY_INSERT, false},  {SDLK_DELETE, KEY_DELETE, false},
-		{SDLK_F1, KEY_F1, false},          {SDLK_F2, KEY_F2, false},
-		{SDLK_F3, KEY_F3, false},          {SDLK_F4, KEY_F4, false},
-		{SDLK_F5, KEY_F5, false},          {SDLK_F6, KEY_F6, false},
-		{SDLK_F7, KEY_F7, false},          {SDLK_F8, KEY_F8, false},
-		{SDLK_F9, KEY_F9, false},          {SDLK_F10, KEY_F10, false},
-		{SDLK_F11, KEY_F11, false},        {SDLK_F12, KEY_F12, false},
-		{SDLK_KP_8, KEY_UP, true},         {SDLK_KP_2, KEY_DOWN, true},
-		{SDLK_KP_4, KEY_LEFT, true},       {SDLK_KP_6, KEY_RIGHT, true},
-		{SDLK_KP_7, KEY_HOME, true},       {SDLK_KP_1, KEY_END, true},
-		{SDLK_KP_9, KEY_PAGE_UP, true},    {SDLK_KP_3, KEY_PAGE_DOWN, true},
-		{SDLK_KP_0, KEY_INSERT, true},     {SDLK_KP_PERIOD, KEY_DELETE, true},
+		{SDLK_UP, PC_KEY_UP, false},          {SDLK_DOWN, PC_KEY_DOWN, false},
+		{SDLK_LEFT, PC_KEY_LEFT, false},      {SDLK_RIGHT, PC_KEY_RIGHT, false},
+		{SDLK_HOME, PC_KEY_HOME, false},      {SDLK_END, PC_KEY_END, false},
+		{SDLK_PAGEUP, PC_KEY_PAGE_UP, false}, {SDLK_PAGEDOWN, PC_KEY_PAGE_DOWN, false},
+		{SDLK_INSERT, PC_KEY_INSERT, false},  {SDLK_DELETE, PC_KEY_DELETE, false},
+		{SDLK_F1, PC_KEY_F1, false},          {SDLK_F2, PC_KEY_F2, false},
+		{SDLK_F3, PC_KEY_F3, false},          {SDLK_F4, PC_KEY_F4, false},
+		{SDLK_F5, PC_KEY_F5, false},          {SDLK_F6, PC_KEY_F6, false},
+		{SDLK_F7, PC_KEY_F7, false},          {SDLK_F8, PC_KEY_F8, false},
+		{SDLK_F9, PC_KEY_F9, false},          {SDLK_F10, PC_KEY_F10, false},
+		{SDLK_F11, PC_KEY_F11, false},        {SDLK_F12, PC_KEY_F12, false},
+		{SDLK_KP_8, PC_KEY_UP, true},         {SDLK_KP_2, PC_KEY_DOWN, true},
+		{SDLK_KP_4, PC_KEY_LEFT, true},       {SDLK_KP_6, PC_KEY_RIGHT, true},
+		{SDLK_KP_7, PC_KEY_HOME, true},       {SDLK_KP_1, PC_KEY_END, true},
+		{SDLK_KP_9, PC_KEY_PAGE_UP, true},    {SDLK_KP_3, PC_KEY_PAGE_DOWN, true},
+		{SDLK_KP_0, PC_KEY_INSERT, true},     {SDLK_KP_PERIOD, PC_KEY_DELETE, true},
 	};
 	bool ctrl = key.mod & KMOD_CTRL, alt = key.mod & KMOD_ALT;
 	SDL_Keycode sym = key.sym;

@@ -1,10 +1,10 @@
-#include "terminal_picture.h"
+#include "text_cells.h"
 
 #include "code_page.h"
 
 #define CURSOR_HIDDEN 0x20   // bit 5 of CRTC 0x0A, Cursor Start
 
-void compose_picture(const vga_adapter &vga, terminal_picture &picture)
+void compose_cells(const vga_adapter &vga, text_cells &picture)
 {
 	// Bits 0 to 4 of Preset Row Scan count the scan lines skipped.
 	unsigned preset = vga.crtc[CRTC_PRESET_ROW_SCAN] & 0x1F;
@@ -13,7 +13,7 @@ void compose_picture(const vga_adapter &vga, terminal_picture &picture)
 		for (unsigned column = 0; column < VGA_COLUMNS; column++) {
 			uint16_t cell = vga.cells[(first_row + row) * VGA_COLUMNS + column];
 			uint8_t attribute = (uint8_t)(cell >> 8);
-			picture_cell &shown = picture.cells[row][column];
+			text_cell &shown = picture.cells[row][column];
 			shown.code_point = code_page_unicode((uint8_t)cell);
 			shown.foreground = attribute & 0x0F;
 			shown.background = (attribute >> 4) & 0x07;
@@ -30,7 +30,7 @@ void compose_picture(const vga_adapter &vga, terminal_picture &picture)
 	}
 }
 
-bool same_row(const terminal_picture &one, unsigned a, const terminal_picture &other, unsigned b)
+bool same_row(const text_cells &one, unsigned a, const text_cells &other, unsigned b)
 {
 	for (unsigned column = 0; column < VGA_COLUMNS; column++) {
 		if (one.cells[a][column] != other.cells[b][column])
@@ -39,7 +39,7 @@ bool same_row(const terminal_picture &one, unsigned a, const terminal_picture &o
 	return true;
 }
 
-bool same_picture(const terminal_picture &a, const terminal_picture &b)
+bool same_cells(const text_cells &a, const text_cells &b)
 {
 	if (a.cursor_row != b.cursor_row || a.cursor_column != b.cursor_column)
 		return false;
@@ -50,7 +50,7 @@ bool same_picture(const terminal_picture &a, const terminal_picture &b)
 	return true;
 }
 
-unsigned picture_roll(const terminal_picture &before, const terminal_picture &after)
+unsigned cells_roll(const text_cells &before, const text_cells &after)
 {
 	for (unsigned rows = 1; rows <= 2; rows++) {
 		unsigned row = 0;

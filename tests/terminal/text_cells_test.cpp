@@ -5,7 +5,7 @@
 #include "adapter.h"
 #include "palette.h"
 #include "terminal_colours.h"
-#include "terminal_picture.h"
+#include "text_cells.h"
 
 namespace {
 
@@ -17,24 +17,24 @@ vga_adapter mode_set_adapter()
 	return vga;
 }
 
-TEST(TerminalPicture, AfterTheModeSet)
+TEST(TextCells, AfterTheModeSet)
 {
 	vga_adapter vga = mode_set_adapter();
-	terminal_picture picture;
-	compose_picture(vga, picture);
+	text_cells picture;
+	compose_cells(vga, picture);
 	for (const auto &row : picture.cells) {
-		for (const picture_cell &cell : row)
-			ASSERT_EQ(cell, (picture_cell{0x20, 7, 0}));
+		for (const text_cell &cell : row)
+			ASSERT_EQ(cell, (text_cell{0x20, 7, 0}));
 	}
 	EXPECT_EQ(picture.cursor_row, 0);
 	EXPECT_EQ(picture.cursor_column, 0);
 }
 
-TEST(TerminalPicture, CellsAsGlyphsAndColours)
+TEST(TextCells, CellsAsGlyphsAndColours)
 {
 	struct cell_case {
 		uint16_t value;
-		picture_cell shown;
+		text_cell shown;
 	};
 	// clang-format off
 	const cell_case cases[] = {
@@ -52,13 +52,13 @@ TEST(TerminalPicture, CellsAsGlyphsAndColours)
 	for (const cell_case &c : cases) {
 		SCOPED_TRACE(c.value);
 		vga.cells[80 * 3 + 7] = c.value;
-		terminal_picture picture;
-		compose_picture(vga, picture);
+		text_cells picture;
+		compose_cells(vga, picture);
 		EXPECT_EQ(picture.cells[3][7], c.shown);
 	}
 }
 
-TEST(TerminalPicture, PresetRowScanRoundsToWholeRows)
+TEST(TextCells, PresetRowScanRoundsToWholeRows)
 {
 	struct preset_case {
 		uint8_t preset;
@@ -73,8 +73,8 @@ TEST(TerminalPicture, PresetRowScanRoundsToWholeRows)
 	for (const preset_case &c : cases) {
 		SCOPED_TRACE(c.preset);
 		vga.crtc[CRTC_PRESET_ROW_SCAN] = c.preset;
-		terminal_picture picture;
-		compose_picture(vga, picture);
+		text_cells picture;
+		compose_cells(vga, picture);
 		EXPECT_EQ(picture.cells[0][0].code_point, 0x40 + c.first_row);
 		EXPECT_EQ(picture.cells[24][0].code_point, 0x40 + c.first_row + 24);
 		EXPECT_EQ(picture.cursor_row, c.cursor_row);
@@ -82,50 +82,50 @@ TEST(TerminalPicture, PresetRowScanRoundsToWholeRows)
 	}
 }
 
-TEST(TerminalPicture, CursorHiddenOrOffThePicture)
+TEST(TextCells, CursorHiddenOrOffThePicture)
 {
 	vga_adapter vga = mode_set_adapter();
-	terminal_picture picture;
+	text_cells picture;
 	vga.crtc[CRTC_CURSOR_START] |= 0x20;
-	compose_picture(vga, picture);
+	compose_cells(vga, picture);
 	EXPECT_EQ(picture.cursor_row, -1);
 
 	vga.crtc[CRTC_CURSOR_START] = 0x0D;
 	vga.crtc[CRTC_CURSOR_HIGH] = 2000 >> 8;   // the incoming row, below the picture
 	vga.crtc[CRTC_CURSOR_LOW] = 2000 & 0xFF;
-	compose_picture(vga, picture);
+	compose_cells(vga, picture);
 	EXPECT_EQ(picture.cursor_row, -1);
 	vga.crtc[CRTC_PRESET_ROW_SCAN] = 8;
-	compose_picture(vga, picture);
+	compose_cells(vga, picture);
 	EXPECT_EQ(picture.cursor_row, 24);
 	EXPECT_EQ(picture.cursor_column, 0);
 }
 
-TEST(TerminalPicture, SamePictureSeesEveryChange)
+TEST(TextCells, SamePictureSeesEveryChange)
 {
 	vga_adapter vga = mode_set_adapter();
-	terminal_picture before, after;
-	compose_picture(vga, before);
-	compose_picture(vga, after);
-	EXPECT_TRUE(same_picture(before, after));
+	text_cells before, after;
+	compose_cells(vga, before);
+	compose_cells(vga, after);
+	EXPECT_TRUE(same_cells(before, after));
 
 	vga.cells[1999] = 0x0721;
-	compose_picture(vga, after);
-	EXPECT_FALSE(same_picture(before, after));
+	compose_cells(vga, after);
+	EXPECT_FALSE(same_cells(before, after));
 
 	vga = mode_set_adapter();
 	vga.crtc[CRTC_CURSOR_START] |= 0x20;
-	compose_picture(vga, after);
-	EXPECT_FALSE(same_picture(before, after));
+	compose_cells(vga, after);
+	EXPECT_FALSE(same_cells(before, after));
 
 	// Display memory that is not shown makes no change.
 	vga = mode_set_adapter();
 	vga.cells[2000] = 0x5A41;
-	compose_picture(vga, after);
-	EXPECT_TRUE(same_picture(before, after));
+	compose_cells(vga, after);
+	EXPECT_TRUE(same_cells(before, after));
 }
 
-TEST(TerminalPicture, RollOfWholeRows)
+TEST(TextCells, RollOfWholeRows)
 {
 	struct roll_case {
 		const char *name;
@@ -142,8 +142,8 @@ TEST(TerminalPicture, RollOfWholeRows)
 	vga_adapter vga = mode_set_adapter();
 	for (unsigned row = 0; row < 30; row++)
 		vga.cells[row * 80 + row % 80] = (uint16_t)(0x5A41 + row);
-	terminal_picture before;
-	compose_picture(vga, before);
+	text_cells before;
+	compose_cells(vga, before);
 	for (const roll_case &c : cases) {
 		SCOPED_TRACE(c.name);
 		vga_adapter next = vga;
@@ -152,9 +152,9 @@ TEST(TerminalPicture, RollOfWholeRows)
 		next.crtc[CRTC_PRESET_ROW_SCAN] = c.preset;
 		if (c.changed)
 			next.cells[12 * 80 + 40] = 0x0721;
-		terminal_picture after;
-		compose_picture(next, after);
-		EXPECT_EQ(picture_roll(before, after), c.roll);
+		text_cells after;
+		compose_cells(next, after);
+		EXPECT_EQ(cells_roll(before, after), c.roll);
 		for (unsigned row = 0; c.roll && row + c.roll < VGA_ROWS; row++)
 			EXPECT_TRUE(same_row(before, row + c.roll, after, row));
 	}
