@@ -131,7 +131,8 @@ void document_prepare(const document_wish &wish, document_setup &setup)
 			got = read_first_block(served.input, block.data(), block.size(), true);
 		} else {
 			// The file is opened again when the reader opens it; a failure then is the reader's to meet.
-			int fd = open(wish.name ? wish.name : "quorla.doc", O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+			int fd = open(wish.name ? wish.name : "quorla.doc",
+				      O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
 			struct stat info;
 			if (fd >= 0 && fstat(fd, &info) == 0 && S_ISREG(info.st_mode))
 				got = read_first_block(fd, block.data(), block.size(), false);
@@ -147,11 +148,12 @@ void document_prepare(const document_wish &wish, document_setup &setup)
 			if (text && !wish.page) {
 				std::vector<uint32_t> characters;
 				if (!text_characters(nullptr, block.data(), block.size(), block.size(), characters)) {
-					const char *why = errno == EINVAL ? "the locale's character set cannot be read as text"
-									  : strerror(errno);
+					const char *why = errno == EINVAL
+								  ? "the locale's character set cannot be read as text"
+								  : strerror(errno);
 					return fail(setup, OPEN_FAILED_STATUS,
-						    "cannot open " + quote_name(wish.name ? wish.name : "quorla.doc") + ": " +
-							    why);
+						    "cannot open " + quote_name(wish.name ? wish.name : "quorla.doc") +
+							    ": " + why);
 				}
 				setup.page = &code_page_for_text(characters.data(), characters.size());
 			}
@@ -227,9 +229,9 @@ int document_export(document_setup &setup, const char *out, std::string &error)
 		fd = open(name, O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
 		struct stat info;
 		const char *why = fd < 0 || fstat(fd, &info) != 0 ? strerror(errno)
-				  : S_ISDIR(info.st_mode)          ? strerror(EISDIR)
-				  : !S_ISREG(info.st_mode)         ? "not a regular file"
-								   : nullptr;
+				  : S_ISDIR(info.st_mode)         ? strerror(EISDIR)
+				  : !S_ISREG(info.st_mode)        ? "not a regular file"
+								  : nullptr;
 		if (why) {
 			if (fd >= 0)
 				close(fd);
@@ -241,7 +243,8 @@ int document_export(document_setup &setup, const char *out, std::string &error)
 	export_source source = {fd, &setup.head, 0, false};
 	text_document document;
 	if (served.text && !text_document_open(document, served.form, read_export_source, &source)) {
-		const char *why = errno == EINVAL ? "the locale's character set cannot be read as text" : strerror(errno);
+		const char *why =
+			errno == EINVAL ? "the locale's character set cannot be read as text" : strerror(errno);
 		error = "cannot open " + quote_name(name) + ": " + why;
 		close(fd);
 		return OPEN_FAILED_STATUS;

@@ -17,18 +17,18 @@ enum document_reading {
 };
 
 struct document_wish {
-	const char *name = nullptr;     // FILE as given; "-" for standard input; null for quorla.doc here
+	const char *name = nullptr;   // FILE as given; "-" for standard input; null for quorla.doc here
 	document_reading reading = READ_AS_FOUND;
-	const code_page *page = nullptr;  // the code page asked for; null: by the text, else 437
+	const code_page *page = nullptr;   // the code page asked for; null: by the text, else 437
 	bool wrap = true;
 };
 
 struct document_setup {
 	served_document served;
-	std::vector<uint8_t> head;      // what was taken from a stream before the run, served first
+	std::vector<uint8_t> head;   // what was taken from a stream before the run, served first
 	const code_page *page = nullptr;
-	int status = 0;                 // the exit status when the document cannot be set up; 0 when it can
-	std::string error;              // why not, in a line
+	int status = 0;      // the exit status when the document cannot be set up; 0 when it can
+	std::string error;   // why not, in a line
 };
 
 // Finds the document: a stream (standard input, a FIFO, a /dev/fd/N) is opened

@@ -45,12 +45,12 @@ struct settings {
 	setting display, trace, font, graphics;
 	document_wish document;
 	bool text = false, raw = false;
-	const char *code_page = nullptr;  // --codepage as given; null: auto with text, else 437
-	const char *export_to = nullptr;  // --export: write the document here and show nothing
-	const char *record = nullptr;     // the file to record the frames to; null for none
-	int record_scale = 0;             // 0: the format's own
+	const char *code_page = nullptr;   // --codepage as given; null: auto with text, else 437
+	const char *export_to = nullptr;   // --export: write the document here and show nothing
+	const char *record = nullptr;      // the file to record the frames to; null for none
+	int record_scale = 0;              // 0: the format's own
 	bool record_aspect = false;
-	std::vector<std::string> option_names;  // "--" and each option's long name, for messages
+	std::vector<std::string> option_names;   // "--" and each option's long name, for messages
 };
 
 // What reading a setting came to: go on, or end now with a status.
@@ -86,7 +86,8 @@ std::vector<const code_page *> code_pages_by_number()
 	std::vector<const code_page *> pages;
 	for (size_t i = 0; i < code_page_count; i++)
 		pages.push_back(&code_pages[i]);
-	std::sort(pages.begin(), pages.end(), [](const code_page *a, const code_page *b) { return a->number < b->number; });
+	std::sort(pages.begin(), pages.end(),
+		  [](const code_page *a, const code_page *b) { return a->number < b->number; });
 	return pages;
 }
 
@@ -133,11 +134,11 @@ outcome parse_code_page(settings &s, const setting &given)
 
 // Each option once: its names, its value, its variable, its help and how it is applied.
 struct option_entry {
-	char short_name;         // 0: none
+	char short_name;   // 0: none
 	const char *long_name;
-	const char *argument;    // the value's name, as --help shows it; null: the option takes none
-	const char *variable;    // the PC_ variable that gives the same setting; null: none
-	const char *help;        // for --help: lines of it after the first are indented as it is
+	const char *argument;   // the value's name, as --help shows it; null: the option takes none
+	const char *variable;   // the PC_ variable that gives the same setting; null: none
+	const char *help;       // for --help: lines of it after the first are indented as it is
 	outcome (*apply)(settings &, const setting &);
 };
 
@@ -145,46 +146,76 @@ const option_entry option_table[] = {
 	{'t', "text", nullptr, nullptr,
 	 "FILE is text in the locale's character set: show it in\n"
 	 "a code page with CR LF line ends, long lines wrapped",
-	 [](settings &s, const setting &) { s.text = true; return go_on; }},
+	 [](settings &s, const setting &) {
+		 s.text = true;
+		 return go_on;
+	 }},
 	{'r', "raw", nullptr, nullptr,
 	 "take FILE's bytes as stored, even where it is plainly\n"
 	 "UTF-8 text (as quorla.doc found here always is)",
-	 [](settings &s, const setting &) { s.raw = true; return go_on; }},
+	 [](settings &s, const setting &) {
+		 s.raw = true;
+		 return go_on;
+	 }},
 	{0, "codepage", "CP", nullptr,
 	 "the code page the PC holds: its font, and with --text\n"
 	 "the codes the text becomes; auto (the default with\n"
 	 "--text) takes the one that shows most of the text",
 	 parse_code_page},
 	{0, "no-wrap", nullptr, nullptr, "with --text, cut long lines at 80 columns, not wrap them",
-	 [](settings &s, const setting &) { s.document.wrap = false; return go_on; }},
+	 [](settings &s, const setting &) {
+		 s.document.wrap = false;
+		 return go_on;
+	 }},
 	{0, "export", "OUT", nullptr,
 	 "show nothing and write the document to OUT as the\n"
 	 "reader gets it: a quorla.doc for QUORLA.COM",
-	 [](settings &s, const setting &given) { s.export_to = given.value; return go_on; }},
+	 [](settings &s, const setting &given) {
+		 s.export_to = given.value;
+		 return go_on;
+	 }},
 	{0, "display", "MODE", "PC_DISPLAY",
 	 "window, terminal or none; by default a window where a\n"
 	 "desktop is, else this terminal, else none",
-	 [](settings &s, const setting &given) { s.display = given; return go_on; }},
+	 [](settings &s, const setting &given) {
+		 s.display = given;
+		 return go_on;
+	 }},
 	{0, "trace", "FILE", "PC_TRACE", "write the frame-exact trace of the run to FILE",
-	 [](settings &s, const setting &given) { s.trace = given; return go_on; }},
+	 [](settings &s, const setting &given) {
+		 s.trace = given;
+		 return go_on;
+	 }},
 	{0, "font", "FILE", "PC_FONT",
 	 "draw the window, and the terminal's picture in pixels,\n"
 	 "with this 8x16 PSF console font",
-	 [](settings &s, const setting &given) { s.font = given; return go_on; }},
+	 [](settings &s, const setting &given) {
+		 s.font = given;
+		 return go_on;
+	 }},
 	{0, "terminal-graphics", "MODE", "PC_TERMINAL_GRAPHICS",
 	 "auto, kitty, sixel or text: how the terminal shows the\n"
 	 "picture; auto takes kitty, else sixel, else text cells",
-	 [](settings &s, const setting &given) { s.graphics = given; return go_on; }},
+	 [](settings &s, const setting &given) {
+		 s.graphics = given;
+		 return go_on;
+	 }},
 	{0, "record", "OUT", nullptr,
 	 "show nothing and write every frame, in virtual time, to\n"
 	 "OUT: an animated GIF (.gif), H.264 (.mp4) or VP9 (.webm)",
-	 [](settings &s, const setting &given) { s.record = given.value; return go_on; }},
+	 [](settings &s, const setting &given) {
+		 s.record = given.value;
+		 return go_on;
+	 }},
 	{0, "record-scale", "N", nullptr,
 	 "grow the recording's dots N times (1 to 4; by default 1\n"
 	 "for a GIF, 2 for video)",
 	 parse_record_scale},
 	{0, "record-aspect", nullptr, nullptr, "record at 4:3 as the window shows it, not square dots",
-	 [](settings &s, const setting &) { s.record_aspect = true; return go_on; }},
+	 [](settings &s, const setting &) {
+		 s.record_aspect = true;
+		 return go_on;
+	 }},
 	{'h', "help", nullptr, nullptr, "show this help and exit", show_help},
 	{'V', "version", nullptr, nullptr, "show the version and exit", show_version},
 };
@@ -236,11 +267,13 @@ outcome show_help(settings &, const setting &)
 		vga_font font;
 		if (page->number == 437 ? !font_load_system(font) : font_build_system(page->unicode, font) != 0)
 			continue;
-		pages += std::string(pages.size() > 11 ? ", " : " ") + std::to_string(page->number) + " (" + page->serves + ")";
+		pages += std::string(pages.size() > 11 ? ", " : " ") + std::to_string(page->number) + " (" +
+			 page->serves + ")";
 	}
 	putchar('\n');
-	print_wrapped(pages + ". The one in force is 437 for a document's bytes, and with --text the one that "
-			      "shows most of the text's first 16 KiB; --codepage names another. The title says which.");
+	print_wrapped(pages +
+		      ". The one in force is 437 for a document's bytes, and with --text the one that "
+		      "shows most of the text's first 16 KiB; --codepage names another. The title says which.");
 	std::string variables, options;
 	for (const option_entry &entry : option_table) {
 		if (entry.variable) {
@@ -249,9 +282,10 @@ outcome show_help(settings &, const setting &)
 		}
 	}
 	putchar('\n');
-	print_wrapped("Keys: + rolls faster, - slower (at the slowest it pauses), space pauses, Esc stops; in the "
-		      "window Alt+Enter toggles full screen. " + variables + " give the same settings as " + options +
-		      "; an option wins over its variable.");
+	print_wrapped(
+		"Keys: + rolls faster, - slower (at the slowest it pauses), space pauses, Esc stops; in the "
+		"window Alt+Enter toggles full screen. " +
+		variables + " give the same settings as " + options + "; an option wins over its variable.");
 	fputs("\n"
 	      "Exit status: 0 when the document has rolled by or Esc stopped it, 255 when it\n"
 	      "cannot be opened, 130 on a keyboard break, 128+n on signal n, 1 when a\n"
@@ -297,8 +331,10 @@ outcome option_error(const char *argument, int option_character, bool missing_va
 	if (candidates.size() > 1) {
 		std::string list;
 		for (size_t i = 0; i < candidates.size(); i++)
-			list += std::string(i == 0 ? "" : i + 1 == candidates.size() ? " or " : ", ") + "--" +
-				candidates[i]->long_name;
+			list += std::string(i == 0                       ? ""
+					    : i + 1 == candidates.size() ? " or "
+									 : ", ") +
+				"--" + candidates[i]->long_name;
 		return usage_error("option " + quote_name(argument) + " is ambiguous: it could be " + list);
 	}
 	return usage_error("option " + quote_name("--" + std::string(candidates[0]->long_name)) + " takes no value");
@@ -320,8 +356,8 @@ outcome read_settings(int argc, char **argv, settings &out)
 	for (size_t i = 0; i < option_count; i++) {
 		const option_entry &entry = option_table[i];
 		out.option_names.push_back(std::string("--") + entry.long_name);
-		long_options.push_back({entry.long_name, entry.argument ? required_argument : no_argument, nullptr,
-					option_value(i)});
+		long_options.push_back(
+			{entry.long_name, entry.argument ? required_argument : no_argument, nullptr, option_value(i)});
 		if (entry.short_name)
 			short_options += entry.short_name;
 	}
@@ -390,8 +426,8 @@ void hold_standard_descriptors()
 bool stdin_is_dev_null()
 {
 	struct stat input, null_device;
-	return fstat(STDIN_FILENO, &input) == 0 && stat("/dev/null", &null_device) == 0 &&
-	       S_ISCHR(input.st_mode) && input.st_rdev == null_device.st_rdev;
+	return fstat(STDIN_FILENO, &input) == 0 && stat("/dev/null", &null_device) == 0 && S_ISCHR(input.st_mode) &&
+	       input.st_rdev == null_device.st_rdev;
 }
 
 // The one font every frontend draws with, loaded when one first needs it: the
@@ -411,8 +447,8 @@ public:
 			if (named.value) {
 				ok = font_load(named.value, font, error, sizeof error, page.unicode);
 				if (!ok)
-					fprintf(stderr, "quorla: %s names no usable 8x16 console font: %s\n", named.source,
-						error);
+					fprintf(stderr, "quorla: %s names no usable 8x16 console font: %s\n",
+						named.source, error);
 				named_failed = !ok;
 			} else if (page.number == 437) {
 				// Code page 437 is the VGA's own font, as the system has it.
@@ -472,7 +508,8 @@ choice try_window(font_source &fonts, bool asked)
 		return {nullptr, true, SETTINGS_STATUS};
 	if (!font) {
 		if (asked)
-			fprintf(stderr, "quorla: no 8x16 console font found for the window; %s\n", fonts.missing().c_str());
+			fprintf(stderr, "quorla: no 8x16 console font found for the window; %s\n",
+				fonts.missing().c_str());
 		return {nullptr, false, 0};
 	}
 	return {window_frontend(*font, asked), false, 0};

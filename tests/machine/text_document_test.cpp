@@ -86,6 +86,8 @@ struct conversion_case {
 	std::string expected;
 };
 
+// A case a line, with its comment above it.
+// clang-format off
 const conversion_case conversion_cases[] = {
 	{"code page 437 letters", 437, "\xC3\xA9t\xC3\xA9 \xCF\x80 \xC3\x9F", "\x82t\x82 \xE3 \xE1"},
 	{"box lines and shades", 437, "\xE2\x95\x94\xE2\x95\x90\xE2\x95\x97\xE2\x96\x91\xE2\x96\x88", "\xC9\xCD\xBB\xB0\xDB"},
@@ -116,6 +118,7 @@ const conversion_case conversion_cases[] = {
 	// A character both a control's glyph and a code past ASCII draw takes the latter.
 	{"section sign in 850", 850, "\xC2\xA7", "\xF5"},
 };
+// clang-format on
 
 // Every case comes out the same whether the source hands over one byte at a
 // time or all at once, and whether the reader asks for one byte or a block.
@@ -158,13 +161,13 @@ const wrap_case wrap_cases[] = {
 	{"broken after the last blank", "one two " + std::string(75, 'x') + "\n",
 	 "one two \r\n" + std::string(75, 'x') + "\r\n", "one two " + std::string(75, 'x') + "\r\n"},
 	{"a word longer than the row", "hi " + std::string(170, 'w') + " end\n",
-	 "hi \r\n" + std::string(80, 'w') + "\r\n" + std::string(80, 'w') + "\r\n" +
-		 std::string(10, 'w') + " end\r\n",
+	 "hi \r\n" + std::string(80, 'w') + "\r\n" + std::string(80, 'w') + "\r\n" + std::string(10, 'w') + " end\r\n",
 	 "hi " + std::string(170, 'w') + " end\r\n"},
-	{"5,000 columns", repeat("word ", 1000) + "\n", repeat(repeat("word ", 16) + "\r\n", 62) + repeat("word ", 8) + "\r\n",
-	 repeat("word ", 1000) + "\r\n"},
+	{"5,000 columns", repeat("word ", 1000) + "\n",
+	 repeat(repeat("word ", 16) + "\r\n", 62) + repeat("word ", 8) + "\r\n", repeat("word ", 1000) + "\r\n"},
 	// A tab takes three cells: 26 tabs fill 78, the 27th would reach 81.
-	{"tabs count three cells", repeat("\t", 27) + "x\n", repeat("\t", 26) + "\r\nx\r\n", repeat("\t", 27) + "x\r\n"},
+	{"tabs count three cells", repeat("\t", 27) + "x\n", repeat("\t", 26) + "\r\nx\r\n",
+	 repeat("\t", 27) + "x\r\n"},
 	{"a tab after 78 columns", std::string(78, 'a') + "\tb\n", std::string(78, 'a') + "\r\nb\r\n",
 	 std::string(78, 'a') + "\tb\r\n"},
 	{"CR LF lines", a80 + "b\r\n" + a79 + "\r\n", a80 + "\r\nb\r\n" + a79 + "\r\n", a80 + "b\r\n" + a79 + "\r\n"},
@@ -236,11 +239,14 @@ TEST(TextDocument, OtherCharacterSet)
 TEST(TextDocument, CharactersOfABlock)
 {
 	std::vector<uint32_t> characters;
-	ASSERT_TRUE(text_characters("UTF-8", (const uint8_t *)"a\xD0\x94\xFF" "b\xE2\x95", 7, 100, characters));
+	ASSERT_TRUE(text_characters("UTF-8",
+				    (const uint8_t *)"a\xD0\x94\xFF"
+						     "b\xE2\x95",
+				    7, 100, characters));
 	EXPECT_EQ(characters, (std::vector<uint32_t>{'a', 0x414, '?', 'b'}));
 	characters.clear();
 	ASSERT_TRUE(text_characters("UTF-8", (const uint8_t *)"abcdef", 6, 3, characters));
 	EXPECT_EQ(characters.size(), 3u);
 }
 
-}  // namespace
+}   // namespace

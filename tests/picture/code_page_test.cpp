@@ -64,7 +64,10 @@ const choice_case choice_cases[] = {
 	{"Russian", "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82, \xD0\xBC\xD0\xB8\xD1\x80!", 866},
 	{"Greek", "\xCE\x95\xCE\xBB\xCE\xBB\xCE\xB7\xCE\xBD\xCE\xB9\xCE\xBA\xCE\xAC", 737},
 	{"Polish", "Za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87 g\xC4\x99\xC5\x9Bl\xC4\x85 ja\xC5\xBA\xC5\x84", 852},
-	{"Turkish", "\xC4\x9F\xC4\xB1\xC5\x9F \xC4\xB0stanbul \xC5\x9F" "ehir", 857},
+	{"Turkish",
+	 "\xC4\x9F\xC4\xB1\xC5\x9F \xC4\xB0stanbul \xC5\x9F"
+	 "ehir",
+	 857},
 	{"Hebrew", "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D", 862},
 	{"Baltic", "\xC4\x81\xC4\xAB\xC5\xAB \xC4\xB7\xC4\xBC\xC5\x86 \xC4\x97\xC5\xB3", 775},
 	{"mostly Russian, some Polish", "\xD0\xB4\xD0\xB0 \xD0\xB4\xD0\xB0 \xD0\xB4\xD0\xB0 \xC5\x82", 866},
@@ -78,8 +81,9 @@ TEST(CodePage, TheTextChoosesTheOneThatShowsMostOfIt)
 		for (size_t at = 0; at < c.text.size();) {
 			uint32_t code_point;
 			size_t taken;
-			ASSERT_EQ(utf8_decode((const uint8_t *)c.text.data() + at, c.text.size() - at, code_point, taken),
-				  UTF8_CHARACTER);
+			ASSERT_EQ(
+				utf8_decode((const uint8_t *)c.text.data() + at, c.text.size() - at, code_point, taken),
+				UTF8_CHARACTER);
 			characters.push_back(code_point);
 			at += taken;
 		}
@@ -123,7 +127,11 @@ const sniff_case sniff_cases[] = {
 	{"ASCII with CR LF", "one\r\ntwo\r\n", true, false},
 	{"UTF-8 with CR LF", "\xD0\x94\r\n", true, true},
 	{"437 box lines with CR LF", "\xC9\xCD\xBB\r\n", true, false},
-	{"binary", std::string("\x7F" "ELF\x02\x01\x00\x00\n", 9), true, false},
+	{"binary",
+	 std::string("\x7F"
+		     "ELF\x02\x01\x00\x00\n",
+		     9),
+	 true, false},
 	{"NUL in ASCII", std::string("a\0b\n", 4), true, false},
 	{"empty", "", true, false},
 	{"a character cut at the block's end", "\xD0\x94\xD0", false, true},
@@ -165,4 +173,4 @@ TEST(CodePage, TheSystemsFontsDrawEveryCodePage)
 	EXPECT_NE(memcmp(cyrillic.glyphs[0x84], vga.glyphs[0x84], FONT_HEIGHT), 0);
 }
 
-}  // namespace
+}   // namespace

@@ -158,7 +158,7 @@ TEST(Font, MappedInAnotherCodePageWithAGlyphMissing)
 	unicode_table table(300);
 	for (int code = 0; code < 256; code++)
 		table[code] = {cp866[code]};
-	table[0x84] = {};       // 866's D, U+0414, is not in the font
+	table[0x84] = {};   // 866's D, U+0414, is not in the font
 	table[299] = {0xFFFD};
 	bytes file = psf2(300, table);
 	vga_font font;

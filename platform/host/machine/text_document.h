@@ -18,16 +18,16 @@ typedef ssize_t (*text_source)(void *context, uint8_t *buffer, size_t size);
 
 #define TEXT_INPUT_SIZE 16384
 #define TEXT_CONVERTED_SIZE 16384
-#define TEXT_COLUMNS 80   // the cells of a screen row: a longer line wraps
-#define TEXT_TAB_CELLS 3  // the blank cells the reader draws for a tab
+#define TEXT_COLUMNS 80    // the cells of a screen row: a longer line wraps
+#define TEXT_TAB_CELLS 3   // the blank cells the reader draws for a tab
 
 // The form the text is served in.
 struct text_form {
-	const char *charset = nullptr;          // the text's, as iconv names it; null or empty: the locale's
-	unsigned code_page = 437;               // the code page served, as DOS numbers it
-	const char *code_page_name = "CP437";   // its name to iconv
-	const uint32_t *code_page_unicode = nullptr;  // the character of each of its 256 codes; null: none but ASCII
-	bool wrap = true;                       // a line longer than the row goes on in the next
+	const char *charset = nullptr;                 // the text's, as iconv names it; null or empty: the locale's
+	unsigned code_page = 437;                      // the code page served, as DOS numbers it
+	const char *code_page_name = "CP437";          // its name to iconv
+	const uint32_t *code_page_unicode = nullptr;   // the character of each of its 256 codes; null: none but ASCII
+	bool wrap = true;                              // a line longer than the row goes on in the next
 };
 
 // A character and the code that draws it.
@@ -43,7 +43,7 @@ struct text_code {
 struct text_transliteration {
 	uint32_t character;   // 0: nothing kept here yet
 	uint8_t length;
-	bool failed;          // iconv has none: the character is '?'
+	bool failed;   // iconv has none: the character is '?'
 	uint8_t bytes[TEXT_TRANSLITERATION_MAX];
 };
 
@@ -53,13 +53,13 @@ struct text_document {
 	text_source source;
 	void *context;
 	text_form form;
-	text_code reverse[256];    // in character order, for every code past ASCII with a character
+	text_code reverse[256];   // in character order, for every code past ASCII with a character
 	size_t reverse_count;
 	text_transliteration transliterations[TEXT_TRANSLITERATIONS];   // iconv is slow to ask
-	bool input_ended;          // the source has given its last byte
+	bool input_ended;                                               // the source has given its last byte
 	bool input_failed;
-	bool flushed;              // the decoder has given what it held back, and the row is out
-	bool after_cr;             // the last byte put out was a CR
+	bool flushed;    // the decoder has given what it held back, and the row is out
+	bool after_cr;   // the last byte put out was a CR
 	size_t input_start, input_end;
 	size_t converted_start, converted_end;
 	// The row being wrapped: its bytes, the cells they take, and the length up to its last blank.

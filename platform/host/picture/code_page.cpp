@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+// The tables keep their printed rows of eight codes.
+// clang-format off
 // The lower half every code page shares: ASCII, and the glyphs of the controls.
 #define LOWER_437 \
 	0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022, \
@@ -290,6 +292,7 @@ const code_page code_pages[] = {
 		0x00B0, 0x2219, 0x00B7, 0x00B9, 0x00B3, 0x00B2, 0x25A0, 0x00A0,
 	}},
 };
+// clang-format on
 
 const size_t code_page_count = sizeof code_pages / sizeof code_pages[0];
 

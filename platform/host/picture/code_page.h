@@ -10,10 +10,10 @@
 #include <stdint.h>
 
 struct code_page {
-	uint16_t number;         // as DOS numbers it: 437, 850, 866...
-	const char *iconv_name;  // the name iconv knows it by
-	const char *serves;      // the languages it was made for, in a few words
-	uint32_t unicode[256];   // the character each code draws
+	uint16_t number;          // as DOS numbers it: 437, 850, 866...
+	const char *iconv_name;   // the name iconv knows it by
+	const char *serves;       // the languages it was made for, in a few words
+	uint32_t unicode[256];    // the character each code draws
 };
 
 // Every code page, in the order a tie between them goes: 437 first.

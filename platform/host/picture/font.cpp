@@ -190,7 +190,8 @@ bool font_from_psf(const uint8_t *bytes, size_t size, vga_font &font, char *erro
 	if (!parsed.has_table) {
 		// A font without a table is in the PC's own order.
 		if (parsed.glyph_count < 256)
-			return fail(error, error_size, "it has only %u glyphs and no Unicode table", parsed.glyph_count);
+			return fail(error, error_size, "it has only %u glyphs and no Unicode table",
+				    parsed.glyph_count);
 		for (int code = 0; code < 256; code++)
 			glyph_of[code] = code;
 	} else {
@@ -231,7 +232,8 @@ static bool read_font_file(const char *path, std::vector<uint8_t> &bytes, char *
 	gzFile file = gzdopen(fd, "rb");
 	if (!file) {
 		close(fd);
-		return fail(error, error_size, "%s: %s", quote_name(path).c_str(), errno ? strerror(errno) : "cannot be read");
+		return fail(error, error_size, "%s: %s", quote_name(path).c_str(),
+			    errno ? strerror(errno) : "cannot be read");
 	}
 	uint8_t chunk[1 << 16];
 	int got;
@@ -241,7 +243,8 @@ static bool read_font_file(const char *path, std::vector<uint8_t> &bytes, char *
 	const char *message = gzerror(file, &status);
 	if (got < 0 || (status != Z_OK && status != Z_STREAM_END)) {
 		// The message belongs to the stream, so it is copied out before the stream is closed.
-		fail(error, error_size, "%s: %s", quote_name(path).c_str(), status == Z_ERRNO ? strerror(errno) : message);
+		fail(error, error_size, "%s: %s", quote_name(path).c_str(),
+		     status == Z_ERRNO ? strerror(errno) : message);
 		gzclose(file);
 		return false;
 	}
@@ -266,12 +269,9 @@ bool font_load_system(vga_font &font)
 {
 	// The VGA's own look first, then fonts that merely cover code page 437.
 	static const char *const patterns[] = {
-		"/usr/share/consolefonts/default8x16.psf*",
-		"/usr/share/consolefonts/Uni2-VGA16.psf*",
-		"/usr/share/consolefonts/Lat15-VGA16.psf*",
-		"/usr/share/consolefonts/*-VGA16.psf*",
-		"/usr/share/consolefonts/Unifont*8x16*.psf*",
-		"/usr/share/kbd/consolefonts/default8x16.psf*",
+		"/usr/share/consolefonts/default8x16.psf*",   "/usr/share/consolefonts/Uni2-VGA16.psf*",
+		"/usr/share/consolefonts/Lat15-VGA16.psf*",   "/usr/share/consolefonts/*-VGA16.psf*",
+		"/usr/share/consolefonts/Unifont*8x16*.psf*", "/usr/share/kbd/consolefonts/default8x16.psf*",
 		"/usr/share/kbd/consolefonts/*8x16*.psf*",
 	};
 	char error[256];
@@ -294,18 +294,12 @@ int font_build_system(const uint32_t *unicode, vga_font &font)
 {
 	// The VGA's own glyphs first, then the VGA-styled fonts of the console, the broadest first.
 	static const char *const patterns[] = {
-		"/usr/share/consolefonts/default8x16.psf*",
-		"/usr/share/consolefonts/Uni2-VGA16.psf*",
-		"/usr/share/consolefonts/Uni1-VGA16.psf*",
-		"/usr/share/consolefonts/Lat15-VGA16.psf*",
-		"/usr/share/consolefonts/Lat2-VGA16.psf*",
-		"/usr/share/consolefonts/Lat7-VGA16.psf*",
-		"/usr/share/consolefonts/CyrSlav-VGA16.psf*",
-		"/usr/share/consolefonts/Greek-VGA16.psf*",
-		"/usr/share/consolefonts/FullGreek-VGA16.psf*",
-		"/usr/share/consolefonts/Hebrew-VGA16.psf*",
-		"/usr/share/consolefonts/*-VGA16.psf*",
-		"/usr/share/kbd/consolefonts/default8x16.psf*",
+		"/usr/share/consolefonts/default8x16.psf*",     "/usr/share/consolefonts/Uni2-VGA16.psf*",
+		"/usr/share/consolefonts/Uni1-VGA16.psf*",      "/usr/share/consolefonts/Lat15-VGA16.psf*",
+		"/usr/share/consolefonts/Lat2-VGA16.psf*",      "/usr/share/consolefonts/Lat7-VGA16.psf*",
+		"/usr/share/consolefonts/CyrSlav-VGA16.psf*",   "/usr/share/consolefonts/Greek-VGA16.psf*",
+		"/usr/share/consolefonts/FullGreek-VGA16.psf*", "/usr/share/consolefonts/Hebrew-VGA16.psf*",
+		"/usr/share/consolefonts/*-VGA16.psf*",         "/usr/share/kbd/consolefonts/default8x16.psf*",
 	};
 	std::vector<std::vector<uint8_t>> files;
 	std::vector<parsed_font> fonts;
@@ -324,7 +318,8 @@ int font_build_system(const uint32_t *unicode, vga_font &font)
 				if (!read_font_file(path.c_str(), bytes, error, sizeof error))
 					continue;
 				files.push_back(std::move(bytes));
-				if (!parse_font(files.back().data(), files.back().size(), parsed, error, sizeof error) ||
+				if (!parse_font(files.back().data(), files.back().size(), parsed, error,
+						sizeof error) ||
 				    !parsed.has_table)
 					continue;
 				sort_table(parsed);

@@ -35,7 +35,7 @@ void colour_dots(const uint8_t *indices, size_t count, uint8_t *rgba)
 	}
 }
 
-}  // namespace
+}   // namespace
 
 void canvas_show(const vga_adapter &vga, const vga_font &font, uint64_t frame)
 {
