@@ -15,6 +15,7 @@ extern "C" {
 #include <sixel/sixel.h>
 }
 
+#include "clock.h"
 #include "kitty_output.h"
 #include "picture.h"
 #include "picture_scale.h"
@@ -24,9 +25,7 @@ namespace {
 
 double now_seconds()
 {
-	struct timespec t;
-	clock_gettime(CLOCK_MONOTONIC, &t);
-	return (double)t.tv_sec + (double)t.tv_nsec * 1e-9;
+	return (double)monotonic_ns() * 1e-9;
 }
 
 // A screen of text lines, light grey on blue with a bright title, in the system's font.

@@ -11,6 +11,7 @@
 #include <string>
 #include <thread>
 
+#include "clock.h"
 #include "graphics_layout.h"
 #include "graphics_probe.h"
 #include "graphics_screen.h"
@@ -157,9 +158,7 @@ TEST(GraphicsProbe, WhatIsNoAnswerIsHandedBack)
 
 int64_t now_ms()
 {
-	struct timespec now;
-	clock_gettime(CLOCK_MONOTONIC, &now);
-	return (int64_t)now.tv_sec * 1000 + now.tv_nsec / 1000000;
+	return monotonic_ns() / 1000000;
 }
 
 // A terminal on the other end of a socket: reads the queries, then answers with a script, in pieces.

@@ -3,8 +3,9 @@
 #include <errno.h>
 #include <poll.h>
 #include <string.h>
-#include <time.h>
 #include <unistd.h>
+
+#include "clock.h"
 
 const char graphics_queries[] =
 	"\033_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\033\\"
@@ -171,9 +172,7 @@ terminal_size graphics_size(int columns, int rows, int x_pixels, int y_pixels, c
 
 static int64_t now_ms()
 {
-	struct timespec now;
-	clock_gettime(CLOCK_MONOTONIC, &now);
-	return (int64_t)now.tv_sec * 1000 + now.tv_nsec / 1000000;
+	return monotonic_ns() / 1000000;
 }
 
 graphics_answers graphics_probe(int in, int out, int limit_ms, std::string *typed)

@@ -3,8 +3,9 @@
 #include <errno.h>
 #include <poll.h>
 #include <sys/ioctl.h>
-#include <time.h>
 #include <unistd.h>
+
+#include "clock.h"
 
 bool graphics_writer::pump()
 {
@@ -45,22 +46,15 @@ void graphics_writer::take(const std::string &bytes)
 	pump();
 }
 
-static int64_t now_ns()
-{
-	struct timespec now;
-	clock_gettime(CLOCK_MONOTONIC, &now);
-	return (int64_t)now.tv_sec * 1000000000 + now.tv_nsec;
-}
-
 static int64_t now_ms()
 {
-	return now_ns() / 1000000;
+	return monotonic_ns() / 1000000;
 }
 
 bool graphics_writer::write_until(int64_t due_ns)
 {
 	while (pump() && busy()) {
-		int64_t wait = due_ns - now_ns();
+		int64_t wait = due_ns - monotonic_ns();
 		if (wait <= 0)
 			break;
 		struct pollfd want = {fd, POLLOUT, 0};
