@@ -1,4 +1,4 @@
-# The rules of a DOS build: the toolchain's flags alone, and com_program to
+# How a DOS build goes: the toolchain's flags alone, and com_program to
 # link a .COM. Included by QUORLA.COM's project and by the project of the
 # DOS programs its tests run, both configured with cmake/i386-dos-com.cmake.
 

@@ -24,7 +24,7 @@ count=$(grep -c '"command"' "$commands")
 with_m16=$(grep '"command"' "$commands" | grep -c -- ' -m16 ' || true)
 [ "$with_m16" -eq "$count" ] || fail "only $with_m16 of $count compile commands are for 16-bit code"
 
-# The host's flags, one word at a time, against every word of the rules and commands.
+# The host's flags, one word at a time, against every word of the build's rule file and commands.
 words=$(tr -s ' \t"' '\n\n\n' < "$rules"; tr -s ' \t"' '\n\n\n' < "$commands")
 checked=0
 for flag in "$@"; do
