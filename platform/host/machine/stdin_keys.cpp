@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "input_bytes.h"
+#include "key_modes.h"
 #include "keyboard_break.h"
 
 namespace {
@@ -31,13 +32,7 @@ void take_terminal()
 	if (!isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &shell_modes) != 0)
 		return;
 	struct termios modes = shell_modes;
-	modes.c_iflag &= ~(tcflag_t)(IXON | IXOFF | ICRNL | INLCR | IGNCR | ISTRIP);
-	modes.c_lflag &= ~(tcflag_t)(ICANON | ECHO | IEXTEN);
-	modes.c_lflag |= ISIG;
-	modes.c_cc[VQUIT] = _POSIX_VDISABLE;
-	modes.c_cc[VSUSP] = _POSIX_VDISABLE;
-	modes.c_cc[VMIN] = 1;
-	modes.c_cc[VTIME] = 0;
+	make_key_modes(modes);
 	if (tcsetattr(STDIN_FILENO, TCSADRAIN, &modes) == 0) {
 		modes_changed = true;
 		break_at_end(give_modes_back);

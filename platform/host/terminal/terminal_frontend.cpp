@@ -22,6 +22,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "key_modes.h"
 #include "keyboard_break.h"
 #include "pacer.h"
 #include "quote.h"
@@ -155,19 +156,10 @@ void terminal::set_modes()
 	leaveok(stdscr, FALSE);
 	scrollok(stdscr, FALSE);
 
-	// Every key byte comes as it is typed, with no flow control, no literal-next
-	// and no CR to LF; only the interrupt key stays a signal, which reaches the
-	// PC as a break even while it reads its keys from somewhere else. Quit and
-	// suspend would end or stop it without giving the terminal back.
+	// The interrupt key reaches the PC as a break even while it reads its keys from somewhere else.
 	struct termios modes;
 	if (tcgetattr(STDOUT_FILENO, &modes) == 0) {
-		modes.c_iflag &= ~(tcflag_t)(IXON | IXOFF | ICRNL | INLCR | IGNCR | ISTRIP);
-		modes.c_lflag &= ~(tcflag_t)(ICANON | ECHO | IEXTEN);
-		modes.c_lflag |= ISIG;
-		modes.c_cc[VQUIT] = _POSIX_VDISABLE;
-		modes.c_cc[VSUSP] = _POSIX_VDISABLE;
-		modes.c_cc[VMIN] = 1;
-		modes.c_cc[VTIME] = 0;
+		make_key_modes(modes);
 		tcsetattr(STDOUT_FILENO, TCSADRAIN, &modes);
 		def_prog_mode();
 	}
