@@ -30,18 +30,7 @@ cd "$work/doc"
 echo \$\$ > "$work/pid"
 exec env PC_DISPLAY=terminal PC_TRACE="$work/trace" "$quorla"
 SCRIPT
-	case $terminal in
-	xterm)
-		xterm -geometry 120x40+0+0 -xrm 'XTerm*decTerminalID: vt340' -xrm 'XTerm*maxGraphicSize: 2000x2000' \
-			-e bash --norc --noprofile "$work/run.sh" >/dev/null 2>&1 &
-		;;
-	kitty)
-		LIBGL_ALWAYS_SOFTWARE=1 kitty --config NONE -o initial_window_width=1067 -o initial_window_height=800 \
-			-o remember_window_size=no bash --norc --noprofile "$work/run.sh" >/dev/null 2>&1 &
-		;;
-	esac
-	terminal_pid=$!
-	for _ in $(seq 1 300); do [ -s "$work/pid" ] && break; sleep 0.1; done
+	start_terminal "$terminal"
 	local pid began
 	pid=$(cat "$work/pid")
 	began=$(now)

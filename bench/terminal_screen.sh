@@ -25,3 +25,21 @@ mkdir -p "$work/doc"
 for i in $(seq 1 20000); do
 	printf 'Line %05d \xb0\xb1\xb2 the quick brown fox jumps over the lazy dog, %d times over \xdb\r\n' "$i" $((i * 7919 % 1000))
 done >"$work/doc/quorla.doc"
+
+# start_terminal TERMINAL: runs $work/run.sh in xterm (as a VT340) or in kitty
+# (on Mesa's software GL), its pid in terminal_pid, and waits until the script
+# has written its own pid to $work/pid.
+start_terminal() {
+	case $1 in
+	xterm)
+		xterm -geometry 120x40+0+0 -xrm 'XTerm*decTerminalID: vt340' -xrm 'XTerm*maxGraphicSize: 2000x2000' \
+			-e bash --norc --noprofile "$work/run.sh" >/dev/null 2>&1 &
+		;;
+	kitty)
+		LIBGL_ALWAYS_SOFTWARE=1 kitty --config NONE -o initial_window_width=1067 -o initial_window_height=800 \
+			-o remember_window_size=no bash --norc --noprofile "$work/run.sh" >/dev/null 2>&1 &
+		;;
+	esac
+	terminal_pid=$!
+	for _ in $(seq 1 300); do [ -s "$work/pid" ] && break; sleep 0.1; done
+}
