@@ -38,4 +38,28 @@ uint8_t extended_scan_code(extended_key key);
 // Scan code of Alt with a letter (either case) or a digit; 0 for any other character.
 uint8_t alt_scan_code(char c);
 
+// Scan code the BIOS gives after the 0 for Shift+Tab.
+#define PC_SHIFT_TAB_SCAN_CODE 0x0F
+
+// A frontend's key press (any type with the PC key values in values[2] and
+// their number in count, all else zero) that gives one character.
+template <typename press>
+press pc_character_press(uint8_t value)
+{
+	press key = {};
+	key.values[0] = value;
+	key.count = 1;
+	return key;
+}
+
+// A frontend's key press that gives an extended key: 0, then its scan code.
+template <typename press>
+press pc_extended_press(uint8_t scan_code)
+{
+	press key = {};
+	key.values[1] = scan_code;
+	key.count = 2;
+	return key;
+}
+
 #endif

@@ -8,22 +8,14 @@
 #include "utf8.h"
 #include "web_page.h"
 
-#define SHIFT_TAB_SCAN_CODE 0x0F
-
 static web_key character(uint8_t value)
 {
-	web_key key = {};
-	key.values[0] = value;
-	key.count = 1;
-	return key;
+	return pc_character_press<web_key>(value);
 }
 
 static web_key extended(uint8_t scan_code)
 {
-	web_key key = {};
-	key.values[1] = scan_code;
-	key.count = 2;
-	return key;
+	return pc_extended_press<web_key>(scan_code);
 }
 
 web_key web_key_press(const char *key, const char *code, bool shift, bool ctrl, bool alt)
@@ -72,7 +64,7 @@ web_key web_key_press(const char *key, const char *code, bool shift, bool ctrl, 
 	if (strcmp(key, "Backspace") == 0)
 		return character(0x08);
 	if (strcmp(key, "Tab") == 0)
-		return shift ? extended(SHIFT_TAB_SCAN_CODE) : character(0x09);
+		return shift ? extended(PC_SHIFT_TAB_SCAN_CODE) : character(0x09);
 	for (const extended_binding &binding : bindings) {
 		if (strcmp(binding.key, key) == 0)
 			return extended(extended_scan_code(binding.value));

@@ -6,22 +6,14 @@
 #include "pc_keys.h"
 #include "utf8.h"
 
-#define SHIFT_TAB_SCAN_CODE 0x0F
-
 static window_key character(uint8_t value)
 {
-	window_key key = {};
-	key.values[0] = value;
-	key.count = 1;
-	return key;
+	return pc_character_press<window_key>(value);
 }
 
 static window_key extended(uint8_t scan_code)
 {
-	window_key key = {};
-	key.values[1] = scan_code;
-	key.count = 2;
-	return key;
+	return pc_extended_press<window_key>(scan_code);
 }
 
 window_key window_key_press(const SDL_Keysym &key)
@@ -81,7 +73,7 @@ window_key window_key_press(const SDL_Keysym &key)
 	case SDLK_BACKSPACE:
 		return character(0x08);
 	case SDLK_TAB:
-		return key.mod & KMOD_SHIFT ? extended(SHIFT_TAB_SCAN_CODE) : character(0x09);
+		return key.mod & KMOD_SHIFT ? extended(PC_SHIFT_TAB_SCAN_CODE) : character(0x09);
 	}
 	for (const extended_binding &binding : bindings) {
 		if (binding.sym == sym && !(binding.keypad && (key.mod & KMOD_NUM)))
