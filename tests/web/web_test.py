@@ -282,13 +282,29 @@ class Keys(Page):
                 self.assertIn('ended', self.status())
                 state, _ = self.adapter_state()
                 self.assertEqual(set(self.cells(state, 0, 2080)), {0x0700})
-                dots = self.canvas_dots()
-                self.assertEqual(set(dots[i] for i in range(0, len(dots), 4 * 13)), {0})
+                self.assert_clean_screen_shown(state)
 
         # Roll again starts the same document afresh.
         self.browser.click('#again')
         self.browser.wait_for("document.getElementById('again').hidden && Module._web_frame() > 3")
         self.assertIn('quorla.doc', self.status())
+
+    def assert_clean_screen_shown(self, state):
+        # All black but the cursor, whose lines show or not by its blink phase at the last frame.
+        crtc = state[2 * 16384:]
+        cell = crtc[0x0E] << 8 | crtc[0x0F]
+        first, last = crtc[0x0A] & 0x1F, crtc[0x0B] & 0x1F
+        if crtc[0x0A] & 0x20:
+            first, last = 1, 0
+        dots = self.canvas_dots()
+        lines = set()
+        for i in range(0, len(dots), 4):
+            y, x = divmod(i // 4, 720)
+            if y // 16 == cell // 80 and x // 9 == cell % 80 and first <= y % 16 <= last:
+                lines.add(dots[i])
+            elif i % (4 * 13) == 0:
+                self.assertEqual(dots[i], 0, 'the dot at %d,%d' % (x, y))
+        self.assertIn(lines, (set(), {0}, {0xAA}), 'the cursor in cell %d' % cell)
 
     def test_ctrl_c_is_a_break(self):
         self.start_roll()
