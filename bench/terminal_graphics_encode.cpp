@@ -65,6 +65,7 @@ int main(int argc, char **argv)
 	int frames = argc > 1 ? atoi(argv[1]) : 200;
 	std::vector<uint8_t> tall = document_picture();
 	sixel_encoder encoder;
+	uint8_t background = sixel_background(tall.data());
 
 	struct size {
 		int width, height;
@@ -75,7 +76,7 @@ int main(int argc, char **argv)
 		size_t bytes = 0;
 		for (int i = 0; i < frames; i++) {
 			out.clear();
-			sixel_frame(out, encoder, tall.data(), i % 16, s.width, s.height);
+			sixel_frame(out, encoder, tall.data(), i % 16, s.width, s.height, background);
 			bytes += out.size();
 		}
 		double own = (now_seconds() - start) / frames;

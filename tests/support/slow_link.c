@@ -83,9 +83,10 @@ static void pop(struct queue *q)
 	free(c);
 }
 
-// Frame markers and what is known of the frames seen so far.
-static const char *const markers[] = {"\033P0;1;0q", "a=p,"};
-static size_t matched[2];
+// Frame markers (a sixel image, opaque or not, and a kitty placement) and what is known of the frames seen so far.
+static const char *const markers[] = {"\033P0;0;0q", "\033P0;1;0q", "a=p,"};
+#define MARKERS (sizeof markers / sizeof markers[0])
+static size_t matched[MARKERS];
 static unsigned long frames;
 static int64_t first_frame_ns, last_frame_ns;
 static double lag_sum_ms, lag_max_ms;
@@ -96,7 +97,7 @@ static void watch(const unsigned char *bytes, size_t length, int64_t written_ns,
 {
 	for (size_t i = 0; i < length; i++) {
 		frame_bytes++;
-		for (int m = 0; m < 2; m++) {
+		for (size_t m = 0; m < MARKERS; m++) {
 			const char *marker = markers[m];
 			if (bytes[i] == (unsigned char)marker[matched[m]])
 				matched[m]++;

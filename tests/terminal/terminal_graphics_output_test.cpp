@@ -291,17 +291,22 @@ TEST(SixelOutput, EachFrameDecodesToItsPictureDotForDot)
 	sixel_encoder encoder;
 	struct size_case {
 		int width, height, first_line;
+		uint8_t background;
 	} cases[] = {
-		{1067, 800, 5},   // grown by neither a whole number across nor down
-		{536, 400, 13},   // shrunk across, a line for a line down
-		{720, 403, 31},   // not a whole band at the bottom
+		{1067, 800, 5, 0},    // grown by neither a whole number across nor down
+		{536, 400, 13, 7},    // shrunk across, a line for a line down
+		{720, 403, 31, 15},   // not a whole band at the bottom
+		{720, 403, 31, 0},
 	};
 	for (const size_case &c : cases) {
-		SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " from line " << c.first_line);
+		SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " from line " << c.first_line
+						<< " on background " << (int)c.background);
 		std::string out, again;
-		sixel_frame(out, encoder, tall.data(), c.first_line, c.width, c.height);
-		sixel_frame(again, encoder, tall.data(), c.first_line, c.width, c.height);
+		sixel_frame(out, encoder, tall.data(), c.first_line, c.width, c.height, c.background);
+		sixel_frame(again, encoder, tall.data(), c.first_line, c.width, c.height, c.background);
 		EXPECT_EQ(out, again);
+		// An opaque image (the second parameter 0): a terminal fills it with register 0 before drawing.
+		ASSERT_EQ(out.compare(0, 8, "\033P0;0;0q"), 0) << out.substr(0, 8);
 		unsigned char *pixels = nullptr, *palette = nullptr;
 		int width = 0, height = 0, colours = 0;
 		ASSERT_EQ(sixel_decode_raw((unsigned char *)out.data(), (int)out.size(), &pixels, &width, &height,
@@ -313,13 +318,15 @@ TEST(SixelOutput, EachFrameDecodesToItsPictureDotForDot)
 		for (int i = 0; i < colours && i < 256; i++)
 			numbers[i] = nearest_vga(palette + i * 3);
 		int wrong = 0;
-		// The dot under the middle of each, as the window shows it.
+		// The dot under the middle of each, as the window shows it; libsixel leaves a dot not drawn as 255.
 		for (int y = 0; y < c.height && y < height; y++) {
 			int line = c.first_line + (2 * y + 1) * PICTURE_HEIGHT / (2 * c.height);
 			for (int x = 0; x < c.width && x < width; x++) {
 				uint32_t colour = vga_colours[tall[(size_t)line * PICTURE_WIDTH +
 								   (2 * x + 1) * PICTURE_WIDTH / (2 * c.width)]];
 				int got = pixels[(size_t)y * width + x];
+				if (got == 255)
+					got = 0;
 				if (got >= colours || vga_colours[numbers[got]] != colour)
 					wrong++;
 			}
@@ -328,6 +335,26 @@ TEST(SixelOutput, EachFrameDecodesToItsPictureDotForDot)
 		free(pixels);
 		free(palette);
 	}
+}
+
+TEST(SixelOutput, TheBackgroundIsTheCommonestColourAndCostsNothing)
+{
+	// Colour 9 on 3, with 12 in a corner: 3 is most of it.
+	std::vector<uint8_t> tall(TALL_PICTURE_DOTS, 3);
+	for (size_t i = 0; i < tall.size(); i += 3)
+		tall[i] = 9;
+	std::fill(tall.begin(), tall.begin() + 1000, 12);
+	EXPECT_EQ(sixel_background(tall.data()), 3);
+	std::fill(tall.begin(), tall.end(), 14);
+	EXPECT_EQ(sixel_background(tall.data()), 14);
+
+	// A picture of one colour is the background alone: no sixel in it at all.
+	sixel_encoder encoder;
+	std::string out;
+	sixel_frame(out, encoder, tall.data(), 0, 720, 400, 14);
+	size_t data = out.rfind(";2;");
+	ASSERT_NE(data, std::string::npos);
+	EXPECT_EQ(out.find_first_of("?@~!", data), std::string::npos) << out.substr(data);
 }
 
 }

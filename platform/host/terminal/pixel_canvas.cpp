@@ -23,17 +23,24 @@ class sixel : public pixel_canvas {
 public:
 	// An image that reached the last row would scroll the screen at its end.
 	int usable_rows(int rows) const override { return rows - 1; }
-	bool frame(std::string &out, const uint8_t *tall, int, const graphics_area &area, int line) override
+	bool frame(std::string &out, const uint8_t *tall, int rolls, const graphics_area &area, int line) override
 	{
+		// Counted again only when the picture has changed: a roll a scan line a frame mostly moves it.
+		if (rolls != 0 || !counted) {
+			background = sixel_background(tall);
+			counted = true;
+		}
 		char move[32];
 		snprintf(move, sizeof move, "\033[%d;%dH", area.row + 1, area.column + 1);
 		out += move;
-		sixel_frame(out, encoder, tall, line, area.width, area.height);
+		sixel_frame(out, encoder, tall, line, area.width, area.height, background);
 		return true;
 	}
 
 private:
 	sixel_encoder encoder;
+	bool counted = false;
+	uint8_t background = 0;   // the colour the images are filled with
 };
 
 }

@@ -42,6 +42,12 @@ char *put_run(char *p, unsigned count, uint8_t pattern)
 	return p + count;
 }
 
+// The VGA colour in this register: the background's and colour 0's trade places.
+unsigned register_colour(unsigned number, unsigned background)
+{
+	return number == background ? 0 : number == 0 ? background : number;
+}
+
 // Makes the encoder's maps those of a width by height image.
 void size_maps(sixel_encoder &encoder, int width, int height)
 {
@@ -138,20 +144,44 @@ char *put_colour(char *p, const uint8_t *row, const int *starts, size_t count)
 
 }
 
-void sixel_frame(std::string &out, sixel_encoder &encoder, const uint8_t *tall, int first_line, int width, int height)
+uint8_t sixel_background(const uint8_t *tall)
+{
+	// Four counts, so that neighbouring dots of one colour do not wait on each other's increments.
+	uint32_t counts[4][16] = {};
+	for (size_t i = 0; i < TALL_PICTURE_DOTS; i += 4) {
+		counts[0][tall[i] & 15]++;
+		counts[1][tall[i + 1] & 15]++;
+		counts[2][tall[i + 2] & 15]++;
+		counts[3][tall[i + 3] & 15]++;
+	}
+	uint8_t most = 0;
+	uint32_t most_count = 0;
+	for (uint8_t number = 0; number < 16; number++) {
+		uint32_t count = counts[0][number] + counts[1][number] + counts[2][number] + counts[3][number];
+		if (count > most_count) {
+			most = number;
+			most_count = count;
+		}
+	}
+	return most;
+}
+
+void sixel_frame(std::string &out, sixel_encoder &encoder, const uint8_t *tall, int first_line, int width, int height,
+		 uint8_t background)
 {
 	if (width <= 0 || height <= 0)
 		return;
+	background &= 15;
 	size_maps(encoder, width, height);
 	// The header and palette, then per band and colour the separators and a run of every dot at most.
 	char *p = room(encoder, encoder.text.data(), 64 + 16 * 20);
-	// Dots not drawn (below the last line, in the last band) are left as they are.
-	memcpy(p, "\033P0;1;0q\"1;1;", 13);
+	// The background fills the whole image as register 0, so its own dots need no sixels.
+	memcpy(p, "\033P0;0;0q\"1;1;", 13);
 	p = put_number(p + 13, (unsigned)width);
 	*p++ = ';';
 	p = put_number(p, (unsigned)height);
 	for (unsigned number = 0; number < 16; number++) {
-		uint32_t c = vga_colours[number];
+		uint32_t c = vga_colours[register_colour(number, background)];
 		*p++ = '#';
 		p = put_number(p, number);
 		memcpy(p, ";2;", 3);
@@ -192,14 +222,14 @@ void sixel_frame(std::string &out, sixel_encoder &encoder, const uint8_t *tall, 
 		}
 		bool first_colour = true;
 		for (uint8_t number = 0; number < 16; number++) {
-			if (!seen[number])
+			if (!seen[number] || number == background)
 				continue;
 			p = room(encoder, p, 8 + RUN_CHARS * count);
 			if (!first_colour)
 				*p++ = '$';
 			first_colour = false;
 			*p++ = '#';
-			p = put_number(p, number);
+			p = put_number(p, register_colour(number, background));
 			colour_sixels(row, sampled, stride, bits, groups, number);
 			p = put_colour(p, row, starts, count);
 		}

@@ -22,10 +22,16 @@ struct sixel_encoder {
 	std::vector<char> text;          // the image being written
 };
 
+// The colour of most of the tall picture's dots: the best background for its images.
+uint8_t sixel_background(const uint8_t *tall);
+
 // Appends one sixel image, width by height dots, of the tall picture's lines
 // first_line to first_line + PICTURE_HEIGHT - 1 (the tall picture as colour
 // indices, TALL_PICTURE_HEIGHT lines of PICTURE_WIDTH), each dot of it the
-// dot under its middle, as the window shows it.
-void sixel_frame(std::string &out, sixel_encoder &encoder, const uint8_t *tall, int first_line, int width, int height);
+// dot under its middle, as the window shows it. The image is filled with the
+// background colour first and only the other colours' dots are drawn, so the
+// picture is the same whatever background is given; the commonest costs least.
+void sixel_frame(std::string &out, sixel_encoder &encoder, const uint8_t *tall, int first_line, int width, int height,
+		 uint8_t background);
 
 #endif
