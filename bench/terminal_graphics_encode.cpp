@@ -69,7 +69,7 @@ int main(int argc, char **argv)
 
 	struct size {
 		int width, height;
-	} sizes[] = {{536, 400}, {1067, 800}};
+	} sizes[] = {{536, 400}, {678, 507}, {1067, 800}};   // the middle one is xterm's in the 120x40 benchmark
 	for (const size &s : sizes) {
 		std::string out;
 		double start = now_seconds();

@@ -10,6 +10,8 @@
 #define RUN_CHARS 12
 #define WORD 8
 #define VECTOR 16
+// How far past a row's last pattern it is read.
+#define PATTERNS_AHEAD 32
 
 namespace {
 
@@ -70,7 +72,8 @@ void size_maps(sixel_encoder &encoder, int width, int height)
 	// Whole vectors of dots: those past the last are of no colour, so no colour's sixels show there.
 	encoder.stride = (encoder.sources.size() + VECTOR - 1) / VECTOR * VECTOR;
 	encoder.sampled.assign(SIXEL_BAND * encoder.stride, 0xFF);
-	encoder.patterns.assign(encoder.stride, 0);
+	// Room for reading a row's patterns 17 on from any of them.
+	encoder.patterns.assign(encoder.stride + PATTERNS_AHEAD, 0);
 }
 
 typedef uint8_t dot_vector __attribute__((vector_size(VECTOR)));
@@ -127,14 +130,55 @@ size_t run_end(const uint8_t *row, size_t i, size_t end)
 	return i;
 }
 
+// A bit for each byte of x that is 0, bit i for byte i.
+unsigned zero_bytes(uint64_t x)
+{
+	const uint64_t low7 = 0x7F7F7F7F7F7F7F7Full;
+	uint64_t high = ~(((x & low7) + low7) | x | low7);
+	// The eight high bits gathered into one byte: each product lands on its own bit of the top byte.
+	return (unsigned)((high * 0x0002040810204081ull) >> 56);
+}
+
+// How many of the patterns from i on, at most 13, come before a run of four
+// or more of one pattern: those are written as they are. The row is read 17
+// patterns on, past its end.
+size_t plain_patterns(const uint8_t *row, size_t i)
+{
+	uint64_t here[2], next[2];
+	memcpy(here, row + i, sizeof here);
+	memcpy(next, row + i + 1, sizeof next);
+	// Bit k: the pattern at i + k is the one after it too.
+	unsigned same = zero_bytes(here[0] ^ next[0]) | zero_bytes(here[1] ^ next[1]) << 8;
+	// Bit k: a run of four or more starts at i + k; known for k up to 13.
+	unsigned long_runs = (same & same >> 1 & same >> 2) | 1u << 13;
+	return (size_t)__builtin_ctz(long_runs);
+}
+
 // Writes the band's sixels of one colour, from the first dot it shows to the last.
-char *put_colour(char *p, const uint8_t *row, const int *starts, size_t count)
+char *put_colour(char *p, const uint8_t *row, const int *starts, size_t count, bool dot_each)
 {
 	size_t end = count;
 	while (end > 0 && row[end - 1] == 0)
 		end--;
 	size_t i = 0;
 	while (i < end) {
+		// Where each pattern is one dot, text (short runs, most of a band) goes out 13 patterns at a time.
+		if (dot_each) {
+			size_t plain = plain_patterns(row, i);
+			if (plain > end - i)
+				plain = end - i;
+			if (plain > 0) {
+				uint64_t chars[2];
+				memcpy(chars, row + i, sizeof chars);
+				// A pattern is at most 63: adding '?' to each byte carries into none.
+				chars[0] += 0x3F3F3F3F3F3F3F3Full;
+				chars[1] += 0x3F3F3F3F3F3F3F3Full;
+				memcpy(p, chars, sizeof chars);
+				p += plain;
+				i += plain;
+				continue;
+			}
+		}
 		size_t next = run_end(row, i, end);
 		p = put_run(p, (unsigned)(starts[next] - starts[i]), row[i]);
 		i = next;
@@ -198,7 +242,9 @@ void sixel_frame(std::string &out, sixel_encoder &encoder, const uint8_t *tall, 
 	for (int band = 0; band < height; band += SIXEL_BAND) {
 		int lines = height - band < SIXEL_BAND ? height - band : SIXEL_BAND;
 		// The band's lines as groups that show one line of the picture, each group's dots taken once.
-		uint8_t bits[SIXEL_BAND], seen[16] = {};
+		uint8_t bits[SIXEL_BAND];
+		// A bit for each colour the band shows; two halves, so that neighbouring dots do not wait on each other.
+		unsigned seen = 0, seen_odd = 0;
 		int groups = 0;
 		for (int i = 0; i < lines; groups++) {
 			int source = encoder.lines[(size_t)(band + i)];
@@ -210,19 +256,29 @@ void sixel_frame(std::string &out, sixel_encoder &encoder, const uint8_t *tall, 
 			// A grown image shows every dot of the picture: its lines are taken as they are.
 			if (count == PICTURE_WIDTH) {
 				memcpy(to, dots, PICTURE_WIDTH);
-				for (size_t k = 0; k < count; k++)
-					seen[dots[k]] = 1;
+				for (size_t k = 0; k < count; k += 2) {
+					seen |= 1u << dots[k];
+					seen_odd |= 1u << dots[k + 1];
+				}
 				continue;
 			}
-			for (size_t k = 0; k < count; k++) {
-				uint8_t number = dots[sources[k]];
-				to[k] = number;
-				seen[number] = 1;
+			size_t k = 0;
+			for (; k + 2 <= count; k += 2) {
+				uint8_t even = dots[sources[k]], odd = dots[sources[k + 1]];
+				to[k] = even;
+				to[k + 1] = odd;
+				seen |= 1u << even;
+				seen_odd |= 1u << odd;
+			}
+			if (k < count) {
+				to[k] = dots[sources[k]];
+				seen |= 1u << to[k];
 			}
 		}
+		seen |= seen_odd;
 		bool first_colour = true;
 		for (uint8_t number = 0; number < 16; number++) {
-			if (!seen[number] || number == background)
+			if (!(seen >> number & 1) || number == background)
 				continue;
 			p = room(encoder, p, 8 + RUN_CHARS * count);
 			if (!first_colour)
@@ -231,7 +287,7 @@ void sixel_frame(std::string &out, sixel_encoder &encoder, const uint8_t *tall, 
 			*p++ = '#';
 			p = put_number(p, register_colour(number, background));
 			colour_sixels(row, sampled, stride, bits, groups, number);
-			p = put_colour(p, row, starts, count);
+			p = put_colour(p, row, starts, count, count == (size_t)width);
 		}
 		p = room(encoder, p, 3);
 		*p++ = '-';
