@@ -65,7 +65,7 @@ int main(int argc, char **argv)
 	int frames = argc > 1 ? atoi(argv[1]) : 200;
 	std::vector<uint8_t> tall = document_picture();
 	sixel_encoder encoder;
-	uint8_t background = sixel_background(tall.data());
+	uint8_t background = sixel_take_picture(encoder, tall.data(), -1);
 
 	struct size {
 		int width, height;

@@ -289,6 +289,7 @@ TEST(SixelOutput, EachFrameDecodesToItsPictureDotForDot)
 	std::vector<uint8_t> tall = test_tall_picture();
 	// One encoder for every size, each encoded twice: what it keeps between frames changes nothing.
 	sixel_encoder encoder;
+	sixel_take_picture(encoder, tall.data(), -1);
 	struct size_case {
 		int width, height, first_line;
 		uint8_t background;
@@ -344,17 +345,41 @@ TEST(SixelOutput, TheBackgroundIsTheCommonestColourAndCostsNothing)
 	for (size_t i = 0; i < tall.size(); i += 3)
 		tall[i] = 9;
 	std::fill(tall.begin(), tall.begin() + 1000, 12);
-	EXPECT_EQ(sixel_background(tall.data()), 3);
+	sixel_encoder encoder;
+	EXPECT_EQ(sixel_take_picture(encoder, tall.data(), -1), 3);
 	std::fill(tall.begin(), tall.end(), 14);
-	EXPECT_EQ(sixel_background(tall.data()), 14);
+	EXPECT_EQ(sixel_take_picture(encoder, tall.data(), -1), 14);
 
 	// A picture of one colour is the background alone: no sixel in it at all.
-	sixel_encoder encoder;
 	std::string out;
 	sixel_frame(out, encoder, tall.data(), 0, 720, 400, 14);
 	size_t data = out.rfind(";2;");
 	ASSERT_NE(data, std::string::npos);
 	EXPECT_EQ(out.find_first_of("?@~!", data), std::string::npos) << out.substr(data);
+}
+
+TEST(SixelOutput, APictureTakenAfterRowMovesIsEncodedAsOneTakenWhole)
+{
+	// Row moves one at a time and several at once, then back to a picture taken whole; grown and shrunk.
+	struct step {
+		int offset, rolls;
+	} steps[] = {{0, -1}, {1, 1}, {1, 0}, {3, 2}, {7, 4}, {2, -1}, {30, 28}};
+	for (int width : {1067, 536}) {
+		sixel_encoder rolled;
+		for (const step &s : steps) {
+			SCOPED_TRACE(testing::Message() << width << " wide, offset " << s.offset << " after " << s.rolls << " row moves");
+			std::vector<uint8_t> tall = test_tall_picture(s.offset);
+			sixel_encoder whole;
+			uint8_t background = sixel_take_picture(whole, tall.data(), -1);
+			EXPECT_EQ(sixel_take_picture(rolled, tall.data(), s.rolls), background);
+			for (int line : {0, 9}) {
+				std::string expected, got;
+				sixel_frame(expected, whole, tall.data(), line, width, 3 * width / 4, background);
+				sixel_frame(got, rolled, tall.data(), line, width, 3 * width / 4, background);
+				EXPECT_EQ(got, expected);
+			}
+		}
+	}
 }
 
 }

@@ -25,10 +25,10 @@ public:
 	int usable_rows(int rows) const override { return rows - 1; }
 	bool frame(std::string &out, const uint8_t *tall, int rolls, const graphics_area &area, int line) override
 	{
-		// Counted again only when the picture has changed: a roll a scan line a frame mostly moves it.
-		if (rolls != 0 || !counted) {
-			background = sixel_background(tall);
-			counted = true;
+		// Counted again only where the picture has changed: a roll a scan line a frame mostly moves it.
+		if (rolls != 0 || !taken) {
+			background = sixel_take_picture(encoder, tall, taken ? rolls : -1);
+			taken = true;
 		}
 		char move[32];
 		snprintf(move, sizeof move, "\033[%d;%dH", area.row + 1, area.column + 1);
@@ -39,7 +39,7 @@ public:
 
 private:
 	sixel_encoder encoder;
-	bool counted = false;
+	bool taken = false;
 	uint8_t background = 0;   // the colour the images are filled with
 };
 

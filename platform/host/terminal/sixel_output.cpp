@@ -10,6 +10,8 @@
 #define RUN_CHARS 12
 #define WORD 8
 #define VECTOR 16
+// The fewest dots a piece of a line has on average, for the pieces to be copied whole.
+#define PIECE_SHORTEST 8
 // How far past a row's last pattern it is read.
 #define PATTERNS_AHEAD 32
 
@@ -69,6 +71,13 @@ void size_maps(sixel_encoder &encoder, int width, int height)
 		}
 	}
 	encoder.starts.push_back(width);
+	// Dots shown side by side that come from side by side in the picture are copied in one go.
+	encoder.pieces.clear();
+	for (size_t k = 0; k < encoder.sources.size(); k++) {
+		if (k == 0 || encoder.sources[k] != encoder.sources[k - 1] + 1)
+			encoder.pieces.push_back({k, (size_t)encoder.sources[k], 0});
+		encoder.pieces.back().length++;
+	}
 	// Whole vectors of dots: those past the last are of no colour, so no colour's sixels show there.
 	encoder.stride = (encoder.sources.size() + VECTOR - 1) / VECTOR * VECTOR;
 	encoder.sampled.assign(SIXEL_BAND * encoder.stride, 0xFF);
@@ -154,12 +163,9 @@ size_t plain_patterns(const uint8_t *row, size_t i)
 	return (size_t)__builtin_ctz(long_runs);
 }
 
-// Writes the band's sixels of one colour, from the first dot it shows to the last.
-char *put_colour(char *p, const uint8_t *row, const int *starts, size_t count, bool dot_each)
+// Writes the band's sixels of one colour, from the first dot to end, the one after the last it shows.
+char *put_colour(char *p, const uint8_t *row, const int *starts, size_t end, bool dot_each)
 {
-	size_t end = count;
-	while (end > 0 && row[end - 1] == 0)
-		end--;
 	size_t i = 0;
 	while (i < end) {
 		// Where each pattern is one dot, text (short runs, most of a band) goes out 13 patterns at a time.
@@ -188,25 +194,47 @@ char *put_colour(char *p, const uint8_t *row, const int *starts, size_t count, b
 
 }
 
-uint8_t sixel_background(const uint8_t *tall)
+uint8_t sixel_take_picture(sixel_encoder &encoder, const uint8_t *tall, int rolls)
 {
-	// Four counts, so that neighbouring dots of one colour do not wait on each other's increments.
-	uint32_t counts[4][16] = {};
-	for (size_t i = 0; i < TALL_PICTURE_DOTS; i += 4) {
-		counts[0][tall[i] & 15]++;
-		counts[1][tall[i + 1] & 15]++;
-		counts[2][tall[i + 2] & 15]++;
-		counts[3][tall[i + 3] & 15]++;
+	const size_t lines = TALL_PICTURE_HEIGHT;
+	size_t kept = 0;
+	if (encoder.line_counts.size() != lines * 16) {
+		encoder.line_counts.assign(lines * 16, 0);
+		encoder.line_colours.assign(lines, 0);
+	} else if (rolls == 0) {
+		kept = lines;
+	} else if (rolls > 0 && rolls < TALL_PICTURE_ROWS - ROLL_NEW_ROWS + 1) {
+		// The lines of the rows that stayed moved up: what was counted of them moves with them.
+		size_t moved = (size_t)rolls * VGA_ROW_SCANS;
+		kept = lines - (size_t)(ROLL_NEW_ROWS - 1 + rolls) * VGA_ROW_SCANS;
+		memmove(encoder.line_counts.data(), encoder.line_counts.data() + moved * 16, kept * 16 * sizeof(uint16_t));
+		memmove(encoder.line_colours.data(), encoder.line_colours.data() + moved, kept * sizeof(uint16_t));
 	}
-	uint8_t most = 0;
-	uint32_t most_count = 0;
-	for (uint8_t number = 0; number < 16; number++) {
-		uint32_t count = counts[0][number] + counts[1][number] + counts[2][number] + counts[3][number];
-		if (count > most_count) {
-			most = number;
-			most_count = count;
+	for (size_t line = kept; line < lines; line++) {
+		const uint8_t *dots = tall + line * PICTURE_WIDTH;
+		// Two counts, so that neighbouring dots of one colour do not wait on each other's increments.
+		uint16_t counts[2][16] = {};
+		for (size_t i = 0; i < PICTURE_WIDTH; i += 2) {
+			counts[0][dots[i] & 15]++;
+			counts[1][dots[i + 1] & 15]++;
 		}
+		uint16_t *line_counts = encoder.line_counts.data() + line * 16;
+		uint16_t colours = 0;
+		for (int number = 0; number < 16; number++) {
+			line_counts[number] = (uint16_t)(counts[0][number] + counts[1][number]);
+			if (line_counts[number] != 0)
+				colours |= (uint16_t)(1u << number);
+		}
+		encoder.line_colours[line] = colours;
 	}
+	uint32_t totals[16] = {};
+	for (size_t line = 0; line < lines; line++)
+		for (int number = 0; number < 16; number++)
+			totals[number] += encoder.line_counts[line * 16 + (size_t)number];
+	uint8_t most = 0;
+	for (uint8_t number = 1; number < 16; number++)
+		if (totals[number] > totals[most])
+			most = number;
 	return most;
 }
 
@@ -243,42 +271,35 @@ void sixel_frame(std::string &out, sixel_encoder &encoder, const uint8_t *tall, 
 		int lines = height - band < SIXEL_BAND ? height - band : SIXEL_BAND;
 		// The band's lines as groups that show one line of the picture, each group's dots taken once.
 		uint8_t bits[SIXEL_BAND];
-		// A bit for each colour the band shows; two halves, so that neighbouring dots do not wait on each other.
-		unsigned seen = 0, seen_odd = 0;
+		unsigned seen = 0;   // a bit for each colour the band's lines of the picture show
 		int groups = 0;
 		for (int i = 0; i < lines; groups++) {
 			int source = encoder.lines[(size_t)(band + i)];
 			bits[groups] = 0;
 			for (; i < lines && encoder.lines[(size_t)(band + i)] == source; i++)
 				bits[groups] |= (uint8_t)(1 << i);
+			seen |= encoder.line_colours[(size_t)(first_line + source)];
 			const uint8_t *dots = tall + (size_t)(first_line + source) * PICTURE_WIDTH;
 			uint8_t *to = sampled + (size_t)groups * stride;
-			// A grown image shows every dot of the picture: its lines are taken as they are.
-			if (count == PICTURE_WIDTH) {
-				memcpy(to, dots, PICTURE_WIDTH);
-				for (size_t k = 0; k < count; k += 2) {
-					seen |= 1u << dots[k];
-					seen_odd |= 1u << dots[k + 1];
-				}
-				continue;
-			}
-			size_t k = 0;
-			for (; k + 2 <= count; k += 2) {
-				uint8_t even = dots[sources[k]], odd = dots[sources[k + 1]];
-				to[k] = even;
-				to[k + 1] = odd;
-				seen |= 1u << even;
-				seen_odd |= 1u << odd;
-			}
-			if (k < count) {
-				to[k] = dots[sources[k]];
-				seen |= 1u << to[k];
+			// Short pieces (a picture shrunk by much) cost more copied than taken a dot at a time.
+			if (encoder.pieces.size() * PIECE_SHORTEST <= count) {
+				for (const sixel_piece &piece : encoder.pieces)
+					memcpy(to + piece.at, dots + piece.from, piece.length);
+			} else {
+				for (size_t k = 0; k < count; k++)
+					to[k] = dots[sources[k]];
 			}
 		}
-		seen |= seen_odd;
 		bool first_colour = true;
 		for (uint8_t number = 0; number < 16; number++) {
 			if (!(seen >> number & 1) || number == background)
+				continue;
+			colour_sixels(row, sampled, stride, bits, groups, number);
+			size_t end = count;
+			while (end > 0 && row[end - 1] == 0)
+				end--;
+			// A shrunk image may leave out every dot of a colour its lines show.
+			if (end == 0)
 				continue;
 			p = room(encoder, p, 8 + RUN_CHARS * count);
 			if (!first_colour)
@@ -286,8 +307,7 @@ void sixel_frame(std::string &out, sixel_encoder &encoder, const uint8_t *tall, 
 			first_colour = false;
 			*p++ = '#';
 			p = put_number(p, register_colour(number, background));
-			colour_sixels(row, sampled, stride, bits, groups, number);
-			p = put_colour(p, row, starts, count, count == (size_t)width);
+			p = put_colour(p, row, starts, end, count == (size_t)width);
 		}
 		p = room(encoder, p, 3);
 		*p++ = '-';

@@ -8,27 +8,40 @@
 #include <string>
 #include <vector>
 
-// What the encoder keeps from frame to frame: the dots it samples for the
-// size it was asked for last, and its work space, so that a frame of the same
-// size allocates nothing.
+// Dots side by side in the image that show dots side by side in the picture.
+struct sixel_piece {
+	size_t at, from, length;   // the first of them, as the image's dots shown, and in a line of the picture; how many
+};
+
+// What the encoder keeps from frame to frame: the colours of the tall
+// picture's lines, the dots it samples for the size it was asked for last,
+// and its work space, so that a frame of the same size allocates nothing.
 struct sixel_encoder {
+	std::vector<uint16_t> line_counts;    // the dots of each colour in each line of the tall picture, 16 a line
+	std::vector<uint16_t> line_colours;   // a bit for each colour each line shows
 	int width = 0, height = 0;       // the size the maps are for
 	std::vector<int> lines;          // the picture's line under each line of the image
 	std::vector<int> sources;        // the picture's dots shown, left to right, each once
 	std::vector<int> starts;         // the first dot of the image that shows each of them, then the width
+	std::vector<sixel_piece> pieces; // those dots as runs of neighbours in the picture
 	size_t stride = 0;               // those dots rounded up to whole vectors
 	std::vector<uint8_t> sampled;    // the dots of each line of a band that shows its own line of the picture
 	std::vector<uint8_t> patterns;   // a band's sixels of one colour at each of those dots
 	std::vector<char> text;          // the image being written
 };
 
-// The colour of most of the tall picture's dots: the best background for its images.
-uint8_t sixel_background(const uint8_t *tall);
+// Takes note of the colours of each of the tall picture's lines for the
+// frames that follow, and returns the colour of most of its dots, the best
+// background for them. rolls is how the picture changed since it was taken
+// last, as a canvas is told: 0 not at all, n > 0 moved up n rows with the
+// rows that come in drawn anew, -1 any other way (and the first time).
+uint8_t sixel_take_picture(sixel_encoder &encoder, const uint8_t *tall, int rolls);
 
 // Appends one sixel image, width by height dots, of the tall picture's lines
 // first_line to first_line + PICTURE_HEIGHT - 1 (the tall picture as colour
 // indices, TALL_PICTURE_HEIGHT lines of PICTURE_WIDTH), each dot of it the
-// dot under its middle, as the window shows it. The image is filled with the
+// dot under its middle, as the window shows it. The picture must be the one
+// taken last by sixel_take_picture. The image is filled with the
 // background colour first and only the other colours' dots are drawn, so the
 // picture is the same whatever background is given; the commonest costs least.
 void sixel_frame(std::string &out, sixel_encoder &encoder, const uint8_t *tall, int first_line, int width, int height,
