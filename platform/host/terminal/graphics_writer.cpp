@@ -19,8 +19,12 @@ bool graphics_writer::pump()
 			gone = true;
 			break;
 		}
+		bool whole = (size_t)put == pending.size() - sent;
 		sent += (size_t)put;
 		total += (unsigned long long)put;
+		// A short write filled the terminal's queue: another now would only fail, a system call for nothing.
+		if (!whole)
+			break;
 	}
 	if (sent == pending.size()) {
 		pending.clear();
