@@ -7,7 +7,9 @@
 #include <unistd.h>
 
 #include <string>
+#include <thread>
 
+#include "clock.h"
 #include "graphics_writer.h"
 
 namespace {
@@ -80,6 +82,36 @@ TEST(GraphicsWriter, DrainingGivesUpOnATerminalThatNeverReadsOrHasGone)
 	EXPECT_FALSE(writer.pump());
 	EXPECT_FALSE(writer.drain(50));
 	EXPECT_FALSE(writer.ready());
+}
+
+TEST(GraphicsWriter, WritingUntilADueTimeWaitsForTheTerminalAndNoLonger)
+{
+	slow_terminal terminal;
+	graphics_writer writer;
+	writer.attach(terminal.ends[0], false);
+	std::string frame(1 << 20, 'y');
+	frame += "end";
+	writer.take(frame);
+
+	// Nobody reads: the wait ends at the due time with the rest still to write.
+	int64_t start = monotonic_ns();
+	EXPECT_TRUE(writer.write_until(start + 50 * 1000000LL));
+	EXPECT_GE(monotonic_ns() - start, 50 * 1000000LL);
+	EXPECT_TRUE(writer.busy());
+
+	// The terminal reads as it can: everything goes out, in order, well before a distant due time.
+	std::string seen;
+	std::thread reader([&] {
+		fcntl(terminal.ends[1], F_SETFL, fcntl(terminal.ends[1], F_GETFL) & ~O_NONBLOCK);
+		char buffer[4096];
+		ssize_t n;
+		while (seen.size() < frame.size() && (n = ::read(terminal.ends[1], buffer, sizeof buffer)) > 0)
+			seen.append(buffer, (size_t)n);
+	});
+	EXPECT_TRUE(writer.write_until(monotonic_ns() + 60 * 1000000000LL));
+	reader.join();
+	EXPECT_FALSE(writer.busy());
+	EXPECT_EQ(seen, frame);
 }
 
 }

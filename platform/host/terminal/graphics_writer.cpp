@@ -57,7 +57,8 @@ static int64_t now_ms()
 
 bool graphics_writer::write_until(int64_t due_ns)
 {
-	while (pump() && busy()) {
+	// Whatever is left was refused or cut short by the last write: the terminal must read first.
+	while (!gone && busy()) {
 		int64_t wait = due_ns - monotonic_ns();
 		if (wait <= 0)
 			break;
@@ -68,6 +69,8 @@ bool graphics_writer::write_until(int64_t due_ns)
 			break;   // a signal: the run may be ending, and the frame's wait sees to it
 		if (ready < 0)
 			return false;
+		if (ready > 0)
+			pump();
 	}
 	return !gone;
 }
