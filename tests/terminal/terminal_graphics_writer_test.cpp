@@ -66,6 +66,18 @@ TEST(GraphicsWriter, AFrameWaitsForTheOneBeforeAndNothingBlocks)
 	EXPECT_EQ(seen, frame);
 	EXPECT_TRUE(writer.ready());
 	EXPECT_EQ(writer.written(), frame.size());
+
+	// A frame handed over whole goes out the same way, and leaves its string empty.
+	std::string next = frame + "next", handed = next;
+	writer.take(std::move(handed));
+	EXPECT_TRUE(handed.empty());
+	seen.clear();
+	for (int i = 0; i < 100000 && writer.busy(); i++) {
+		seen += terminal.read_all();
+		writer.pump();
+	}
+	seen += terminal.read_all();
+	EXPECT_EQ(seen, next);
 }
 
 TEST(GraphicsWriter, DrainingGivesUpOnATerminalThatNeverReadsOrHasGone)

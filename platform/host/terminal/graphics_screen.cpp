@@ -4,6 +4,8 @@
 #include <string.h>
 #include <unistd.h>
 
+#include <utility>
+
 #include "pacer.h"
 
 // How long the terminal is given to read what was begun, before other output or at the end.
@@ -129,7 +131,7 @@ void graphics_screen::send(int line)
 		frame_bytes += GRAPHICS_PACE_QUERY;
 		pacing.sent(now_ms(), frame_bytes.size());
 	}
-	writer.take(frame_bytes);
+	writer.take(std::move(frame_bytes));
 	unsent = false;
 	rolls = 0;
 	sent_line = line;
@@ -158,7 +160,7 @@ void graphics_screen::stop()
 	writer.drain(FINISH_MS);
 	frame_bytes.clear();
 	canvas->forget(frame_bytes);
-	writer.take(frame_bytes);
+	writer.take(std::move(frame_bytes));
 	// An answer still to come would reach the shell after the run, and be echoed there.
 	if (writer.drain(FINISH_MS) && answers)
 		answers->wait_for_attributes(pacing.sent_total(), FINISH_MS);

@@ -50,6 +50,19 @@ void graphics_writer::take(const std::string &bytes)
 	pump();
 }
 
+void graphics_writer::take(std::string &&bytes)
+{
+	if (busy()) {
+		pending += bytes;
+	} else {
+		// A frame is tens of kilobytes: handed over, not copied.
+		pending.swap(bytes);
+		sent = 0;
+	}
+	bytes.clear();
+	pump();
+}
+
 static int64_t now_ms()
 {
 	return monotonic_ns() / 1000000;

@@ -30,6 +30,10 @@ public:
 	// Takes these bytes to write after those taken before, and writes what it can now.
 	void take(const std::string &bytes);
 
+	// The same, taking the bytes' buffer itself where nothing is left to write
+	// before them; bytes is left empty, with the buffer that was written last.
+	void take(std::string &&bytes);
+
 	// Writes what it can of the bytes taken, without waiting; false when the terminal has gone.
 	bool pump();
 

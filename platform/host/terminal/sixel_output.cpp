@@ -52,6 +52,25 @@ unsigned register_colour(unsigned number, unsigned background)
 	return number == background ? 0 : number == 0 ? background : number;
 }
 
+// Copies length bytes from from to to, a word at a time where there are
+// eight to 63: such pieces are common, and a call to memcpy costs more than their copy.
+void copy_piece(uint8_t *to, const uint8_t *from, size_t length)
+{
+	if (length >= 8 * WORD) {
+		memcpy(to, from, length);
+		return;
+	}
+	if (length < WORD) {
+		for (size_t i = 0; i < length; i++)
+			to[i] = from[i];
+		return;
+	}
+	for (size_t i = 0; i + WORD < length; i += WORD)
+		memcpy(to + i, from + i, WORD);
+	// The last word ends where the piece does, over what the one before it copied.
+	memcpy(to + length - WORD, from + length - WORD, WORD);
+}
+
 // Makes the encoder's maps those of a width by height image.
 void size_maps(sixel_encoder &encoder, int width, int height)
 {
@@ -284,7 +303,7 @@ void sixel_frame(std::string &out, sixel_encoder &encoder, const uint8_t *tall, 
 			// Short pieces (a picture shrunk by much) cost more copied than taken a dot at a time.
 			if (encoder.pieces.size() * PIECE_SHORTEST <= count) {
 				for (const sixel_piece &piece : encoder.pieces)
-					memcpy(to + piece.at, dots + piece.from, piece.length);
+					copy_piece(to + piece.at, dots + piece.from, piece.length);
 			} else {
 				for (size_t k = 0; k < count; k++)
 					to[k] = dots[sources[k]];
