@@ -27,12 +27,13 @@ uint16_t put_text_run(uint16_t first, const uint8_t *text, uint16_t count, uint8
 	// bytes left to look at, which still counts the CR or tab that stops the run; ES comes
 	// back as it was. A first cell whose offset does not fit DI stands for the end of display
 	// memory, where nothing more is stored though the run goes on to its CR or tab.
-	asm volatile("pushw %%es; movw %w[seg], %%es; addw %%di, %%di; jnc 0f; movw %[end], %%di; 0: jcxz 2f;"
-		     "1: lodsb; cmpb $0x0D, %%al; je 2f; cmpb $0x09, %%al; je 2f;"
-		     "cmpw %[end], %%di; jae 3f; stosw; 3: loop 1b; 2: popw %%es"
-		     : "+D"(di), "+S"(si), "+c"(left), "+a"(ax)
-		     : [seg] "r"((uint16_t)DISPLAY_SEGMENT), [end] "i"(DISPLAY_CELLS * 2)
-		     : "memory", "cc");
+	asm volatile(
+		"pushw %%es; movw %w[seg], %%es; addw %%di, %%di; jnc 0f; movw %[end], %%di; 0: jcxz 2f;"
+		"1: lodsb; cmpb $0x0D, %%al; je 2f; cmpb $0x09, %%al; je 2f;"
+		"cmpw %[end], %%di; jae 3f; stosw; 3: loop 1b; 2: popw %%es"
+		: "+D"(di), "+S"(si), "+c"(left), "+a"(ax)
+		: [seg] "r"((uint16_t)DISPLAY_SEGMENT), [end] "i"(DISPLAY_CELLS * 2)
+		: "memory", "cc");
 	return (uint16_t)(count - left);
 }
 

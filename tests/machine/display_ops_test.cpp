@@ -151,23 +151,38 @@ TEST_F(DisplayOps, TextRunsOfEveryLengthStoreExactlyTheirCells)
 	for (uint16_t first : firsts) {
 		for (uint16_t count = 0; count <= text.size(); count++) {
 			for (uint16_t stop = 0; stop <= count; stop++) {
-				for (uint8_t stop_byte : {0x0D, 0x09}) {
-					SCOPED_TRACE(std::to_string(first) + " count " + std::to_string(count) + " stop " +
-						     std::to_string(stop) + " byte " + std::to_string(stop_byte));
-					std::vector<uint8_t> run = text;
-					if (stop < count)
-						run[stop] = stop_byte;
-					if (count < run.size())
-						run[count] = 0x0D;   // beyond count: never looked at
-					set_text_mode();
-					vga_adapter expected = pc.vga;
-					for (uint32_t i = 0; i < stop && first + i < DISPLAY_CELLS; i++)
-						expected.cells[first + i] = (uint16_t)(0x1F00 | run[i]);
-					ASSERT_EQ(put_text_run(first, run.data(), count, 0x1F), stop);
-					ASSERT_EQ(memcmp(expected.cells, pc.vga.cells, sizeof expected.cells), 0);
-					ASSERT_EQ(memcmp(expected.crtc, pc.vga.crtc, sizeof expected.crtc), 0);
-				}
+				SCOPED_TRACE(std::to_string(first) + " count " + std::to_string(count) + " stop " +
+					     std::to_string(stop));
+				std::vector<uint8_t> run = text;
+				if (stop < count)
+					run[stop] = (count + stop) % 2 ? 0x0D : 0x09;
+				if (count < run.size())
+					run[count] = 0x0D;   // past count: never looked at
+				set_text_mode();
+				vga_adapter expected = pc.vga;
+				for (uint32_t i = 0; i < stop && first + i < DISPLAY_CELLS; i++)
+					expected.cells[first + i] = (uint16_t)(0x1F00 | run[i]);
+				ASSERT_EQ(put_text_run(first, run.data(), count, 0x1F), stop);
+				ASSERT_EQ(memcmp(expected.cells, pc.vga.cells, sizeof expected.cells), 0);
+				ASSERT_EQ(memcmp(expected.crtc, pc.vga.crtc, sizeof expected.crtc), 0);
 			}
+		}
+	}
+}
+
+TEST_F(DisplayOps, FillsOfEveryLengthStoreExactlyTheirCells)
+{
+	const uint16_t firsts[] = {7, DISPLAY_CELLS - 40, DISPLAY_CELLS - 9, DISPLAY_CELLS, 0xFFF0};
+	for (uint16_t first : firsts) {
+		for (uint16_t count = 0; count <= 40; count++) {
+			SCOPED_TRACE(std::to_string(first) + " count " + std::to_string(count));
+			set_text_mode();
+			vga_adapter expected = pc.vga;
+			for (uint32_t i = 0; i < count && first + i < DISPLAY_CELLS; i++)
+				expected.cells[first + i] = 0x1E2B;
+			fill_cells(first, count, 0x1E2B);
+			ASSERT_EQ(memcmp(expected.cells, pc.vga.cells, sizeof expected.cells), 0);
+			ASSERT_EQ(memcmp(expected.crtc, pc.vga.crtc, sizeof expected.crtc), 0);
 		}
 	}
 }

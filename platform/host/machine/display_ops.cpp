@@ -3,6 +3,7 @@
 
 #include <string.h>
 
+#include "cell_runs.h"
 #include "machine.h"
 #include "trace.h"
 #include "vga.h"
@@ -20,96 +21,20 @@ void set_text_mode()
 	}
 }
 
-// Sixteen bytes of text and the sixteen cells they become; eight, and eight.
-typedef uint8_t byte_block __attribute__((vector_size(16)));
-typedef uint16_t cell_block __attribute__((vector_size(32)));
-typedef uint8_t byte_half __attribute__((vector_size(8)));
-typedef uint16_t cell_half __attribute__((vector_size(16)));
-
-// One bit for each of eight bytes that are 0 or 0xFF, the first byte's lowest.
-static unsigned byte_bits(uint64_t bytes)
-{
-	return (unsigned)(((bytes & 0x8080808080808080ull) * 0x0002040810204081ull) >> 56);
-}
-
-// Where among the sixteen bytes the first CR or tab lies; 16 when none does.
-static unsigned first_stop(byte_block bytes)
-{
-	byte_block stops = (byte_block)((bytes == 0x0D) | (bytes == 0x09));
-	uint64_t halves[2];
-	memcpy(halves, &stops, sizeof halves);
-	return (unsigned)__builtin_ctz(byte_bits(halves[0]) | byte_bits(halves[1]) << 8 | 1u << 16);
-}
-
-// Cells [from, from + 16) of display memory, from the sixteen bytes at text + from.
-static void put_block(uint16_t *cells, const uint8_t *text, uint32_t from, uint16_t high)
-{
-	byte_block bytes;
-	memcpy(&bytes, text + from, sizeof bytes);
-	cell_block block = __builtin_convertvector(bytes, cell_block) | high;
-	memcpy(cells + from, &block, sizeof block);
-}
-
-// Cells [from, from + 8) of display memory, from the eight bytes at text + from.
-static void put_half(uint16_t *cells, const uint8_t *text, uint32_t from, uint16_t high)
-{
-	byte_half bytes;
-	memcpy(&bytes, text + from, sizeof bytes);
-	cell_half half = __builtin_convertvector(bytes, cell_half) | high;
-	memcpy(cells + from, &half, sizeof half);
-}
-
-// Cells [0, length) of display memory from the bytes of text, for a run of fewer than 16:
-// two blocks of eight that overlap where it is 8 or more.
-static void put_short_run(uint16_t *cells, const uint8_t *text, uint32_t length, uint16_t high)
-{
-	if (length >= 8) {
-		put_half(cells, text, 0, high);
-		put_half(cells, text, length - 8, high);
-		return;
-	}
-	for (uint32_t i = 0; i < length; i++)
-		cells[i] = (uint16_t)(high | text[i]);
-}
-
 uint16_t put_text_run(uint16_t first, const uint8_t *text, uint16_t count, uint8_t attribute)
 {
 	pc.cells_changed = true;
-	uint16_t *cells = pc.vga.cells + (first < DISPLAY_CELLS ? first : DISPLAY_CELLS);
-	const uint32_t room = first < DISPLAY_CELLS ? DISPLAY_CELLS - first : 0;
-	const uint16_t high = (uint16_t)(attribute << 8);
-	// Sixteen bytes looked at, and where no CR or tab is among them, stored, at a time.
-	uint32_t length = 0;
-	for (; count - length >= 16 && length + 16 <= room; length += 16) {
-		byte_block bytes;
-		memcpy(&bytes, text + length, sizeof bytes);
-		unsigned stop = first_stop(bytes);
-		if (stop < 16) {
-			length += stop;
-			// The run's last cells, as a block that ends with it where the run is that long.
-			if (length >= 16)
-				put_block(cells, text, length - 16, high);
-			else
-				put_short_run(cells, text, length, high);
-			return (uint16_t)length;
-		}
-		put_block(cells, text, length, high);
-	}
-	// Near the end of the bytes or of display memory, a cell at a time.
-	for (; length < count && text[length] != 0x0D && text[length] != 0x09; length++)
-		if (length < room)
-			cells[length] = (uint16_t)(high | text[length]);
-	return (uint16_t)length;
+	if (first >= DISPLAY_CELLS)
+		return (uint16_t)store_text_run(nullptr, text, count, 0, 0);
+	return (uint16_t)store_text_run(&pc.vga.cells[first], text, count, DISPLAY_CELLS - first,
+					(uint16_t)(attribute << 8));
 }
 
 void fill_cells(uint16_t first, uint16_t count, uint16_t value)
 {
-	uint32_t end = (uint32_t)first + count;
-	if (end > DISPLAY_CELLS)
-		end = DISPLAY_CELLS;
 	pc.cells_changed = true;
-	for (uint32_t cell = first; cell < end; cell++)
-		pc.vga.cells[cell] = value;
+	if (first < DISPLAY_CELLS)
+		store_fill(&pc.vga.cells[first], count < DISPLAY_CELLS - first ? count : DISPLAY_CELLS - first, value);
 }
 
 void move_cells(uint16_t dest, uint16_t src, uint16_t count)
