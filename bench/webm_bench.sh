@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # quorla's WebM of the sample at twice the size against vpxenc's realtime VP9
 # on the same frames, in the same run: time, speed against the VGA's real
-# time, size and peak memory of each, and quorla's over vpxenc's.
+# time, size and peak memory of each, and quorla's over vpxenc's. vpxenc runs
+# twice: with 4 threads on 4 tile columns, and on one thread with one tile,
+# libvpx's least memory at this size and its fastest where waking a thread
+# costs more than the thread's share of a frame.
 # Usage: bench/webm_bench.sh [QUORLA] [CPUS]
 #   CPUS: run both on these cores alone (taskset -c CPUS), e.g. 0,1.
 set -euo pipefail
@@ -33,8 +36,12 @@ measure() {
 measure quorla "$work/q.webm" "$quorla" --record="$work/q.webm" "$doc"
 measure vpxenc "$work/v.webm" vpxenc --codec=vp9 --rt --cpu-used=9 --threads=4 --tile-columns=2 --row-mt=1 \
 	--lag-in-frames=0 --end-usage=q --cq-level=20 -q -o "$work/v.webm" "$work/frames.y4m"
+measure vpxenc1 "$work/v1.webm" vpxenc --codec=vp9 --rt --cpu-used=9 --threads=1 --tile-columns=0 \
+	--lag-in-frames=0 --end-usage=q --cq-level=20 -q -o "$work/v1.webm" "$work/frames.y4m"
 read -r q_time q_peak < "$work/quorla"
-read -r v_time v_peak < "$work/vpxenc"
-awk -v a="$q_time" -v b="$v_time" -v c="$q_peak" -v d="$v_peak" 'BEGIN {
-	printf "quorla over vpxenc: time %.3fx, peak memory %.2fx\n", a / b, c / d
-}'
+for reference in vpxenc vpxenc1; do
+	read -r v_time v_peak < "$work/$reference"
+	awk -v r="$reference" -v a="$q_time" -v b="$v_time" -v c="$q_peak" -v d="$v_peak" 'BEGIN {
+		printf "quorla over %-7s time %.3fx, peak memory %.2fx\n", r ":", a / b, c / d
+	}'
+done

@@ -16,9 +16,11 @@
 // Sets 80x25 colour text mode 0x03 through the video BIOS (INT 10h, AH=00h).
 void set_text_mode();
 
-// Stores count cells from first on, each of attribute and a character of text
-// in turn, stopping at the end of display memory.
-void put_text_cells(uint16_t first, const uint8_t *text, uint16_t count, uint8_t attribute);
+// Stores the bytes of text before its first CR (0x0D) or tab (0x09) as cells
+// from first on, each of attribute and a byte in turn, stopping at the end of
+// display memory; looks at no more than count bytes. Returns how many bytes
+// came before that CR or tab, count when none did.
+uint16_t put_text_run(uint16_t first, const uint8_t *text, uint16_t count, uint8_t attribute);
 
 // Stores value into count cells from first on, stopping at the end of display memory.
 void fill_cells(uint16_t first, uint16_t count, uint16_t value);

@@ -12,10 +12,6 @@
 // Columns of row 25 that still lie in display memory.
 #define COLUMN_LIMIT (DISPLAY_CELLS - INCOMING_ROW_CELL)
 
-// A tab's cells: blank is character 0 in its attribute.
-static_assert((CELL_BLANK & 0xFF) == 0, "a blank cell is character 0");
-static const uint8_t tab_text[TAB_CELLS] = {0, 0, 0};
-
 void read_next_block()
 {
 	if (read_pos == (uint16_t)block_length) {
@@ -33,32 +29,31 @@ static void advance()
 	read_next_block();
 }
 
+// The column after cells more: display memory ends the row's writes, and the
+// column stops there, so that it never wraps.
+static uint16_t column_after(uint16_t column, uint16_t cells)
+{
+	column = (uint16_t)(column + cells);
+	return column > COLUMN_LIMIT ? (uint16_t)COLUMN_LIMIT : column;
+}
+
 bool compose_line()
 {
 	uint16_t column = 0;
 	while (block_length != 0) {
 		// The bytes up to the next CR or tab in this block are cells as they are, in one write.
-		const uint8_t *text = block_buffer + read_pos;
-		const uint8_t *stop = text;
-		while (stop != block_buffer + block_length && *stop != CR && *stop != TAB)
-			stop++;
-		uint16_t cells = (uint16_t)(stop - text), taken = cells;
-		uint8_t attribute = CELL_TEXT >> 8;
-		if (cells == 0) {
-			if (*stop == CR)
+		uint16_t cells = put_text_run(INCOMING_ROW_CELL + column, block_buffer + read_pos,
+					      (uint16_t)(block_length - read_pos), CELL_TEXT >> 8);
+		column = column_after(column, cells);
+		read_pos = (uint16_t)(read_pos + cells);
+		if (read_pos != (uint16_t)block_length) {
+			if (block_buffer[read_pos] == CR)
 				break;
 			// A tab is always three blank cells wide: there are no tab stops.
-			text = tab_text;
-			cells = TAB_CELLS;
-			taken = 1;
-			attribute = CELL_BLANK >> 8;
+			fill_cells(INCOMING_ROW_CELL + column, TAB_CELLS, CELL_BLANK);
+			column = column_after(column, TAB_CELLS);
+			read_pos++;
 		}
-		// Display memory ends the write, and the column stops there, so that it never wraps.
-		put_text_cells(INCOMING_ROW_CELL + column, text, cells, attribute);
-		column = (uint16_t)(column + cells);
-		if (column > COLUMN_LIMIT)
-			column = COLUMN_LIMIT;
-		read_pos = (uint16_t)(read_pos + taken);
 		read_next_block();
 	}
 	if (column < ROW_CELLS)

@@ -20,19 +20,21 @@ void set_text_mode()
 		     : "memory", "cc");
 }
 
-void put_text_cells(uint16_t first, const uint8_t *text, uint16_t count, uint8_t attribute)
+uint16_t put_text_run(uint16_t first, const uint8_t *text, uint16_t count, uint8_t attribute)
 {
-	if (first >= DISPLAY_CELLS)
-		return;
-	uint16_t room = (uint16_t)(DISPLAY_CELLS - first);
-	if (count > room)
-		count = room;
-	// ES:DI in display memory from cell first on, DS:SI the text, AH the attribute; ES comes back as it was.
-	uint16_t di = (uint16_t)(first * 2), si = (uint16_t)(uintptr_t)text, ax = (uint16_t)(attribute << 8);
-	asm volatile("pushw %%es; movw %w[seg], %%es; jcxz 2f; 1: lodsb; stosw; loop 1b; 2: popw %%es"
-		     : "+D"(di), "+S"(si), "+c"(count), "+a"(ax)
-		     : [seg] "r"((uint16_t)DISPLAY_SEGMENT)
-		     : "memory");
+	uint16_t di = first, si = (uint16_t)(uintptr_t)text, ax = (uint16_t)(attribute << 8), left = count;
+	// ES:DI in display memory from cell first on, DS:SI the text, AH the attribute, CX the
+	// bytes left to look at, which still counts the CR or tab that stops the run; ES comes
+	// back as it was. A first cell whose offset does not fit DI stands for the end of display
+	// memory, where nothing more is stored though the run goes on to its CR or tab.
+	asm volatile(
+		"pushw %%es; movw %w[seg], %%es; addw %%di, %%di; jnc 0f; movw %[end], %%di; 0: jcxz 2f;"
+		"1: lodsb; cmpb $0x0D, %%al; je 2f; cmpb $0x09, %%al; je 2f;"
+		"cmpw %[end], %%di; jae 3f; stosw; 3: loop 1b; 2: popw %%es"
+		: "+D"(di), "+S"(si), "+c"(left), "+a"(ax)
+		: [seg] "r"((uint16_t)DISPLAY_SEGMENT), [end] "i"(DISPLAY_CELLS * 2)
+		: "memory", "cc");
+	return (uint16_t)(count - left);
 }
 
 void fill_cells(uint16_t first, uint16_t count, uint16_t value)

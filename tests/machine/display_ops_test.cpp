@@ -85,7 +85,7 @@ TEST_F(DisplayOps, EveryKindOfWriteShowsInTheNextFrameHash)
 		void (*write)();
 	};
 	const write_case cases[] = {
-		{"put_text_cells", [] { put_text_cells(2079, (const uint8_t *)"A", 1, 0x5A); }},
+		{"put_text_run", [] { put_text_run(2079, (const uint8_t *)"A", 1, 0x5A); }},
 		{"fill_cells", [] { fill_cells(1000, 3, 0x1234); }},
 		{"move_cells", [] { move_cells(0, 80, 2080); }},
 		{"crtc_write preset row scan", [] { crtc_write(CRTC_PRESET_ROW_SCAN, 7); }},
@@ -105,26 +105,30 @@ TEST_F(DisplayOps, EveryKindOfWriteShowsInTheNextFrameHash)
 	}
 }
 
-TEST_F(DisplayOps, TextCellsTakeTheAttributeAndStopAtTheEndOfDisplayMemory)
+TEST_F(DisplayOps, TextRunsTakeTheAttributeAndStopAtTheEndOfDisplayMemory)
 {
 	struct text_case {
 		uint16_t first;
 		const char *text;
 		uint16_t count;
+		uint16_t length;               // what put_text_run returns
 		std::vector<uint16_t> cells;   // from first on, up to the end of display memory or four cells
 	};
 	const text_case cases[] = {
-		{100, "ab\xff", 3, {0x5A61, 0x5A62, 0x5AFF, 0x0720}},
-		{100, "ab", 0, {0x0720, 0x0720, 0x0720, 0x0720}},
-		{DISPLAY_CELLS - 2, "wxyz", 4, {0x5A77, 0x5A78}},
-		{DISPLAY_CELLS, "wxyz", 4, {}},
-		{0xFFFF, "wxyz", 4, {}},
+		{100, "ab\xff", 3, 3, {0x5A61, 0x5A62, 0x5AFF, 0x0720}},
+		{100, "ab", 0, 0, {0x0720, 0x0720, 0x0720, 0x0720}},
+		{100, "a\x8d\x89\x0c\x0e\x08\x0a\rz", 9, 7, {0x5A61, 0x5A8D, 0x5A89, 0x5A0C}},
+		{100, "ab\tz", 4, 2, {0x5A61, 0x5A62, 0x0720, 0x0720}},
+		{100, "\rz", 2, 0, {0x0720, 0x0720, 0x0720, 0x0720}},
+		{DISPLAY_CELLS - 2, "wxyz", 4, 4, {0x5A77, 0x5A78}},
+		{DISPLAY_CELLS, "wxyz", 4, 4, {}},
+		{0xFFFF, "wx\tz", 4, 2, {}},
 	};
 	for (const text_case &c : cases) {
 		SCOPED_TRACE(c.first);
 		set_text_mode();
 		vga_adapter before = pc.vga;
-		put_text_cells(c.first, (const uint8_t *)c.text, c.count, 0x5A);
+		EXPECT_EQ(put_text_run(c.first, (const uint8_t *)c.text, c.count, 0x5A), c.length);
 		std::vector<uint16_t> got;
 		for (uint32_t cell = c.first; cell < DISPLAY_CELLS && got.size() < 4; cell++)
 			got.push_back(pc.vga.cells[cell]);
@@ -133,6 +137,53 @@ TEST_F(DisplayOps, TextCellsTakeTheAttributeAndStopAtTheEndOfDisplayMemory)
 		size_t before_first = c.first < DISPLAY_CELLS ? c.first * sizeof before.cells[0] : sizeof before.cells;
 		EXPECT_EQ(memcmp(before.cells, pc.vga.cells, before_first), 0);
 		EXPECT_EQ(memcmp(before.crtc, pc.vga.crtc, sizeof before.crtc), 0);
+	}
+}
+
+TEST_F(DisplayOps, TextRunsOfEveryLengthStoreExactlyTheirCells)
+{
+	// Runs are stored in blocks: every length and place of the stop, near the start of
+	// display memory and across its end, against the cells one at a time.
+	std::vector<uint8_t> text(80);
+	for (size_t i = 0; i < text.size(); i++)
+		text[i] = (uint8_t)(0x21 + i * 7);
+	const uint16_t firsts[] = {7, DISPLAY_CELLS - 70, DISPLAY_CELLS - 33, DISPLAY_CELLS - 16, DISPLAY_CELLS - 5};
+	for (uint16_t first : firsts) {
+		for (uint16_t count = 0; count <= text.size(); count++) {
+			for (uint16_t stop = 0; stop <= count; stop++) {
+				SCOPED_TRACE(std::to_string(first) + " count " + std::to_string(count) + " stop " +
+					     std::to_string(stop));
+				std::vector<uint8_t> run = text;
+				if (stop < count)
+					run[stop] = (count + stop) % 2 ? 0x0D : 0x09;
+				if (count < run.size())
+					run[count] = 0x0D;   // past count: never looked at
+				set_text_mode();
+				vga_adapter expected = pc.vga;
+				for (uint32_t i = 0; i < stop && first + i < DISPLAY_CELLS; i++)
+					expected.cells[first + i] = (uint16_t)(0x1F00 | run[i]);
+				ASSERT_EQ(put_text_run(first, run.data(), count, 0x1F), stop);
+				ASSERT_EQ(memcmp(expected.cells, pc.vga.cells, sizeof expected.cells), 0);
+				ASSERT_EQ(memcmp(expected.crtc, pc.vga.crtc, sizeof expected.crtc), 0);
+			}
+		}
+	}
+}
+
+TEST_F(DisplayOps, FillsOfEveryLengthStoreExactlyTheirCells)
+{
+	const uint16_t firsts[] = {7, DISPLAY_CELLS - 40, DISPLAY_CELLS - 9, DISPLAY_CELLS, 0xFFF0};
+	for (uint16_t first : firsts) {
+		for (uint16_t count = 0; count <= 40; count++) {
+			SCOPED_TRACE(std::to_string(first) + " count " + std::to_string(count));
+			set_text_mode();
+			vga_adapter expected = pc.vga;
+			for (uint32_t i = 0; i < count && first + i < DISPLAY_CELLS; i++)
+				expected.cells[first + i] = 0x1E2B;
+			fill_cells(first, count, 0x1E2B);
+			ASSERT_EQ(memcmp(expected.cells, pc.vga.cells, sizeof expected.cells), 0);
+			ASSERT_EQ(memcmp(expected.crtc, pc.vga.crtc, sizeof expected.crtc), 0);
+		}
 	}
 }
 

@@ -26,6 +26,7 @@ const std::string block(BLOCK_SIZE, 'x');
 const composer_case composer_cases[] = {
 	{"TwoLinesCrLf", std::string("abc\r\ndef\r\n", 10), {text_row("abc"), text_row("def")}},
 	{"TabIsThreeBlankCells", "a\tb\r", {row_of({0x5A61, 0, 0, 0, 0x5A62})}},
+	{"TabsFirstAndTwoInARow", "\ta\t\tb\r", {row_of({0, 0, 0, 0x5A61, 0, 0, 0, 0, 0, 0, 0x5A62})}},
 	{"NulSpaceTab", std::string("a\0 \tb\r", 6), {row_of({0x5A61, 0x5A00, 0x5A20, 0, 0, 0, 0x5A62})}},
 	{"EmptyLine", "\r\nz\r\n", {text_row(""), text_row("z")}},
 	{"EightyColumnsNoBlackout", std::string(80, 'q') + "\r\n", {text_row(std::string(80, 'q'))}},

@@ -3,6 +3,7 @@
 
 #include <string.h>
 
+#include "cell_runs.h"
 #include "machine.h"
 #include "trace.h"
 #include "vga.h"
@@ -20,26 +21,20 @@ void set_text_mode()
 	}
 }
 
-void put_text_cells(uint16_t first, const uint8_t *text, uint16_t count, uint8_t attribute)
+uint16_t put_text_run(uint16_t first, const uint8_t *text, uint16_t count, uint8_t attribute)
 {
-	uint32_t end = (uint32_t)first + count;
-	if (end > DISPLAY_CELLS)
-		end = DISPLAY_CELLS;
 	pc.cells_changed = true;
-	uint16_t *cells = pc.vga.cells;
-	const uint16_t high = (uint16_t)(attribute << 8);
-	for (uint32_t cell = first; cell < end; cell++)
-		cells[cell] = (uint16_t)(high | *text++);
+	if (first >= DISPLAY_CELLS)
+		return (uint16_t)store_text_run(nullptr, text, count, 0, 0);
+	return (uint16_t)store_text_run(&pc.vga.cells[first], text, count, DISPLAY_CELLS - first,
+					(uint16_t)(attribute << 8));
 }
 
 void fill_cells(uint16_t first, uint16_t count, uint16_t value)
 {
-	uint32_t end = (uint32_t)first + count;
-	if (end > DISPLAY_CELLS)
-		end = DISPLAY_CELLS;
 	pc.cells_changed = true;
-	for (uint32_t cell = first; cell < end; cell++)
-		pc.vga.cells[cell] = value;
+	if (first < DISPLAY_CELLS)
+		store_fill(&pc.vga.cells[first], count < DISPLAY_CELLS - first ? count : DISPLAY_CELLS - first, value);
 }
 
 void move_cells(uint16_t dest, uint16_t src, uint16_t count)
