@@ -173,25 +173,19 @@ sigterm | sighup | sigquit | sigusr1 | sigusr2 | sigalrm)
 	;;
 trace_pipe_closed)
 	# The trace goes to a pipe whose reader leaves early: no SIGPIPE kills quorla
-	# with the terminal taken; the write fails instead, and the terminal comes back.
-	# The trace is written out before each wait for a key: the first pause gives
-	# the reader its bytes, the second writes to the closed pipe.
-	make_document 200
+	# with the terminal taken; the write fails instead, the run ends with status 1,
+	# and the terminal comes back. The keys (the fastest roll, for trace enough
+	# to fill its buffer twice) come from a file: typed ones could reach the
+	# shell once the run has ended, and be echoed there.
+	make_document 1000
+	printf '++++' > "$work/keys"
 	mkfifo "$work/trace.fifo"
 	(head -c 100 < "$work/trace.fifo" > /dev/null; touch "$work/head.done") &
-	TRACE_TO=$work/trace.fifo start_pane ""
-	wait_for document_line_shown || fail "the document does not show"
-	tmux_ send-keys -t t Space
-	wait_for [ -f "$work/head.done" ] || fail "the trace was not written at the pause"
-	tmux_ send-keys -t t Space Space
-	sleep 2
-	finished || tmux_ send-keys -t t Escape Escape
-	wait_for finished || fail "quorla did not end"
-	status=$(cat "$work/status")
-	[ "$status" != 141 ] || fail "killed by SIGPIPE"
-	cmp -s "$work/stty.before" "$work/stty.after" || fail "terminal modes changed"
-	[ "$(pane_state)" = "$before_state" ] || fail "terminal state $(pane_state), not $before_state"
-	[ "$(pane_text)" = "$before_text" ] || fail "the pane is not as it was"
+	TRACE_TO=$work/trace.fifo start_pane "< $work/keys"
+	wait_for finished || fail "quorla did not end at the failed write"
+	[ -f "$work/head.done" ] || fail "the trace was not written"
+	expect_ended 1
+	grep -q 'trace\.fifo' "$work/shell.err" || fail "no message names the trace: $(cat "$work/shell.err")"
 	;;
 keys_during_probe)
 	# The document comes late down a pipe; keys typed meanwhile reach the reader
