@@ -263,6 +263,9 @@ void sixel_frame(std::string &out, sixel_encoder &encoder, const uint8_t *tall, 
 	if (width <= 0 || height <= 0)
 		return;
 	background &= 15;
+	// An encoder never given a picture takes this one, rather than read colours it has not counted.
+	if (encoder.line_colours.size() != TALL_PICTURE_HEIGHT)
+		sixel_take_picture(encoder, tall, -1);
 	size_maps(encoder, width, height);
 	// The header and palette, then per band and colour the separators and a run of every dot at most.
 	char *p = room(encoder, encoder.text.data(), 64 + 16 * 20);
