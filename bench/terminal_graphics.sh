@@ -51,9 +51,10 @@ SCRIPT
 
 	# A frame starts with a new kitty image, or with a move of the cursor to the
 	# picture's corner before its sixel image or kitty placement.
-	timeout 5 strace -p "$pid" -e trace=write -e signal=none -s 16 -o "$work/writes" 2>/dev/null || true
+	timeout 5 strace -p "$pid" -e trace=write -e signal=none -s 48 -o "$work/writes" 2>/dev/null || true
 	local frames frame_bytes
-	frames=$(grep -c -e 'write([0-9]*, "\\33\[[0-9]*;[0-9]*H\\33[P_]' -e 'write([0-9]*, "\\33_Ga=[tf]' "$work/writes" || true)
+	frames=$(grep -c -e 'write([0-9]*, "\\33\[[0-9]*;[0-9]*H\\33[P_]' \
+		-e 'write([0-9]*, "\\33\[[0-9]*;[0-9]*H\\33\[48;2;[0-9;]*m\\33P' -e 'write([0-9]*, "\\33_Ga=[tf]' "$work/writes" || true)
 	frame_bytes=$(awk -v frames="$frames" '/^write\(/ && $NF ~ /^[0-9]+$/ { bytes += $NF }
 		END { if (frames > 0) printf "%.0f", bytes / frames; else print 0 }' "$work/writes")
 
