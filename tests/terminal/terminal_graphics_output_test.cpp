@@ -2,7 +2,6 @@
 // and zlib, sixel images through libsixel's decoder, dot by dot.
 #include <gtest/gtest.h>
 
-#include <stdio.h>
 #include <stdlib.h>
 
 #include <algorithm>
@@ -307,19 +306,11 @@ TEST(SixelOutput, EachFrameDecodesToItsPictureDotForDot)
 		sixel_frame(out, encoder, tall.data(), c.first_line, c.width, c.height, c.background);
 		sixel_frame(again, encoder, tall.data(), c.first_line, c.width, c.height, c.background);
 		EXPECT_EQ(out, again);
-		// An opaque image (the second parameter 0), which a terminal fills before drawing: xterm with
-		// register 0, others with the text background, so the image comes with the text background
-		// of the background's colour, put back to the terminal's own after it.
-		uint32_t fill = vga_colours[c.background];
-		char sgr[32];
-		snprintf(sgr, sizeof sgr, "\033[48;2;%u;%u;%um", fill >> 16, fill >> 8 & 0xFF, fill & 0xFF);
-		ASSERT_EQ(out.compare(0, strlen(sgr), sgr), 0) << out.substr(1, 20);
-		ASSERT_EQ(out.compare(out.size() - 5, 5, "\033[49m"), 0);
-		std::string image = out.substr(strlen(sgr), out.size() - strlen(sgr) - 5);
-		ASSERT_EQ(image.compare(0, 8, "\033P0;0;0q"), 0) << image.substr(1, 8);
+		// An opaque image (the second parameter 0): a terminal fills it with register 0 before drawing.
+		ASSERT_EQ(out.compare(0, 8, "\033P0;0;0q"), 0) << out.substr(0, 8);
 		unsigned char *pixels = nullptr, *palette = nullptr;
 		int width = 0, height = 0, colours = 0;
-		ASSERT_EQ(sixel_decode_raw((unsigned char *)image.data(), (int)image.size(), &pixels, &width, &height,
+		ASSERT_EQ(sixel_decode_raw((unsigned char *)out.data(), (int)out.size(), &pixels, &width, &height,
 					   &palette, &colours, nullptr),
 			  SIXEL_OK);
 		EXPECT_EQ(width, c.width);
@@ -376,8 +367,7 @@ TEST(SixelOutput, APictureTakenAfterRowMovesIsEncodedAsOneTakenWhole)
 	for (int width : {1067, 536}) {
 		sixel_encoder rolled;
 		for (const step &s : steps) {
-			SCOPED_TRACE(testing::Message()
-				     << width << " wide, offset " << s.offset << " after " << s.rolls << " row moves");
+			SCOPED_TRACE(testing::Message() << width << " wide, offset " << s.offset << " after " << s.rolls << " row moves");
 			std::vector<uint8_t> tall = test_tall_picture(s.offset);
 			sixel_encoder whole;
 			uint8_t background = sixel_take_picture(whole, tall.data(), -1);

@@ -226,8 +226,7 @@ uint8_t sixel_take_picture(sixel_encoder &encoder, const uint8_t *tall, int roll
 		// The lines of the rows that stayed moved up: what was counted of them moves with them.
 		size_t moved = (size_t)rolls * VGA_ROW_SCANS;
 		kept = lines - (size_t)(ROLL_NEW_ROWS - 1 + rolls) * VGA_ROW_SCANS;
-		memmove(encoder.line_counts.data(), encoder.line_counts.data() + moved * 16,
-			kept * 16 * sizeof(uint16_t));
+		memmove(encoder.line_counts.data(), encoder.line_counts.data() + moved * 16, kept * 16 * sizeof(uint16_t));
 		memmove(encoder.line_colours.data(), encoder.line_colours.data() + moved, kept * sizeof(uint16_t));
 	}
 	for (size_t line = kept; line < lines; line++) {
@@ -269,18 +268,8 @@ void sixel_frame(std::string &out, sixel_encoder &encoder, const uint8_t *tall, 
 		sixel_take_picture(encoder, tall, -1);
 	size_maps(encoder, width, height);
 	// The header and palette, then per band and colour the separators and a run of every dot at most.
-	char *p = room(encoder, encoder.text.data(), 96 + 16 * 20);
-	// The background fills the whole image, so its own dots need no sixels.
-	// Terminals differ on what fills it: xterm takes register 0, others the
-	// text background in force, so both are given the background's colour.
-	uint32_t fill = vga_colours[background];
-	memcpy(p, "\033[48;2;", 7);
-	p = put_number(p + 7, fill >> 16);
-	*p++ = ';';
-	p = put_number(p, fill >> 8 & 0xFF);
-	*p++ = ';';
-	p = put_number(p, fill & 0xFF);
-	*p++ = 'm';
+	char *p = room(encoder, encoder.text.data(), 64 + 16 * 20);
+	// The background fills the whole image as register 0, so its own dots need no sixels.
 	memcpy(p, "\033P0;0;0q\"1;1;", 13);
 	p = put_number(p + 13, (unsigned)width);
 	*p++ = ';';
@@ -345,8 +334,7 @@ void sixel_frame(std::string &out, sixel_encoder &encoder, const uint8_t *tall, 
 		p = room(encoder, p, 3);
 		*p++ = '-';
 	}
-	p = room(encoder, p, 7);
-	memcpy(p, "\033\\\033[49m", 7);
-	p += 7;
+	memcpy(p, "\033\\", 2);
+	p += 2;
 	out.append(encoder.text.data(), (size_t)(p - encoder.text.data()));
 }

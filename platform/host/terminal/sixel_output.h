@@ -10,8 +10,7 @@
 
 // Dots side by side in the image that show dots side by side in the picture.
 struct sixel_piece {
-	// The first of them as the image's dots shown, and in a line of the picture; how many.
-	size_t at, from, length;
+	size_t at, from, length;   // the first of them, as the image's dots shown, and in a line of the picture; how many
 };
 
 // What the encoder keeps from frame to frame: the colours of the tall
@@ -20,15 +19,15 @@ struct sixel_piece {
 struct sixel_encoder {
 	std::vector<uint16_t> line_counts;    // the dots of each colour in each line of the tall picture, 16 a line
 	std::vector<uint16_t> line_colours;   // a bit for each colour each line shows
-	int width = 0, height = 0;            // the size the maps are for
-	std::vector<int> lines;               // the picture's line under each line of the image
-	std::vector<int> sources;             // the picture's dots shown, left to right, each once
-	std::vector<int> starts;              // the first dot of the image that shows each of them, then the width
-	std::vector<sixel_piece> pieces;      // those dots as runs of neighbours in the picture
-	size_t stride = 0;                    // those dots rounded up to whole vectors
-	std::vector<uint8_t> sampled;         // the dots of each line of a band that shows its own line of the picture
-	std::vector<uint8_t> patterns;        // a band's sixels of one colour at each of those dots
-	std::vector<char> text;               // the image being written
+	int width = 0, height = 0;       // the size the maps are for
+	std::vector<int> lines;          // the picture's line under each line of the image
+	std::vector<int> sources;        // the picture's dots shown, left to right, each once
+	std::vector<int> starts;         // the first dot of the image that shows each of them, then the width
+	std::vector<sixel_piece> pieces; // those dots as runs of neighbours in the picture
+	size_t stride = 0;               // those dots rounded up to whole vectors
+	std::vector<uint8_t> sampled;    // the dots of each line of a band that shows its own line of the picture
+	std::vector<uint8_t> patterns;   // a band's sixels of one colour at each of those dots
+	std::vector<char> text;          // the image being written
 };
 
 // Takes note of the colours of each of the tall picture's lines for the
