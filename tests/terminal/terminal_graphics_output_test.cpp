@@ -298,6 +298,8 @@ TEST(SixelOutput, EachFrameDecodesToItsPictureDotForDot)
 		{536, 400, 13, 7},    // shrunk across, a line for a line down
 		{720, 403, 31, 15},   // not a whole band at the bottom
 		{720, 403, 31, 0},
+		{720, 403, 31, SIXEL_NO_FILL},   // transparent, every colour drawn
+		{536, 400, 13, SIXEL_NO_FILL},
 	};
 	for (const size_case &c : cases) {
 		SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " from line " << c.first_line
@@ -306,8 +308,10 @@ TEST(SixelOutput, EachFrameDecodesToItsPictureDotForDot)
 		sixel_frame(out, encoder, tall.data(), c.first_line, c.width, c.height, c.background);
 		sixel_frame(again, encoder, tall.data(), c.first_line, c.width, c.height, c.background);
 		EXPECT_EQ(out, again);
-		// An opaque image (the second parameter 0): a terminal fills it with register 0 before drawing.
-		ASSERT_EQ(out.compare(0, 8, "\033P0;0;0q"), 0) << out.substr(0, 8);
+		// An opaque image (the second parameter 0), which xterm fills with register 0 before drawing;
+		// else a transparent one (1), of which every dot is drawn.
+		bool filled = c.background != SIXEL_NO_FILL;
+		ASSERT_EQ(out.compare(0, 8, filled ? "\033P0;0;0q" : "\033P0;1;0q"), 0) << out.substr(1, 7);
 		unsigned char *pixels = nullptr, *palette = nullptr;
 		int width = 0, height = 0, colours = 0;
 		ASSERT_EQ(sixel_decode_raw((unsigned char *)out.data(), (int)out.size(), &pixels, &width, &height,
@@ -326,7 +330,7 @@ TEST(SixelOutput, EachFrameDecodesToItsPictureDotForDot)
 				uint32_t colour = vga_colours[tall[(size_t)line * PICTURE_WIDTH +
 								   (2 * x + 1) * PICTURE_WIDTH / (2 * c.width)]];
 				int got = pixels[(size_t)y * width + x];
-				if (got == 255)
+				if (got == 255 && filled)
 					got = 0;
 				if (got >= colours || vga_colours[numbers[got]] != colour)
 					wrong++;
@@ -367,7 +371,8 @@ TEST(SixelOutput, APictureTakenAfterRowMovesIsEncodedAsOneTakenWhole)
 	for (int width : {1067, 536}) {
 		sixel_encoder rolled;
 		for (const step &s : steps) {
-			SCOPED_TRACE(testing::Message() << width << " wide, offset " << s.offset << " after " << s.rolls << " row moves");
+			SCOPED_TRACE(testing::Message()
+				     << width << " wide, offset " << s.offset << " after " << s.rolls << " row moves");
 			std::vector<uint8_t> tall = test_tall_picture(s.offset);
 			sixel_encoder whole;
 			uint8_t background = sixel_take_picture(whole, tall.data(), -1);

@@ -30,6 +30,7 @@ struct answers_case {
 	std::string bytes;
 	bool kitty, sixel, attributes;
 	int area_width, area_height, cell_width, cell_height;
+	bool sixel_fill = false;
 };
 
 TEST(GraphicsProbe, AnswersTellWhatTheTerminalShows)
@@ -53,6 +54,14 @@ TEST(GraphicsProbe, AnswersTellWhatTheTerminalShows)
 		{"cut short", std::string(kitty_ok) + "\033[?62;4", true, false, false, 0, 0, 0, 0},
 		{"unended kitty answer", "\033_Gi=31;OK\033[?62;4c", false, false, false, 0, 0, 0, 0},
 		{"huge numbers", "\033[4;99999999999999;3t\033[?62;4c", false, true, true, 3, 1000000, 0, 0},
+		// The name and version: only xterm is trusted to fill an opaque sixel image with register 0.
+		{"xterm by name", std::string("\033P>|XTerm(379)\033\\") + vt340_attributes, false, true, true, 0, 0, 0,
+		 0, true},
+		{"another by name", std::string("\033P>|foot(1.13.1)\033\\") + vt340_attributes, false, true, true, 0,
+		 0, 0, 0, false},
+		{"xterm's name in another string", std::string("\033P1$r>|XTerm(379)\033\\") + vt340_attributes, false,
+		 true, true, 0, 0, 0, 0, false},
+		{"unended name", "\033P>|XTerm(379)\033[?62;4c", false, false, false, 0, 0, 0, 0, false},
 	};
 	for (const answers_case &c : cases) {
 		SCOPED_TRACE(c.name);
@@ -64,6 +73,7 @@ TEST(GraphicsProbe, AnswersTellWhatTheTerminalShows)
 		EXPECT_EQ(a.area_height, c.area_height);
 		EXPECT_EQ(a.cell_width, c.cell_width);
 		EXPECT_EQ(a.cell_height, c.cell_height);
+		EXPECT_EQ(a.sixel_fill, c.sixel_fill);
 	}
 }
 

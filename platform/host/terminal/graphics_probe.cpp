@@ -11,6 +11,7 @@ const char graphics_queries[] =
 	"\033_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\033\\"
 	"\033[14t"
 	"\033[16t"
+	"\033[>0q"
 	"\033[c";
 
 namespace {
@@ -58,6 +59,17 @@ void kitty_answer(const uint8_t *body, const uint8_t *end, graphics_answers &ans
 		answers.kitty = true;
 }
 
+// Takes the terminal's name and version. Terminals differ on what fills an
+// opaque sixel image: xterm fills it with register 0, others with the text
+// background or their own, so only xterm's is counted on.
+void name_answer(const uint8_t *body, const uint8_t *end, graphics_answers &answers)
+{
+	static const char xterm[] = ">|XTerm(";
+	size_t length = sizeof xterm - 1;
+	if ((size_t)(end - body) >= length && memcmp(body, xterm, length) == 0)
+		answers.sixel_fill = true;
+}
+
 // Takes one control sequence: its private marker (or 0), its parameters and final byte.
 void csi_answer(uint8_t marker, const uint8_t *params, const uint8_t *end, uint8_t final, graphics_answers &answers)
 {
@@ -99,15 +111,17 @@ graphics_answers graphics_parse_answers(const uint8_t *bytes, size_t length, std
 			p++;
 			continue;
 		}
-		if (p[1] == '_') {
-			// An application program command runs to the string terminator.
+		if (p[1] == '_' || p[1] == 'P') {
+			// An application program command or a device control string runs to the string terminator.
 			const uint8_t *body = p + 2, *q = body;
 			while (q + 1 < end && !(q[0] == ESC && q[1] == '\\'))
 				q++;
 			if (q + 1 >= end)
 				break;   // cut short: nothing after it can be read as an answer
-			if (q > body && body[0] == 'G')
+			if (p[1] == '_' && q > body && body[0] == 'G')
 				kitty_answer(body + 1, q, answers);
+			else if (p[1] == 'P')
+				name_answer(body, q, answers);
 			keep_to(p);
 			p = kept = q + 2;
 		} else if (p[1] == '[') {

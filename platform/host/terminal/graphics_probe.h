@@ -9,8 +9,8 @@
 #include <string>
 
 // The queries, in the order sent: the kitty graphics query, the text area and
-// the cell in pixels, and the primary device attributes last, which every
-// terminal answers and answers last.
+// the cell in pixels, the terminal's name and version, and the primary device
+// attributes last, which every terminal answers and answers last.
 extern const char graphics_queries[];
 
 // How long a terminal that never answers the device attributes is waited for:
@@ -23,6 +23,7 @@ struct graphics_answers {
 	bool kitty = false;                    // the kitty graphics query was answered OK
 	bool sixel = false;                    // the device attributes list sixel graphics (4)
 	bool attributes = false;               // the device attributes came: nothing more is to come
+	bool sixel_fill = false;               // the terminal, by its name, fills an opaque sixel image with register 0
 	int area_width = 0, area_height = 0;   // the text area in pixels; 0: not told
 	int cell_width = 0, cell_height = 0;   // one cell in pixels; 0: not told
 };

@@ -51,7 +51,7 @@ static int64_t now_ms()
 }
 
 bool graphics_screen::start(graphics_mode mode, int out, const terminal_size &size, const vga_font &font,
-			    terminal_input *answers)
+			    terminal_input *answers, bool sixel_fill)
 {
 	if (mode == GRAPHICS_TEXT)
 		return false;
@@ -62,7 +62,7 @@ bool graphics_screen::start(graphics_mode mode, int out, const terminal_size &si
 	if (fd < 0)
 		return false;
 	writer.attach(fd, true);
-	canvas = mode == GRAPHICS_KITTY ? kitty_canvas() : sixel_canvas();
+	canvas = mode == GRAPHICS_KITTY ? kitty_canvas() : sixel_canvas(sixel_fill);
 	this->answers = answers;
 	pacing.start(answers ? answers->attributes_seen() : 0);
 	this->font = font;

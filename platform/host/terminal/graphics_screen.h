@@ -49,8 +49,9 @@ public:
 	// Starts showing in this mode on the terminal at out (standard output's
 	// terminal), of this size; false, with nothing written, when it cannot.
 	// answers, when given, reads the terminal's answers: frames are then paced by them.
+	// sixel_fill: the terminal fills an opaque sixel image with register 0.
 	bool start(graphics_mode mode, int out, const terminal_size &size, const vga_font &font,
-		   terminal_input *answers);
+		   terminal_input *answers, bool sixel_fill);
 
 	// Shows this frame when the terminal has taken the one before; otherwise
 	// keeps the newest picture for when it has.

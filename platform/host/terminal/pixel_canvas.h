@@ -28,6 +28,6 @@ public:
 std::unique_ptr<pixel_canvas> kitty_canvas();
 
 // Sixel: each frame a whole image in the 16 colours.
-std::unique_ptr<pixel_canvas> sixel_canvas();
+std::unique_ptr<pixel_canvas> sixel_canvas(bool fill);
 
 #endif

@@ -226,7 +226,8 @@ uint8_t sixel_take_picture(sixel_encoder &encoder, const uint8_t *tall, int roll
 		// The lines of the rows that stayed moved up: what was counted of them moves with them.
 		size_t moved = (size_t)rolls * VGA_ROW_SCANS;
 		kept = lines - (size_t)(ROLL_NEW_ROWS - 1 + rolls) * VGA_ROW_SCANS;
-		memmove(encoder.line_counts.data(), encoder.line_counts.data() + moved * 16, kept * 16 * sizeof(uint16_t));
+		memmove(encoder.line_counts.data(), encoder.line_counts.data() + moved * 16,
+			kept * 16 * sizeof(uint16_t));
 		memmove(encoder.line_colours.data(), encoder.line_colours.data() + moved, kept * sizeof(uint16_t));
 	}
 	for (size_t line = kept; line < lines; line++) {
@@ -262,15 +263,17 @@ void sixel_frame(std::string &out, sixel_encoder &encoder, const uint8_t *tall, 
 {
 	if (width <= 0 || height <= 0)
 		return;
-	background &= 15;
+	bool filled = background < 16;
+	if (!filled)
+		background = 0;   // registers as the colours' own numbers
 	// An encoder never given a picture takes this one, rather than read colours it has not counted.
 	if (encoder.line_colours.size() != TALL_PICTURE_HEIGHT)
 		sixel_take_picture(encoder, tall, -1);
 	size_maps(encoder, width, height);
 	// The header and palette, then per band and colour the separators and a run of every dot at most.
 	char *p = room(encoder, encoder.text.data(), 64 + 16 * 20);
-	// The background fills the whole image as register 0, so its own dots need no sixels.
-	memcpy(p, "\033P0;0;0q\"1;1;", 13);
+	// A filled image is filled with register 0 over its whole size, so the background's own dots need no sixels.
+	memcpy(p, filled ? "\033P0;0;0q\"1;1;" : "\033P0;1;0q\"1;1;", 13);
 	p = put_number(p + 13, (unsigned)width);
 	*p++ = ';';
 	p = put_number(p, (unsigned)height);
@@ -314,7 +317,7 @@ void sixel_frame(std::string &out, sixel_encoder &encoder, const uint8_t *tall, 
 		}
 		bool first_colour = true;
 		for (uint8_t number = 0; number < 16; number++) {
-			if (!(seen >> number & 1) || number == background)
+			if (!(seen >> number & 1) || (filled && number == background))
 				continue;
 			colour_sixels(row, sampled, stride, bits, groups, number);
 			size_t end = count;

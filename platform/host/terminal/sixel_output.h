@@ -10,7 +10,8 @@
 
 // Dots side by side in the image that show dots side by side in the picture.
 struct sixel_piece {
-	size_t at, from, length;   // the first of them, as the image's dots shown, and in a line of the picture; how many
+	size_t at, from,
+		length;   // the first of them, as the image's dots shown, and in a line of the picture; how many
 };
 
 // What the encoder keeps from frame to frame: the colours of the tall
@@ -19,15 +20,15 @@ struct sixel_piece {
 struct sixel_encoder {
 	std::vector<uint16_t> line_counts;    // the dots of each colour in each line of the tall picture, 16 a line
 	std::vector<uint16_t> line_colours;   // a bit for each colour each line shows
-	int width = 0, height = 0;       // the size the maps are for
-	std::vector<int> lines;          // the picture's line under each line of the image
-	std::vector<int> sources;        // the picture's dots shown, left to right, each once
-	std::vector<int> starts;         // the first dot of the image that shows each of them, then the width
-	std::vector<sixel_piece> pieces; // those dots as runs of neighbours in the picture
-	size_t stride = 0;               // those dots rounded up to whole vectors
-	std::vector<uint8_t> sampled;    // the dots of each line of a band that shows its own line of the picture
-	std::vector<uint8_t> patterns;   // a band's sixels of one colour at each of those dots
-	std::vector<char> text;          // the image being written
+	int width = 0, height = 0;            // the size the maps are for
+	std::vector<int> lines;               // the picture's line under each line of the image
+	std::vector<int> sources;             // the picture's dots shown, left to right, each once
+	std::vector<int> starts;              // the first dot of the image that shows each of them, then the width
+	std::vector<sixel_piece> pieces;      // those dots as runs of neighbours in the picture
+	size_t stride = 0;                    // those dots rounded up to whole vectors
+	std::vector<uint8_t> sampled;         // the dots of each line of a band that shows its own line of the picture
+	std::vector<uint8_t> patterns;        // a band's sixels of one colour at each of those dots
+	std::vector<char> text;               // the image being written
 };
 
 // Takes note of the colours of each of the tall picture's lines for the
@@ -37,6 +38,10 @@ struct sixel_encoder {
 // rows that come in drawn anew, -1 any other way (and the first time).
 uint8_t sixel_take_picture(sixel_encoder &encoder, const uint8_t *tall, int rolls);
 
+// The background of an image the terminal is not trusted to fill: it is left
+// transparent, and every colour is drawn.
+#define SIXEL_NO_FILL 16
+
 // Appends one sixel image, width by height dots, of the tall picture's lines
 // first_line to first_line + PICTURE_HEIGHT - 1 (the tall picture as colour
 // indices, TALL_PICTURE_HEIGHT lines of PICTURE_WIDTH), each dot of it the
@@ -44,6 +49,7 @@ uint8_t sixel_take_picture(sixel_encoder &encoder, const uint8_t *tall, int roll
 // taken last by sixel_take_picture. The image is filled with the
 // background colour first and only the other colours' dots are drawn, so the
 // picture is the same whatever background is given; the commonest costs least.
+// With SIXEL_NO_FILL for background, the image is transparent and every colour drawn.
 void sixel_frame(std::string &out, sixel_encoder &encoder, const uint8_t *tall, int first_line, int width, int height,
 		 uint8_t background);
 

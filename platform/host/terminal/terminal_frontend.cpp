@@ -140,7 +140,7 @@ void terminal::start_graphics()
 	struct winsize window = {};
 	ioctl(STDOUT_FILENO, TIOCGWINSZ, &window);
 	terminal_size size = graphics_size(COLS, LINES, window.ws_xpixel, window.ws_ypixel, told);
-	if (graphics.start(mode, STDOUT_FILENO, size, *font, pace))
+	if (graphics.start(mode, STDOUT_FILENO, size, *font, pace, told.sixel_fill))
 		text.show_cursor(false);
 }
 
