@@ -1,3 +1,4 @@
+#include "exit_status.h"
 #include "document_setup.h"
 
 #include <errno.h>
@@ -14,8 +15,6 @@
 #include "text_document.h"
 #include "utf8.h"
 
-#define OPEN_FAILED_STATUS 255
-#define WRITE_FAILED_STATUS 1
 #define FIRST_BLOCK_SIZE TEXT_INPUT_SIZE
 // How long a stream that has begun may keep the rest of its first block waiting.
 #define FIRST_BLOCK_WAIT_MS 200
@@ -104,7 +103,7 @@ void document_prepare(const document_wish &wish, document_setup &setup)
 		served.path = nullptr;
 		served.input = take_document_from_stdin();
 		if (served.input < 0)
-			return fail(setup, OPEN_FAILED_STATUS,
+			return fail(setup, EXIT_NOT_OPENED,
 				    std::string("cannot take the document from standard input: ") + strerror(errno));
 		stream = true;
 	} else if (wish.name) {
@@ -114,7 +113,7 @@ void document_prepare(const document_wish &wish, document_setup &setup)
 			if (served.input < 0) {
 				if (errno == EINTR)
 					return fail(setup, break_take(), "");
-				return fail(setup, OPEN_FAILED_STATUS,
+				return fail(setup, EXIT_NOT_OPENED,
 					    "cannot open " + quote_name(wish.name) + ": " + strerror(errno));
 			}
 			stream = true;
@@ -151,7 +150,7 @@ void document_prepare(const document_wish &wish, document_setup &setup)
 					const char *why = errno == EINVAL
 								  ? "the locale's character set cannot be read as text"
 								  : strerror(errno);
-					return fail(setup, OPEN_FAILED_STATUS,
+					return fail(setup, EXIT_NOT_OPENED,
 						    "cannot open " + quote_name(wish.name ? wish.name : "quorla.doc") +
 							    ": " + why);
 				}
@@ -236,7 +235,7 @@ int document_export(document_setup &setup, const char *out, std::string &error)
 			if (fd >= 0)
 				close(fd);
 			error = "cannot open " + quote_name(name) + ": " + why;
-			return OPEN_FAILED_STATUS;
+			return EXIT_NOT_OPENED;
 		}
 		fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
 	}
@@ -247,7 +246,7 @@ int document_export(document_setup &setup, const char *out, std::string &error)
 			errno == EINVAL ? "the locale's character set cannot be read as text" : strerror(errno);
 		error = "cannot open " + quote_name(name) + ": " + why;
 		close(fd);
-		return OPEN_FAILED_STATUS;
+		return EXIT_NOT_OPENED;
 	}
 
 	// A regular file (or a new one) is written as a temporary file beside it, renamed
@@ -272,7 +271,7 @@ int document_export(document_setup &setup, const char *out, std::string &error)
 	int cause = 0;
 	if (target < 0) {
 		cause = errno;
-		status = errno == EINTR && break_pending() ? break_take() : WRITE_FAILED_STATUS;
+		status = errno == EINTR && break_pending() ? break_take() : EXIT_SETTINGS;
 	} else {
 		if (!straight) {
 			mode_t mask = umask(0);
@@ -290,30 +289,30 @@ int document_export(document_setup &setup, const char *out, std::string &error)
 					status = break_take();
 				} else {
 					error = "cannot read " + quote_name(name) + ": " + strerror(errno);
-					status = OPEN_FAILED_STATUS;
+					status = EXIT_NOT_OPENED;
 				}
 				break;
 			}
 			if (!write_all(target, buffer, (size_t)got)) {
 				cause = errno;
-				status = errno == EINTR ? break_take() : WRITE_FAILED_STATUS;
+				status = errno == EINTR ? break_take() : EXIT_SETTINGS;
 				break;
 			}
 		}
 		if (status == 0 && ((!straight && fsync(target) != 0) || close(target) != 0)) {
 			cause = errno;
-			status = WRITE_FAILED_STATUS;
+			status = EXIT_SETTINGS;
 		} else if (status != 0) {
 			close(target);
 		}
 		if (!straight && status == 0 && rename(temporary.c_str(), path.c_str()) != 0) {
 			cause = errno;
-			status = WRITE_FAILED_STATUS;
+			status = EXIT_SETTINGS;
 		}
 		if (!straight && status != 0)
 			unlink(temporary.c_str());
 	}
-	if (status == WRITE_FAILED_STATUS)
+	if (status == EXIT_SETTINGS)
 		error = "cannot write " + quote_name(out) + ": " + strerror(cause);
 	if (served.text)
 		text_document_close(document);

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "exit_status.h"
 #include "code_page.h"
 #include "document_setup.h"
 #include "font.h"
@@ -30,7 +31,6 @@
 #include "trace.h"
 #include "window_frontend.h"
 
-#define SETTINGS_STATUS 1
 #define HELP_COLUMN 24
 
 namespace {
@@ -65,7 +65,7 @@ const outcome go_on = {true, 0};
 outcome usage_error(const std::string &message)
 {
 	fprintf(stderr, "quorla: %s; see 'quorla --help'\n", message.c_str());
-	return {false, SETTINGS_STATUS};
+	return {false, EXIT_SETTINGS};
 }
 
 outcome show_help(settings &, const setting &);
@@ -233,7 +233,7 @@ outcome finish_output()
 {
 	if (fflush(stdout) != 0 || ferror(stdout) || fclose(stdout) != 0) {
 		fprintf(stderr, "quorla: write error: %s\n", strerror(errno));
-		return {false, SETTINGS_STATUS};
+		return {false, EXIT_SETTINGS};
 	}
 	return {false, 0};
 }
@@ -505,7 +505,7 @@ choice try_window(font_source &fonts, bool asked)
 	bool refused;
 	const vga_font *font = fonts.get(refused);
 	if (refused)
-		return {nullptr, true, SETTINGS_STATUS};
+		return {nullptr, true, EXIT_SETTINGS};
 	if (!font) {
 		if (asked)
 			fprintf(stderr, "quorla: no 8x16 console font found for the window; %s\n",
@@ -524,13 +524,13 @@ choice try_terminal(font_source &fonts, graphics_choice graphics)
 		// Without a font, the terminal shows text cells.
 		glyphs = fonts.get(refused);
 		if (refused)
-			return {nullptr, true, SETTINGS_STATUS};
+			return {nullptr, true, EXIT_SETTINGS};
 	}
 	frontend *screen = terminal_frontend(graphics, glyphs);
 	// A terminal of a type unknown here is said, never passed over for no screen at all.
 	if (!screen && !terminal_type_problem().empty()) {
 		fprintf(stderr, "quorla: %s\n", terminal_type_problem().c_str());
-		return {nullptr, true, SETTINGS_STATUS};
+		return {nullptr, true, EXIT_SETTINGS};
 	}
 	return {screen, false, 0};
 }
@@ -541,16 +541,16 @@ choice try_record(const settings &s, font_source &fonts)
 	bool refused;
 	const vga_font *font = fonts.get(refused);
 	if (refused)
-		return {nullptr, true, SETTINGS_STATUS};
+		return {nullptr, true, EXIT_SETTINGS};
 	if (!font) {
 		fprintf(stderr, "quorla: no 8x16 console font found to record with; %s\n", fonts.missing().c_str());
-		return {nullptr, true, SETTINGS_STATUS};
+		return {nullptr, true, EXIT_SETTINGS};
 	}
 	std::string reason;
 	frontend *recording = record_frontend({s.record, s.record_scale, s.record_aspect}, *font, reason);
 	if (!recording) {
 		fprintf(stderr, "quorla: %s\n", reason.c_str());
-		return {nullptr, true, SETTINGS_STATUS};
+		return {nullptr, true, EXIT_SETTINGS};
 	}
 	return {recording, false, 0};
 }
@@ -570,12 +570,12 @@ choice choose_frontend(const settings &s, font_source &fonts)
 	if (s.graphics.value && !graphics_choice_parse(s.graphics.value, graphics)) {
 		fprintf(stderr, "quorla: %s must be auto, kitty, sixel or text, not %s\n", s.graphics.source,
 			quote_name(s.graphics.value).c_str());
-		return {nullptr, true, SETTINGS_STATUS};
+		return {nullptr, true, EXIT_SETTINGS};
 	}
 	if (!rule) {
 		fprintf(stderr, "quorla: %s must be window, terminal or none, not %s\n", s.display.source,
 			quote_name(s.display.value).c_str());
-		return {nullptr, true, SETTINGS_STATUS};
+		return {nullptr, true, EXIT_SETTINGS};
 	}
 	for (int i = 0; i < rule->count; i++) {
 		choice tried = {nullptr, false, 0};
@@ -603,7 +603,7 @@ choice choose_frontend(const settings &s, font_source &fonts)
 			asked.c_str());
 	else
 		fprintf(stderr, "quorla: no terminal to show %s on\n", asked.c_str());
-	return {nullptr, true, SETTINGS_STATUS};
+	return {nullptr, true, EXIT_SETTINGS};
 }
 
 // Opens the trace file the setting names, if any; false when it cannot be written.
@@ -633,7 +633,7 @@ int run(const settings &s, document_setup &document)
 		if (!fonts.get(refused)) {
 			fprintf(stderr, "quorla: no installed console font has every glyph of code page %u; %s\n",
 				document.page->number, fonts.missing().c_str());
-			return SETTINGS_STATUS;
+			return EXIT_SETTINGS;
 		}
 	}
 	choice chosen = choose_frontend(s, fonts);
@@ -641,8 +641,8 @@ int run(const settings &s, document_setup &document)
 		return chosen.status;
 	frontend *screen = chosen.screen;
 	if (!open_trace(s.trace)) {
-		screen->finish(SETTINGS_STATUS);
-		return SETTINGS_STATUS;
+		screen->finish(EXIT_SETTINGS);
+		return EXIT_SETTINGS;
 	}
 	key_source *keys = stdin_keys();
 	if (screen->keyboard() && (isatty(STDIN_FILENO) || stdin_is_dev_null()))

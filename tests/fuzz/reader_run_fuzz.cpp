@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "exit_status.h"
 #include "frontend.h"
 #include "keyboard_break.h"
 #include "machine.h"
@@ -127,7 +128,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 	int status = machine_run(reader_main, screen, &source, served_document(document_path.c_str()));
 
 	// Only the end of the keys in a wait breaks a run here.
-	if (status != 0 && status != BREAK_STATUS)
+	if (status != 0 && status != EXIT_BREAK)
 		fail("exit status", status, 0);
 	std::vector<uint8_t> taken = source.taken();
 	bool esc_read = std::find(taken.begin(), taken.end(), KEY_ESC) != taken.end();

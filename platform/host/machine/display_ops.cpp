@@ -1,4 +1,5 @@
 // The display operations of the reader on the emulated adapter and clock.
+#include "exit_status.h"
 #include "display.h"
 
 #include <string.h>
@@ -16,7 +17,7 @@ void set_text_mode()
 	if (!pc.screen_open) {
 		// A frontend that cannot show the screen has said why: the run ends with the settings' status.
 		if (!pc.screen->open())
-			machine_break(1);
+			machine_break(EXIT_SETTINGS);
 		pc.screen_open = true;
 	}
 }

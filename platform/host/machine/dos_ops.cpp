@@ -1,5 +1,6 @@
 // The DOS file and console operations of the reader, on POSIX files and the
 // emulated PC's key source.
+#include "exit_status.h"
 #include "dos.h"
 
 #include <errno.h>
@@ -179,7 +180,7 @@ uint8_t read_key()
 	if (!pc.keys->read(pc.frame, value)) {
 		// A wait cut short by a break takes that break; otherwise no key can ever come.
 		machine_check_break();
-		machine_break(BREAK_STATUS);
+		machine_break(EXIT_BREAK);
 	}
 	trace_event(pc.frame, "key %02x", value);
 	return value;

@@ -1,3 +1,4 @@
+#include "exit_status.h"
 #include "keyboard_break.h"
 
 #include <signal.h>
@@ -8,7 +9,7 @@ static volatile sig_atomic_t caught_signal;   // the first signal caught, 0 befo
 
 static int signal_status(int signal_number)
 {
-	return signal_number == SIGINT ? BREAK_STATUS : 128 + signal_number;
+	return signal_number == SIGINT ? EXIT_BREAK : 128 + signal_number;
 }
 
 static void on_signal(int signal_number)

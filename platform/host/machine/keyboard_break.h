@@ -5,8 +5,6 @@
 #ifndef QUORLA_HOST_KEYBOARD_BREAK_H
 #define QUORLA_HOST_KEYBOARD_BREAK_H
 
-#define BREAK_STATUS 130
-
 // Catches as breaks SIGINT, SIGTERM, SIGHUP and every other signal that would
 // end the process without the screen given back (but those ignored when
 // quorla started, as under nohup). SIGPIPE and SIGXFSZ are ignored instead:

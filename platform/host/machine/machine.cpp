@@ -1,3 +1,4 @@
+#include "exit_status.h"
 #include "machine.h"
 
 #include <setjmp.h>
@@ -67,7 +68,7 @@ static int machine_end(int status)
 	trace_flush();
 	if (trace_error()) {
 		trace_report_error();
-		status = TRACE_FAILED_STATUS;
+		status = EXIT_SETTINGS;
 	}
 	return status;
 }
@@ -118,7 +119,7 @@ void machine_break(int status)
 void machine_check_break()
 {
 	if (running && trace_error())
-		machine_break(TRACE_FAILED_STATUS);
+		machine_break(EXIT_SETTINGS);
 	if (running && break_pending())
 		machine_break(break_take());
 }

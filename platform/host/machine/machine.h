@@ -23,9 +23,6 @@ struct served_document {
 	size_t head_size = 0;
 };
 
-// The exit status of a run whose trace could not be written.
-#define TRACE_FAILED_STATUS 1
-
 struct machine {
 	vga_adapter vga;
 	uint64_t frame;    // F: the count of retraces begun

@@ -1,3 +1,4 @@
+#include "exit_status.h"
 #include "record_frontend.h"
 
 #include <stdio.h>
@@ -15,8 +16,6 @@
 #include "record_size.h"
 #include "record_writer.h"
 #include "recorder.h"
-
-#define RECORD_FAILED_STATUS 1
 
 namespace {
 
@@ -59,7 +58,7 @@ public:
 			// The run ends here; the file is removed as for any run that did not end well.
 			failed = true;
 			reason = quote_name(settings.path) + ": " + writer->error();
-			break_request(RECORD_FAILED_STATUS);
+			break_request(EXIT_SETTINGS);
 			return;
 		}
 		if (progress)
@@ -97,7 +96,7 @@ public:
 		if (!failed)
 			return status;
 		fprintf(stderr, "quorla: cannot record to %s\n", reason.c_str());
-		return RECORD_FAILED_STATUS;
+		return EXIT_SETTINGS;
 	}
 
 private:

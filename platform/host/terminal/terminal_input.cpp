@@ -1,3 +1,4 @@
+#include "exit_status.h"
 #include "terminal_input.h"
 
 #include <string.h>
@@ -107,7 +108,7 @@ void terminal_input::decode(int64_t now)
 		if (key.attributes)
 			attributes++;
 		if (key.brk)
-			break_request(BREAK_STATUS);
+			break_request(EXIT_BREAK);
 		for (unsigned i = 0; i < key.count; i++)
 			push_key(key.values[i]);
 	}

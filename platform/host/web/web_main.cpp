@@ -6,6 +6,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "exit_status.h"
 #include "code_page.h"
 #include "document_setup.h"
 #include "keyboard_break.h"
@@ -80,7 +81,7 @@ EMSCRIPTEN_KEEPALIVE int web_trace_length()
 // Asks for a keyboard break: the run ends at its next check with status 130.
 EMSCRIPTEN_KEEPALIVE void web_break()
 {
-	break_request(BREAK_STATUS);
+	break_request(EXIT_BREAK);
 }
 
 // Says what a key press means on the PC (see web_key_press): into out, the count

@@ -3,6 +3,7 @@
 // by a 70.086 Hz timer elsewhere, and the window's keys as the PC's BIOS gives them.
 // The picture of rows 0 to 26 is drawn only when cells, cursor or blinking
 // change; each frame a presenter shows the window of it at the preset row scan.
+#include "exit_status.h"
 #include "window_frontend.h"
 
 #include <SDL.h>
@@ -118,7 +119,7 @@ void window::draw(picture_change change)
 	shown_by = surface_presenter_open(sdl_window);
 	if (!shown_by) {
 		fprintf(stderr, "quorla: cannot draw into the window: %s\n", SDL_GetError());
-		break_request(BREAK_STATUS);
+		break_request(EXIT_BREAK);
 		return;
 	}
 	shown_by->draw(tall, PICTURE_OTHER, shown_line);

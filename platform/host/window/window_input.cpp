@@ -1,3 +1,4 @@
+#include "exit_status.h"
 #include "window_input.h"
 
 #include "keyboard_break.h"
@@ -31,11 +32,11 @@ bool window_input::handle(const SDL_Event &event)
 {
 	switch (event.type) {
 	case SDL_QUIT:
-		break_request(BREAK_STATUS);
+		break_request(EXIT_BREAK);
 		break;
 	case SDL_WINDOWEVENT:
 		if (event.window.event == SDL_WINDOWEVENT_CLOSE)
-			break_request(BREAK_STATUS);
+			break_request(EXIT_BREAK);
 		// The window still holds every dot; the display has lost them.
 		if (event.window.event == SDL_WINDOWEVENT_EXPOSED)
 			screen.exposed();
@@ -80,7 +81,7 @@ void window_input::on_key(const SDL_Keysym &sym)
 	window_key key = window_key_press(sym);
 	drop_text = key.drop_text;
 	if (key.brk)
-		break_request(BREAK_STATUS);
+		break_request(EXIT_BREAK);
 	if (key.full_screen)
 		toggle_full_screen();
 	keys.insert(keys.end(), key.values, key.values + key.count);

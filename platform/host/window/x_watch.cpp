@@ -1,3 +1,4 @@
+#include "exit_status.h"
 #include "x_watch.h"
 
 #include <SDL_syswm.h>
@@ -15,7 +16,7 @@ static int on_error(Display *display, XErrorEvent *error)
 {
 	if (watched && error->resourceid == watched) {
 		window_lost = true;
-		break_request(BREAK_STATUS);
+		break_request(EXIT_BREAK);
 		return 0;
 	}
 	return earlier_handler ? earlier_handler(display, error) : 0;
@@ -24,7 +25,7 @@ static int on_error(Display *display, XErrorEvent *error)
 static int on_connection_lost(Display *)
 {
 	server_lost = window_lost = true;
-	break_request(BREAK_STATUS);
+	break_request(EXIT_BREAK);
 	return 0;
 }
 
