@@ -1,0 +1,39 @@
+#include "run_document.h"
+
+#include <stdio.h>
+
+#include "code_page.h"
+#include "machine.h"
+#include "quote.h"
+#include "reader_program.h"
+
+int step_report(const step_result &result)
+{
+	if (!result.ok() && !result.message.empty())
+		fprintf(stderr, "quorla: %s\n", result.message.c_str());
+	return result.status;
+}
+
+int run_document(const document_wish &wish, const char *export_to, const seat_picker &pick)
+{
+	document_setup document;
+	document_prepare(wish, document);
+	if (document.status != EXIT_DONE)
+		return step_report(step_result::failed(document.status, document.error));
+	code_page_use(*document.page);
+	if (export_to) {
+		std::string error;
+		int status = document_export(document, export_to, error);
+		if (!error.empty())
+			fprintf(stderr, "quorla: %s\n", error.c_str());
+		return status;
+	}
+	reader_seat seat = pick(document);
+	if (!seat.screen)
+		return step_report(seat.result);
+	int status = seat.screen->finish(reader_run(seat.screen, seat.keys, document.served));
+	// A document the user named and that cannot be had is worth a word; quorla.doc missing is not.
+	if (status == EXIT_NOT_OPENED && wish.name && pc.document_error)
+		fprintf(stderr, "quorla: cannot open %s: %s\n", quote_name(wish.name).c_str(), pc.document_error);
+	return status;
+}
