@@ -131,7 +131,8 @@ const vga_font *font_source::get(const code_page &page, bool &refused)
 
 std::string font_source::missing(const code_page &page)
 {
-	return page.number == 437 ? "install console-data or set PC_FONT" : "install console-setup-linux or set PC_FONT";
+	return page.number == 437 ? "install console-data or set PC_FONT"
+				  : "install console-setup-linux or set PC_FONT";
 }
 
 frontend_choice choose_frontend(const frontend_wish &wish, const code_page &page, font_source &fonts)

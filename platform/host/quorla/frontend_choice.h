@@ -21,11 +21,11 @@ struct setting {
 
 // What the settings ask of the frontend.
 struct frontend_wish {
-	setting display;                        // window, terminal or none; null: by the rule for none set
-	setting font;                           // a PSF font file; null: the system's
-	graphics_choice graphics = CHOOSE_AUTO;   // how a terminal shows the picture
+	setting display;                                // window, terminal or none; null: by the rule for none set
+	setting font;                                   // a PSF font file; null: the system's
+	graphics_choice graphics = CHOOSE_AUTO;         // how a terminal shows the picture
 	record_settings record = {nullptr, 0, false};   // --record: its path is null when there is none
-	bool page_named = false;                // the code page was named outright, not chosen by the text
+	bool page_named = false;                        // the code page was named outright, not chosen by the text
 };
 
 // True when a display setting names a rule the user may ask for: window, terminal or none.

@@ -89,10 +89,10 @@ struct option_entry {
 	char short_name;   // 0: none
 	const char *long_name;
 	option_kind kind;
-	const char *argument;   // the value's name, as --help shows it (OPTION_VALUE)
-	const char *variable;   // the PC_ variable that gives the same setting; null: none
-	const char *help;       // for --help: lines of it after the first are indented as it is
-	bool settings::*flag;   // OPTION_FLAG
+	const char *argument;       // the value's name, as --help shows it (OPTION_VALUE)
+	const char *variable;       // the PC_ variable that gives the same setting; null: none
+	const char *help;           // for --help: lines of it after the first are indented as it is
+	bool settings::*flag;       // OPTION_FLAG
 	setting settings::*value;   // OPTION_VALUE
 	// Checks an OPTION_VALUE and reads what it means into settings; null when any value will do.
 	step_result (*check)(settings &, const setting &);

@@ -1,5 +1,8 @@
 #include "output_files.h"
 
+#include <errno.h>
+#include <limits.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +16,7 @@ struct run_file {
 	bool regular = false;   // only a regular file is cut short by opening it to write
 	dev_t device = 0;
 	ino_t inode = 0;
+	std::string to_be;   // a file not there yet: its path from the root, its folder's links followed
 };
 
 run_file identify(std::string called, int status, const struct stat &found)
@@ -30,7 +34,18 @@ run_file output(const setting &given)
 {
 	struct stat found;
 	int status = stat(given.value, &found);
-	return identify(std::string(given.source) + "=" + quote_name(given.value), status, found);
+	run_file file = identify(std::string(given.source) + "=" + quote_name(given.value), status, found);
+	if (status != 0 && errno == ENOENT) {
+		// Two outputs not there yet are one file when their names come to one place.
+		std::string name = given.value;
+		size_t slash = name.rfind('/');
+		std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : name.substr(0, slash);
+		char *real = realpath(folder.c_str(), nullptr);
+		if (real)
+			file.to_be = std::string(real) + "/" + name.substr(slash + 1);
+		free(real);
+	}
+	return file;
 }
 
 // The document: FILE, standard input for "-", else quorla.doc here.
@@ -47,7 +62,9 @@ run_file document(const char *name)
 
 bool same(const run_file &a, const run_file &b)
 {
-	return a.regular && b.regular && a.device == b.device && a.inode == b.inode;
+	if (a.regular && b.regular)
+		return a.device == b.device && a.inode == b.inode;
+	return !a.to_be.empty() && a.to_be == b.to_be;
 }
 
 }
@@ -65,8 +82,8 @@ step_result check_output_files(const settings &s, const standard_descriptors &he
 		run_file file = output(*given);
 		for (const run_file &earlier : files) {
 			if (same(file, earlier))
-				return step_result::failed(EXIT_SETTINGS,
-							   earlier.called + " and " + file.called + " are the same file");
+				return step_result::failed(EXIT_SETTINGS, earlier.called + " and " + file.called +
+										  " are the same file");
 		}
 		files.push_back(file);
 	}
