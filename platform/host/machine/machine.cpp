@@ -102,7 +102,7 @@ run_status machine_status()
 	status.bytes_shown = pc.document_read > held ? pc.document_read - held : 0;
 	status.roll_step = pc.roll_step;
 	status.paused = false;
-	status.code_page = pc.document.form.code_page;
+	status.page = pc.document.form.page;
 	return status;
 }
 
