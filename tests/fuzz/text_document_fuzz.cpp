@@ -70,8 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 	if (form.wrap) {
 		size_t cells = 0;
 		for (unsigned char byte : whole) {
-			cells = byte == '\r' || byte == '\n' ? 0 : cells + (byte == '\t' ? TEXT_TAB_CELLS : 1);
-			if (cells > TEXT_COLUMNS)
+			cells = byte == CR || byte == LF ? 0 : cells + (byte == TAB ? TAB_CELLS : 1);
+			if (cells > ROW_CELLS)
 				abort();
 		}
 	}

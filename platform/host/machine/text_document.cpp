@@ -5,12 +5,8 @@
 
 #include <algorithm>
 
-#define CR 0x0D
-#define LF 0x0A
-#define TAB 0x09
-
 // The bytes one character can put out: a row ended by it, its line end and its bytes in the code page.
-#define CHARACTER_OUTPUT_MAX (TEXT_COLUMNS + 2 + CODE_PAGE_ENCODED_MAX)
+#define CHARACTER_OUTPUT_MAX (ROW_CELLS + 2 + CODE_PAGE_ENCODED_MAX)
 // Characters decoded at a time.
 #define DECODED_MAX 16
 
@@ -93,8 +89,8 @@ static void put_byte(text_document &document, uint8_t byte)
 		return;
 	}
 	bool blank = byte == ' ' || byte == TAB;
-	size_t cells = byte == TAB ? TEXT_TAB_CELLS : 1;
-	if (document.row_cells + cells > TEXT_COLUMNS) {
+	size_t cells = byte == TAB ? TAB_CELLS : 1;
+	if (document.row_cells + cells > ROW_CELLS) {
 		if (blank) {
 			// Where the row is full at a blank, the line ends there; the blank is not seen either way.
 			end_row(document);

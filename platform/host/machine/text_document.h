@@ -14,14 +14,13 @@
 
 #include "code_page.h"
 #include "conversion.h"
+#include "line_format.h"
 
 // Where the text comes from: up to size bytes into buffer; the count, 0 at its end, negative on failure.
 typedef ssize_t (*text_source)(void *context, uint8_t *buffer, size_t size);
 
 #define TEXT_INPUT_SIZE 16384
 #define TEXT_CONVERTED_SIZE 16384
-#define TEXT_COLUMNS 80    // the cells of a screen row: a longer line wraps
-#define TEXT_TAB_CELLS 3   // the blank cells the reader draws for a tab
 
 // The form the text is served in.
 struct text_form {
@@ -43,7 +42,7 @@ struct text_document {
 	size_t input_start, input_end;
 	size_t converted_start, converted_end;
 	// The row being wrapped: its bytes, the cells they take, and the length up to its last blank.
-	uint8_t row[TEXT_COLUMNS];
+	uint8_t row[ROW_CELLS];
 	size_t row_length, row_cells, row_break;
 	uint8_t input[TEXT_INPUT_SIZE];
 	uint8_t converted[TEXT_CONVERTED_SIZE];
