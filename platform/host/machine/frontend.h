@@ -18,7 +18,7 @@ struct run_status {
 	uint64_t document_size;
 	uint64_t bytes_read;     // bytes of the document the reader has read so far
 	uint64_t bytes_shown;    // bytes of those it has written into rows of the screen
-	uint8_t roll_step;       // scan lines the roll rises a frame; 0 before the roll starts
+	uint8_t scroll_step;     // scan lines the roll rises a frame; 0 before the roll starts
 	bool paused;             // the reader waits for a key
 	const code_page *page;   // the code page the PC holds, whose characters its codes draw
 };

@@ -75,7 +75,7 @@ private:
 	{
 		page_status(status.document_name, (double)status.bytes_read,
 			    status.size_known ? (double)status.document_size : -1, (double)status.bytes_shown,
-			    status.roll_step, status.paused);
+			    status.scroll_step, status.paused);
 	}
 
 	refresh_pacing pacing;
