@@ -2,7 +2,6 @@
 
 #include <stdio.h>
 
-#include "code_page.h"
 #include "machine.h"
 #include "quote.h"
 #include "reader_program.h"
@@ -20,7 +19,6 @@ int run_document(const document_wish &wish, const char *export_to, const seat_pi
 	document_prepare(wish, document);
 	if (document.status != EXIT_DONE)
 		return step_report(step_result::failed(document.status, document.error));
-	code_page_use(*document.page);
 	if (export_to) {
 		std::string error;
 		int status = document_export(document, export_to, error);

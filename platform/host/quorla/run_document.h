@@ -1,7 +1,7 @@
 // One run of the reader on a document, as every program built on the emulated
-// PC makes it: the document prepared, its code page put in force, the reader
-// run on the frontend the program seats it at (or the document exported
-// instead), and the status the program ends with.
+// PC makes it: the document prepared (its code page goes to the machine with
+// it), the reader run on the frontend the program seats it at (or the
+// document exported instead), and the status the program ends with.
 #ifndef QUORLA_HOST_RUN_DOCUMENT_H
 #define QUORLA_HOST_RUN_DOCUMENT_H
 
