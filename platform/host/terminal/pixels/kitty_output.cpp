@@ -183,3 +183,24 @@ void kitty_forget(std::string &out, kitty_view &view)
 		delete_image(out, view.shown);
 	view = kitty_view();
 }
+
+namespace {
+
+class kitty : public pixel_canvas {
+public:
+	bool frame(std::string &out, const uint8_t *tall, int rolls, const graphics_area &area, int line) override
+	{
+		return kitty_show(out, view, tall, rolls, area, line);
+	}
+	void forget(std::string &out) override { kitty_forget(out, view); }
+
+private:
+	kitty_view view;
+};
+
+}
+
+std::unique_ptr<pixel_canvas> kitty_canvas(const graphics_answers &)
+{
+	return std::unique_ptr<pixel_canvas>(new kitty);
+}

@@ -7,11 +7,14 @@
 
 #include <stdint.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "graphics_layout.h"
+#include "graphics_probe.h"
 #include "picture.h"
+#include "pixel_canvas.h"
 
 // Base64 characters in one chunk of a transmission.
 #define KITTY_CHUNK 4096
@@ -47,5 +50,8 @@ bool kitty_show(std::string &out, kitty_view &view, const uint8_t *tall, int rol
 
 // Appends the deletion of every image the view put in the terminal.
 void kitty_forget(std::string &out, kitty_view &view);
+
+// The kitty graphics canvas: the tall picture held by the terminal as an image, placed anew each frame.
+std::unique_ptr<pixel_canvas> kitty_canvas(const graphics_answers &answers);
 
 #endif

@@ -368,20 +368,34 @@ TEST(SixelOutput, APictureTakenAfterRowMovesIsEncodedAsOneTakenWhole)
 	struct step {
 		int offset, rolls;
 	} steps[] = {{0, -1}, {1, 1}, {1, 0}, {3, 2}, {7, 4}, {2, -1}, {30, 28}};
-	for (int width : {1067, 536}) {
-		sixel_encoder rolled;
-		for (const step &s : steps) {
-			SCOPED_TRACE(testing::Message()
-				     << width << " wide, offset " << s.offset << " after " << s.rolls << " row moves");
-			std::vector<uint8_t> tall = test_tall_picture(s.offset);
-			sixel_encoder whole;
-			uint8_t background = sixel_take_picture(whole, tall.data(), -1);
-			EXPECT_EQ(sixel_take_picture(rolled, tall.data(), s.rolls), background);
-			for (int line : {0, 9}) {
-				std::string expected, got;
-				sixel_frame(expected, whole, tall.data(), line, width, 3 * width / 4, background);
-				sixel_frame(got, rolled, tall.data(), line, width, 3 * width / 4, background);
-				EXPECT_EQ(got, expected);
+	// The rows that come in at the bottom are drawn anew as the roll goes on:
+	// what they showed before a move is not what they show once moved up.
+	for (bool drawn_anew : {false, true}) {
+		for (int width : {1067, 536}) {
+			sixel_encoder rolled;
+			for (const step &s : steps) {
+				SCOPED_TRACE(testing::Message()
+					     << width << " wide, offset " << s.offset << " after " << s.rolls
+					     << " row moves" << (drawn_anew ? ", bottom rows drawn anew" : ""));
+				std::vector<uint8_t> tall = test_tall_picture(s.offset);
+				if (drawn_anew) {
+					// Stripes of every colour, unlike any row of the picture and its own at each offset.
+					size_t first = (size_t)(TALL_PICTURE_ROWS - ROLL_NEW_ROWS + 1) * VGA_ROW_SCANS;
+					for (size_t line = first; line < TALL_PICTURE_HEIGHT; line++)
+						for (size_t x = 0; x < PICTURE_WIDTH; x++)
+							tall[line * PICTURE_WIDTH + x] =
+								(uint8_t)((x / 9 + s.offset) & 15);
+				}
+				sixel_encoder whole;
+				uint8_t background = sixel_take_picture(whole, tall.data(), -1);
+				EXPECT_EQ(sixel_take_picture(rolled, tall.data(), s.rolls), background);
+				for (int line : {0, 9, 16}) {
+					std::string expected, got;
+					sixel_frame(expected, whole, tall.data(), line, width, 3 * width / 4,
+						    background);
+					sixel_frame(got, rolled, tall.data(), line, width, 3 * width / 4, background);
+					EXPECT_EQ(got, expected);
+				}
 			}
 		}
 	}
