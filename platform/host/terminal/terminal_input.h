@@ -12,10 +12,10 @@
 #include "keys.h"
 #include "terminal_keys.h"
 
-// How long a terminal's answer cut short is waited for: its rest, coming later, is passed over too.
+// How long a terminal's answer cut short is waited for: its rest, coming
+// later, is passed over too, however long the answer. Only this silence
+// ends an answer that never comes to its terminator.
 #define TERMINAL_ANSWER_MS 1000
-// The longest answer passed over; past it, bytes are keys again.
-#define TERMINAL_ANSWER_MOST 65536
 
 class terminal_input : public key_source, public answer_source {
 public:
