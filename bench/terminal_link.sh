@@ -9,14 +9,14 @@
 # quorla (another build, such as main's) runs beside it on the same links.
 # Usage: bench/terminal_link.sh [QUORLA] [REFERENCE] [SECONDS]
 #   SECONDS (default 8) is how long each roll runs; SLOW_LINK names the relay
-#   (default build/tests/terminal/slow_link).
+#   (default build/tests/terminal/pixels/slow_link).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 quorla=$(realpath "${1:-$top/build/quorla}")
 reference=${2:-}
 [ -z "$reference" ] || reference=$(realpath "$reference")
 seconds=${3:-8}
-slow_link=$(realpath "${SLOW_LINK:-$top/build/tests/terminal/slow_link}")
+slow_link=$(realpath "${SLOW_LINK:-$top/build/tests/terminal/pixels/slow_link}")
 
 # shellcheck source=terminal_screen.sh
 . "$top/bench/terminal_screen.sh"

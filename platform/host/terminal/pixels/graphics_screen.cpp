@@ -90,6 +90,7 @@ void graphics_screen::send(int line)
 	if (area.rows == 0)
 		return;
 	frame_bytes.clear();
+	canvas->link_trip(answers ? pacing.last_trip_ms() : -1);
 	if (!canvas->frame(frame_bytes, tall.dots(), unsent ? rolls : 0, area, line))
 		return;
 	if (answers) {

@@ -4,9 +4,15 @@
 #include <string.h>
 #include <zlib.h>
 
+#include <utility>
 #include <vector>
 
+#include "answer_pacing.h"
+
 namespace {
+
+// The dots of one of the tall picture's rows.
+const size_t row_dots = (size_t)VGA_ROW_SCANS * PICTURE_WIDTH;
 
 const char base64_digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
@@ -29,6 +35,71 @@ void base64(std::string &out, const uint8_t *data, size_t length)
 	}
 }
 
+}
+
+struct kitty_deflater::state {
+	z_stream z = {};
+};
+
+kitty_deflater::~kitty_deflater()
+{
+	if (stream)
+		deflateEnd(&stream->z);
+	delete stream;
+}
+
+bool kitty_deflater::begin(int wanted)
+{
+	if (stream && level == wanted)
+		return deflateReset(&stream->z) == Z_OK;
+	if (stream) {
+		deflateEnd(&stream->z);
+		delete stream;
+		stream = nullptr;
+	}
+	std::unique_ptr<state> made(new state);
+	if (deflateInit(&made->z, wanted) != Z_OK)
+		return false;
+	stream = made.release();
+	level = wanted;
+	return true;
+}
+
+bool kitty_deflater::add(std::vector<uint8_t> &out, const uint8_t *bytes, size_t length, bool last)
+{
+	z_stream &z = stream->z;
+	z.next_in = const_cast<uint8_t *>(bytes);
+	z.avail_in = (uInt)length;
+	// Deflated straight onto the end of out, with room for all that the input left can come to.
+	size_t at = out.size();
+	for (;;) {
+		size_t room = deflateBound(&z, z.avail_in) + 64;
+		if (out.size() - at < room)
+			out.resize(at + room);
+		z.next_out = out.data() + at;
+		z.avail_out = (uInt)(out.size() - at);
+		int status = deflate(&z, last ? Z_FINISH : Z_NO_FLUSH);
+		at = out.size() - z.avail_out;
+		if (status == Z_STREAM_END || (!last && status == Z_OK && z.avail_in == 0))
+			break;
+		if (status != Z_OK) {
+			out.resize(at);
+			return false;
+		}
+	}
+	out.resize(at);
+	return true;
+}
+
+int kitty_level(int64_t trip_ms)
+{
+	if (trip_ms < 0)
+		return KITTY_LEVEL_UNKNOWN;
+	return trip_ms <= PACING_NEAR_MS ? KITTY_LEVEL_NEAR : KITTY_LEVEL_FAR;
+}
+
+namespace {
+
 // Deflates the rows' dots as red, green and blue into packed, a row at a time.
 bool pack_rows(kitty_view &view, const uint8_t *const *rows, int count)
 {
@@ -38,46 +109,25 @@ bool pack_rows(kitty_view &view, const uint8_t *const *rows, int count)
 		colours[i][1] = (uint8_t)(vga_colours[i] >> 8);
 		colours[i][2] = (uint8_t)vga_colours[i];
 	}
-	const size_t row_dots = (size_t)VGA_ROW_SCANS * PICTURE_WIDTH;
 	view.rgb.resize(row_dots * 3);
 	view.packed.clear();
-	z_stream stream = {};
-	if (deflateInit(&stream, 3) != Z_OK)
+	if (!view.deflater)
+		view.deflater.reset(new kitty_deflater);
+	if (!view.deflater->begin(view.level))
 		return false;
-	int status = Z_OK;
-	uint8_t out[16384];
-	for (int r = 0; r <= count && status == Z_OK; r++) {
-		bool last = r == count;
-		if (!last) {
-			uint8_t *to = view.rgb.data();
-			for (size_t dot = 0; dot < row_dots; dot++, to += 3)
-				memcpy(to, colours[rows[r][dot]], 3);
-		}
-		stream.next_in = view.rgb.data();
-		stream.avail_in = last ? 0 : (uInt)view.rgb.size();
-		do {
-			stream.next_out = out;
-			stream.avail_out = sizeof out;
-			status = deflate(&stream, last ? Z_FINISH : Z_NO_FLUSH);
-			view.packed.insert(view.packed.end(), out, out + (sizeof out - stream.avail_out));
-		} while (status == Z_OK && (stream.avail_out == 0 || (last && status != Z_STREAM_END)));
-		if (!last && status == Z_BUF_ERROR)
-			status = Z_OK;
+	for (int r = 0; r < count; r++) {
+		uint8_t *to = view.rgb.data();
+		for (size_t dot = 0; dot < row_dots; dot++, to += 3)
+			memcpy(to, colours[rows[r][dot]], 3);
+		if (!view.deflater->add(view.packed, view.rgb.data(), view.rgb.size(), r + 1 == count))
+			return false;
 	}
-	deflateEnd(&stream);
-	return status == Z_STREAM_END;
+	return true;
 }
 
-// Appends one command carrying the rows' dots as red, green and blue (the
-// picture has no transparency to send), zlib-compressed and in chunks; keys open its first chunk.
-bool transmit(std::string &out, kitty_view &view, const char *keys, const uint8_t *const *rows, int count)
+// Appends one command carrying the text (the dots, deflated, in base64) in chunks; keys open its first chunk.
+void transmit_text(std::string &out, const std::string &text, const char *keys)
 {
-	if (!pack_rows(view, rows, count))
-		return false;
-	std::string &text = view.text;
-	text.clear();
-	base64(text, view.packed.data(), view.packed.size());
-
 	for (size_t start = 0; start < text.size() || start == 0; start += KITTY_CHUNK) {
 		bool last = start + KITTY_CHUNK >= text.size();
 		out += "\033_G";
@@ -89,12 +139,22 @@ bool transmit(std::string &out, kitty_view &view, const char *keys, const uint8_
 		out.append(text, start, KITTY_CHUNK);
 		out += "\033\\";
 	}
+}
+
+// Turns the rows' dots into the text of a transmission (red, green and blue,
+// as the picture has no transparency to send, deflated, in base64), in view.text.
+bool pack_text(kitty_view &view, const uint8_t *const *rows, int count)
+{
+	if (!pack_rows(view, rows, count))
+		return false;
+	view.text.clear();
+	base64(view.text, view.packed.data(), view.packed.size());
 	return true;
 }
 
 const uint8_t *tall_row(const uint8_t *tall, int row)
 {
-	return tall + (size_t)row * VGA_ROW_SCANS * PICTURE_WIDTH;
+	return tall + (size_t)row * row_dots;
 }
 
 // Appends a new image, number id: the tall picture's rows from row 0 on, twice over.
@@ -105,19 +165,24 @@ bool upload(std::string &out, kitty_view &view, uint32_t id, const uint8_t *tall
 		rows[r] = tall_row(tall, r % TALL_PICTURE_ROWS);
 	char keys[96];
 	snprintf(keys, sizeof keys, "a=t,q=2,f=24,o=z,i=%u,s=%d,v=%d", (unsigned)id, PICTURE_WIDTH, KITTY_IMAGE_HEIGHT);
-	return transmit(out, view, keys, rows, KITTY_IMAGE_ROWS);
+	if (!pack_text(view, rows, KITTY_IMAGE_ROWS))
+		return false;
+	transmit_text(out, view.text, keys);
+	return true;
 }
 
 // Appends the writing of one tall row into both of its places in image id's ring.
 bool write_row(std::string &out, kitty_view &view, const uint8_t *tall, int row, int ring_row)
 {
 	const uint8_t *rows[1] = {tall_row(tall, row)};
+	// Packed once: both places get the same dots.
+	if (!pack_text(view, rows, 1))
+		return false;
 	for (int copy = 0; copy < 2; copy++) {
 		char keys[96];
 		snprintf(keys, sizeof keys, "a=f,q=2,f=24,o=z,i=%u,r=1,x=0,y=%d,s=%d,v=%d", (unsigned)view.shown,
 			 (ring_row + copy * TALL_PICTURE_ROWS) * VGA_ROW_SCANS, PICTURE_WIDTH, VGA_ROW_SCANS);
-		if (!transmit(out, view, keys, rows, 1))
-			return false;
+		transmit_text(out, view.text, keys);
 	}
 	return true;
 }
@@ -181,7 +246,12 @@ void kitty_forget(std::string &out, kitty_view &view)
 {
 	if (view.shown != 0)
 		delete_image(out, view.shown);
+	// The link and what was set up for it stay: only what the terminal held is gone.
+	int level = view.level;
+	std::unique_ptr<kitty_deflater> deflater = std::move(view.deflater);
 	view = kitty_view();
+	view.level = level;
+	view.deflater = std::move(deflater);
 }
 
 namespace {
@@ -192,6 +262,7 @@ public:
 	{
 		return kitty_show(out, view, tall, rolls, area, line);
 	}
+	void link_trip(int64_t trip_ms) override { view.level = kitty_level(trip_ms); }
 	void forget(std::string &out) override { kitty_forget(out, view); }
 
 private:

@@ -26,15 +26,46 @@
 // Row moves sent as new rows at most; more at once go out as a new image.
 #define KITTY_MOST_ROLLS 4
 
+// The deflate level of what is sent: the fastest for a terminal close by,
+// whose link is no bottleneck, the smallest for a slow link, and a middle
+// one until the terminal's answers tell which it is.
+#define KITTY_LEVEL_NEAR 1
+#define KITTY_LEVEL_UNKNOWN 3
+#define KITTY_LEVEL_FAR 6
+
+// The level that fits a link whose answers come back in trip_ms; -1: not known.
+int kitty_level(int64_t trip_ms);
+
+// One deflate stream, set up once and reset for each transmission: setting
+// one up and tearing it down for each row cost more than deflating the row.
+class kitty_deflater {
+public:
+	kitty_deflater() = default;
+	kitty_deflater(const kitty_deflater &) = delete;
+	kitty_deflater &operator=(const kitty_deflater &) = delete;
+	~kitty_deflater();
+	// Starts a transmission at this level; false when no stream could be set up.
+	bool begin(int level);
+	// Deflates these bytes onto out; last ends the transmission. False on failure.
+	bool add(std::vector<uint8_t> &out, const uint8_t *bytes, size_t length, bool last);
+
+private:
+	struct state;
+	state *stream = nullptr;
+	int level = -1;
+};
+
 // What the terminal holds of the picture: the image it shows, where and from which line.
 struct kitty_view {
 	uint32_t shown = 0;   // the image placed last; 0: none
 	int top = 0;          // the ring's row that holds the tall picture's row 0
 	graphics_area area = {};
 	int first_line = -1;
+	int level = KITTY_LEVEL_UNKNOWN;   // the deflate level, as fits the link
 	// Room for what is sent, kept for the next transmission: a row of its dots, packed, in base64.
 	std::vector<uint8_t> rgb, packed;
 	std::string text;
+	std::unique_ptr<kitty_deflater> deflater;
 };
 
 // Appends what makes the terminal show the tall picture (TALL_PICTURE_HEIGHT
