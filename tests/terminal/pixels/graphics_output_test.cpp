@@ -239,15 +239,17 @@ TEST(KittyOutput, EachStepShowsItsPictureAndARollSendsOnlyWhatIsNew)
 		size_t transmissions;   // new images and rows written, in all
 		bool new_image;
 	} steps[] = {
-		// A row move writes 2 of the image's 54 rows twice; each more at once, one more row twice.
+		// A row that comes in is written into the image's two rings once a frame shows it.
 		{"first picture", 0, -1, 0, 100, 0, 1, true},
 		{"a scan line on", 0, 0, 3, 0, 100, 1, false},
 		{"the same again: nothing", 0, 0, 3, 0, 0, 1, false},
-		{"a row move", 1, 1, 0, 10, 0, 5, false},
-		{"two row moves at once", 3, 2, 7, 15, 0, 11, false},
-		{"round the ring", 27, 24, 15, 150, 0, 12, true},
-		{"rows moved past the ring's start", 30, 3, 2, 20, 0, 20, false},
-		{"another picture", 5, -1, 9, 150, 0, 21, true},
+		{"a row move: the row that came in does not show yet", 1, 1, 0, 0, 100, 1, false},
+		{"a scan line on: it shows", 1, 0, 1, 10, 0, 3, false},
+		{"two row moves at once", 3, 2, 7, 15, 0, 7, false},
+		{"far enough down for the bottom row to show", 3, 0, 20, 10, 0, 9, false},
+		{"round the ring", 27, 24, 15, 150, 0, 10, true},
+		{"rows moved past the ring's start", 30, 3, 2, 20, 0, 16, false},
+		{"another picture", 5, -1, 9, 150, 0, 17, true},
 	};
 	graphics_area area = {6, 0, 67, 25, 536, 400};
 	// The same pictures however fast the link, the slow link's bytes no more than those of one not known yet.

@@ -225,17 +225,32 @@ bool kitty_show(std::string &out, kitty_view &view, const uint8_t *tall, int rol
 			delete_image(out, view.shown);
 		view.shown = next;
 		view.top = 0;
+		view.held_rows = TALL_PICTURE_ROWS;
 	} else {
+		// Taken into the view only once the frame is made: a frame that could not be is not sent.
+		int top = view.top, held = view.held_rows;
 		if (rolls > 0) {
 			// Each move brought in one row below the others, and the bottom ones were drawn anew.
-			view.top = (view.top + rolls) % TALL_PICTURE_ROWS;
-			for (int row = TALL_PICTURE_ROWS - ROLL_NEW_ROWS + 1 - rolls; row < TALL_PICTURE_ROWS; row++) {
-				if (!write_row(out, view, tall, row, (view.top + row) % TALL_PICTURE_ROWS))
-					return false;
-			}
+			top = (top + rolls) % TALL_PICTURE_ROWS;
+			int kept = TALL_PICTURE_ROWS - ROLL_NEW_ROWS + 1 - rolls;
+			held = held - rolls < kept ? held - rolls : kept;
+			if (held < 0)
+				held = 0;
 		}
-		if (rolls > 0 || !placed || first_line != view.first_line)
-			place(out, view.shown, area, view.top * VGA_ROW_SCANS + first_line);
+		// The rows that came in go out only once shown: at 16 scan lines a
+		// frame the bottom one is drawn anew before it ever shows.
+		int shown_rows = (first_line + PICTURE_HEIGHT - 1) / VGA_ROW_SCANS + 1;
+		if (shown_rows > TALL_PICTURE_ROWS)
+			shown_rows = TALL_PICTURE_ROWS;
+		bool written = held < shown_rows;
+		for (; held < shown_rows; held++) {
+			if (!write_row(out, view, tall, held, (top + held) % TALL_PICTURE_ROWS))
+				return false;
+		}
+		if (rolls > 0 || written || !placed || first_line != view.first_line)
+			place(out, view.shown, area, top * VGA_ROW_SCANS + first_line);
+		view.top = top;
+		view.held_rows = held;
 	}
 	view.area = area;
 	view.first_line = first_line;

@@ -1,7 +1,7 @@
 // The picture in the kitty graphics protocol. The terminal holds the tall
 // picture's rows as a ring, twice over, so that any 27 rows in turn lie
 // together in it: a frame of the roll only places another 400 lines of it,
-// and a row move only sends the rows that come in.
+// and a row move only sends the rows that come in, once a frame shows them.
 #ifndef QUORLA_HOST_KITTY_OUTPUT_H
 #define QUORLA_HOST_KITTY_OUTPUT_H
 
@@ -59,6 +59,7 @@ private:
 struct kitty_view {
 	uint32_t shown = 0;   // the image placed last; 0: none
 	int top = 0;          // the ring's row that holds the tall picture's row 0
+	int held_rows = 0;    // the tall picture's rows from 0 on that the ring holds as they are now
 	graphics_area area = {};
 	int first_line = -1;
 	int level = KITTY_LEVEL_UNKNOWN;   // the deflate level, as fits the link
@@ -73,8 +74,8 @@ struct kitty_view {
 // area. rolls is how many times it has moved up a row, with nothing else
 // changed but its bottom rows, since it last went out; -1 when it has changed
 // otherwise. A new image goes out in the old one's stead, placed before the old
-// one is deleted; row moves go out as the new rows written into the image;
-// otherwise at most a new placement. Nothing when the terminal shows that
+// one is deleted; rows that came in with row moves are written into the
+// image once a frame shows them; otherwise at most a new placement. Nothing when the terminal shows that
 // already. False when nothing could be made.
 bool kitty_show(std::string &out, kitty_view &view, const uint8_t *tall, int rolls, const graphics_area &area,
 		int first_line);
