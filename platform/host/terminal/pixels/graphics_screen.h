@@ -1,7 +1,7 @@
 // The VGA picture in a terminal that shows pixels: the window's own picture,
-// every scan line of the roll, on a canvas of kitty graphics or sixel, written
-// so that a terminal that cannot keep up gets fewer frames and never slows
-// the roll. Where the terminal answers queries, frames are paced by its
+// every scan line of the roll, on the canvas of one of the protocols
+// (pixel_protocols.h), written so that a terminal that cannot keep up gets
+// fewer frames and never slows the roll. Where the terminal answers queries, frames are paced by its
 // answers (answer_pacing.h), so that however slow the link, the picture
 // shown is never more than about two round trips behind.
 #ifndef QUORLA_HOST_GRAPHICS_SCREEN_H
