@@ -10,7 +10,7 @@
 #include "exit_status.h"
 #include "font.h"
 #include "frontend.h"
-#include "graphics_screen.h"
+#include "pixel_protocols.h"
 #include "record_frontend.h"
 
 // One setting, from its option or else its variable; source names where it came from, for messages.
@@ -23,7 +23,7 @@ struct setting {
 struct frontend_wish {
 	setting display;                                // window, terminal or none; null: by the rule for none set
 	setting font;                                   // a PSF font file; null: the system's
-	graphics_choice graphics = CHOOSE_AUTO;         // how a terminal shows the picture
+	graphics_choice graphics;                       // how a terminal shows the picture
 	record_settings record = {nullptr, 0, false};   // --record: its path is null when there is none
 	bool page_named = false;                        // the code page was named outright, not chosen by the text
 };

@@ -72,7 +72,7 @@ step_result check_display(settings &, const setting &given)
 step_result check_graphics(settings &s, const setting &given)
 {
 	if (!graphics_choice_parse(given.value, s.graphics_mode))
-		return usage_error(std::string(given.source) + " must be auto, kitty, sixel or text, not " +
+		return usage_error(std::string(given.source) + " must be " + graphics_choice_names() + ", not " +
 				   quote_name(given.value));
 	return {};
 }

@@ -19,8 +19,8 @@ struct settings {
 	setting display, trace, font, graphics, codepage, export_to, record, record_scale;
 	// What the checks make of the values that are more than a name.
 	const code_page *page = nullptr;   // named outright; null: auto, by the text, else 437
-	graphics_choice graphics_mode = CHOOSE_AUTO;
-	int scale = 0;   // --record-scale; 0: the format's own
+	graphics_choice graphics_mode;     // auto unless --terminal-graphics names one
+	int scale = 0;                     // --record-scale; 0: the format's own
 	// The whole of it, once every option is in.
 	document_wish document;
 	frontend_wish show;
