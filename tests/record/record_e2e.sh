@@ -245,6 +245,21 @@ module_without_proc)
 		rm -f "out/$name"
 	done
 	;;
+small_stack)
+	# A stack of 64 KiB holds what a recording, an export and the help need: no
+	# large buffer lives on it, and the encoders run on a thread with a stack of its own.
+	printf '\033' >keys
+	for run in --record=out/roll.gif --record=out/roll.mp4 --record=out/roll.webm --record-scale=4\ --record=out/roll.webm \
+		--export=out/roll.doc -t\ --export=out/text.doc --help; do
+		status=0
+		# shellcheck disable=SC2086
+		(ulimit -s 64; exec "$quorla" $run "$sample") <keys >stdout 2>err || status=$?
+		expect_status "$status" 0
+		[ ! -s err ] || fail "$run: $(cat err)"
+	done
+	expect_files roll.doc roll.gif roll.mp4 roll.webm text.doc
+	grep -q '^Usage: quorla' stdout || fail "--help printed no help"
+	;;
 no_thread)
 	# Threads cannot start (each would take a 4 GB stack in a 3 GB address space):
 	# every format says so and ends with 1, leaving no file.

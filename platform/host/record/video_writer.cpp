@@ -17,9 +17,11 @@ extern "C" {
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <memory>
 #include <type_traits>
 #include <vector>
 
+#include "encoder_thread.h"
 #include "picture.h"
 #include "record_writer.h"
 #include "video_module.h"
@@ -292,7 +294,11 @@ public:
 
 	bool wants_picture() const override { return true; }
 
-	bool frame(const uint8_t *picture) override
+	bool frame(const uint8_t *picture) override { return take(picture) && send_taken(); }
+
+	// Takes the picture into the frame to send next (null: the picture taken last);
+	// false, with error(), when it cannot.
+	bool take(const uint8_t *picture)
 	{
 		if (picture) {
 			// The encoder may still hold the frame sent last.
@@ -308,8 +314,11 @@ public:
 		}
 		yuv->pts = (int64_t)count;
 		count++;
-		return send(yuv);
+		return true;
 	}
+
+	// Gives the encoder the frame taken last, and writes every packet it has ready.
+	bool send_taken() { return send(yuv); }
 
 	bool finish() override
 	{
@@ -463,6 +472,73 @@ private:
 	int tile_columns_log2 = 0;
 };
 
+// The writer as quorla holds it: every call into the encoders runs where the
+// encoder thread says. Where that is a thread, a frame is taken into YUV at once,
+// while its picture is there, and encoded while the machine goes on to draw the
+// next; a failure to encode it is then told at the next frame or at the end.
+class threaded_writer : public record_writer {
+public:
+	~threaded_writer() override
+	{
+		thread.wait();
+		if (inner)
+			thread.run([this] { inner.reset(); });
+	}
+
+	bool open(const encoder_settings &settings, int fd, const record_size &size, const uint32_t colours[16])
+	{
+		if (!thread.start(reason))
+			return false;
+		inner.reset(new video_writer);
+		return result([&] { return inner->open(settings, fd, size, colours); });
+	}
+
+	bool wants_picture() const override { return true; }
+	bool frame(const uint8_t *picture) override
+	{
+		if (!settled())
+			return false;
+		if (!inner->take(picture)) {
+			reason = inner->error();
+			return false;
+		}
+		thread.post([this] { sent = inner->send_taken(); });
+		return true;
+	}
+
+	bool finish() override
+	{
+		return settled() && result([&] { return inner->finish(); });
+	}
+
+	uint64_t frames() const override { return inner->frames(); }
+
+private:
+	// Waits for the frame being encoded; false, with the reason, where it failed.
+	bool settled()
+	{
+		thread.wait();
+		if (!sent)
+			reason = inner->error();
+		return sent;
+	}
+
+	// Runs a call of the writer's on the thread; its result, with its reason.
+	template <typename call>
+	bool result(const call &writer_call)
+	{
+		bool ok = false;
+		thread.run([&] { ok = writer_call(); });
+		if (!ok)
+			reason = inner->error();
+		return ok;
+	}
+
+	encoder_thread thread;
+	std::unique_ptr<video_writer> inner;
+	bool sent = true;   // the frame sent last went to the encoder
+};
+
 }
 
 extern "C" __attribute__((visibility("default"))) record_writer *
@@ -473,7 +549,7 @@ quorla_video_writer_open_fd(record_format format, int fd, const record_size &siz
 		      "the module gives what quorla calls");
 	// The encoders' own reports of each file would only clutter standard error.
 	av_log_set_level(AV_LOG_ERROR);
-	video_writer *writer = new video_writer;
+	threaded_writer *writer = new threaded_writer;
 	if (!writer->open(format == RECORD_MP4 ? h264 : vp9, fd, size, colours)) {
 		error = writer->error();
 		delete writer;
