@@ -12,6 +12,8 @@ work=$(mktemp -d /tmp/quorla-font-opens-XXXXXX)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 printf '\033' >keys
+# LeakSanitizer cannot look at a process that strace follows.
+export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 for run in "--help" "--display=none --codepage=866 $sample" "--record=roll.gif $sample"; do

@@ -132,8 +132,10 @@ private:
 			started = true;
 			// A file that does not start as gzip does is taken as it stands.
 			if (input.size() >= 2 && input[0] == 0x1F && input[1] == 0x8B) {
-				if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK)
-					return stop(strerror(ENOMEM));
+				int code = inflateInit2(&stream, 16 + MAX_WBITS);
+				if (code != Z_OK)
+					return stop(code == Z_MEM_ERROR ? strerror(ENOMEM)
+									: "it cannot be inflated here");
 				inflating = true;
 			}
 		}
