@@ -88,19 +88,19 @@ int64_t seek_in(void *opaque, int64_t offset, int whence)
 {
 	auto *stream = (descriptor_stream *)opaque;
 	struct stat info;
-	int64_t size = fstat(stream->fd, &info) == 0 ? (int64_t)info.st_size : -1;
-	switch (whence & ~AVSEEK_FORCE) {
+	whence &= ~AVSEEK_FORCE;
+	if ((whence == AVSEEK_SIZE || whence == SEEK_END) && fstat(stream->fd, &info) != 0)
+		return AVERROR(errno);
+	switch (whence) {
 	case AVSEEK_SIZE:
-		return size < 0 ? AVERROR(errno) : size;
+		return (int64_t)info.st_size;
 	case SEEK_SET:
 		break;
 	case SEEK_CUR:
 		offset += stream->position;
 		break;
 	case SEEK_END:
-		if (size < 0)
-			return AVERROR(errno);
-		offset += size;
+		offset += (int64_t)info.st_size;
 		break;
 	default:
 		return AVERROR(EINVAL);
