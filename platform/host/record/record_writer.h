@@ -34,11 +34,12 @@ protected:
 	std::string reason;
 };
 
-// A writer of this format, of frames of this size, to the empty regular file open
-// for reading and writing as fd (an MP4 reads back what it wrote, to put its index
-// in front). The descriptor stays the caller's, to close once the writer has
-// finished: a name is never opened, so nothing in one can pick another place to
-// write. Null with the reason in error when it cannot be made.
+// A writer of this format, of frames of this size, to the file open as fd, from
+// where it stands: a regular file open to read and write (an MP4 reads back what it
+// wrote, to put its index in front), or a pipe, which takes GIF and WebM. The
+// descriptor stays the caller's, to close once the writer has finished: a name is
+// never opened, so nothing in one can pick another place to write. Null with the
+// reason in error when it cannot be made.
 record_writer *record_writer_open(record_format format, int fd, const record_size &size, std::string &error);
 
 // A GIF writer.

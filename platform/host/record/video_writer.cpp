@@ -46,10 +46,13 @@ const encoder_settings vp9 = {
 // what it wrote (MP4's index moved to the front), which the descriptor serves.
 const char *const output_name = "quorla-recording";
 
-// Where a stream over the descriptor stands, each stream on its own.
+// Where a stream over the descriptor stands, each stream on its own: from where
+// the descriptor stood when the stream began, or, where it cannot seek (a pipe),
+// only onwards.
 struct descriptor_stream {
 	int fd;
-	int64_t position;
+	bool seekable;
+	int64_t start, position;
 };
 
 // FFmpeg 6.1 made the bytes written const; either form is taken.
@@ -58,7 +61,9 @@ int write_to(void *opaque, byte *bytes, int size)
 {
 	auto *stream = (descriptor_stream *)opaque;
 	for (int done = 0; done < size;) {
-		ssize_t put = pwrite(stream->fd, bytes + done, (size_t)(size - done), stream->position);
+		ssize_t put = stream->seekable ? pwrite(stream->fd, bytes + done, (size_t)(size - done),
+							stream->start + stream->position)
+					       : write(stream->fd, bytes + done, (size_t)(size - done));
 		if (put < 0 && errno == EINTR)
 			continue;
 		if (put <= 0)
@@ -74,7 +79,7 @@ int read_from(void *opaque, uint8_t *bytes, int size)
 	auto *stream = (descriptor_stream *)opaque;
 	ssize_t got;
 	do
-		got = pread(stream->fd, bytes, (size_t)size, stream->position);
+		got = pread(stream->fd, bytes, (size_t)size, stream->start + stream->position);
 	while (got < 0 && errno == EINTR);
 	if (got < 0)
 		return AVERROR(errno);
@@ -93,14 +98,14 @@ int64_t seek_in(void *opaque, int64_t offset, int whence)
 		return AVERROR(errno);
 	switch (whence) {
 	case AVSEEK_SIZE:
-		return (int64_t)info.st_size;
+		return (int64_t)info.st_size - stream->start;
 	case SEEK_SET:
 		break;
 	case SEEK_CUR:
 		offset += stream->position;
 		break;
 	case SEEK_END:
-		offset += (int64_t)info.st_size;
+		offset += (int64_t)info.st_size - stream->start;
 		break;
 	default:
 		return AVERROR(EINVAL);
@@ -114,17 +119,19 @@ int64_t seek_in(void *opaque, int64_t offset, int whence)
 AVIOContext *descriptor_io(int fd, bool write)
 {
 	const int buffer_size = 1 << 16;
+	off_t start = lseek(fd, 0, SEEK_CUR);
 	auto *buffer = (uint8_t *)av_malloc(buffer_size);
 	auto *stream = (descriptor_stream *)av_malloc(sizeof(descriptor_stream));
-	AVIOContext *io = buffer && stream
-				  ? avio_alloc_context(buffer, buffer_size, write, stream, read_from, write_to, seek_in)
-				  : nullptr;
+	// Without a way to seek, a muxer that must go back (MP4) says it cannot write there.
+	AVIOContext *io = buffer && stream ? avio_alloc_context(buffer, buffer_size, write, stream, read_from, write_to,
+								start >= 0 ? seek_in : nullptr)
+					   : nullptr;
 	if (!io) {
 		av_free(buffer);
 		av_free(stream);
 		return nullptr;
 	}
-	*stream = {fd, 0};
+	*stream = {fd, start >= 0, start >= 0 ? (int64_t)start : 0, 0};
 	return io;
 }
 
