@@ -41,8 +41,9 @@ public:
 			error = "cannot record to " + reason;
 			return false;
 		}
-		// The writers are given the file, never a name: a name could be read as somewhere else.
-		file = ::open(output.temporary().c_str(), O_RDWR | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
+		// The writers are given the file, never a name: a name could be read as somewhere
+		// else. The temporary name is the output's own, and may be a link to its descriptor.
+		file = ::open(output.temporary().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
 		if (file < 0) {
 			error = "cannot record to " + quote_name(settings.path) + ": " + strerror(errno);
 			output.discard();
