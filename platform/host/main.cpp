@@ -674,7 +674,6 @@ int main(int argc, char **argv)
 	document_prepare(s.document, document);
 	int status = document.status;
 	if (status == 0) {
-		code_page_use(*document.page);
 		if (s.export_to) {
 			std::string error;
 			status = document_export(document, s.export_to, error);
