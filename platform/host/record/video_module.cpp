@@ -147,14 +147,14 @@ record_writer *video_writer_open(record_format format, int fd, const record_size
 		for (const std::string &place : places) {
 			struct stat found;
 			if (place[0] != '/') {
-				missing = quote_name(place) + ": not an absolute path";
+				missing += (missing.empty() ? "" : ", ") + quote_name(place) + ": not an absolute path";
 				continue;
 			}
 			if (stat(place.c_str(), &found) == 0) {
 				file = place;
 				break;
 			}
-			missing = quote_name(place) + ": " + strerror(errno);
+			missing += (missing.empty() ? "" : ", ") + quote_name(place) + ": " + strerror(errno);
 		}
 		if (file.empty()) {
 			if (!unknown_directory.empty())
