@@ -96,6 +96,8 @@ struct option_entry {
 	setting settings::*value;   // OPTION_VALUE
 	// Checks an OPTION_VALUE and reads what it means into settings; null when any value will do.
 	step_result (*check)(settings &, const setting &);
+	// The help made from a table of another room, wrapped to fit; null: help as written.
+	std::string (*made_help)() = nullptr;
 };
 
 const option_entry option_table[] = {
@@ -128,10 +130,13 @@ const option_entry option_table[] = {
 	 "draw the window, and the terminal's picture in pixels,\n"
 	 "with this 8x16 PSF console font",
 	 nullptr, &settings::font, nullptr},
-	{0, "terminal-graphics", OPTION_VALUE, "MODE", "PC_TERMINAL_GRAPHICS",
-	 "auto, kitty, sixel or text: how the terminal shows the\n"
-	 "picture; auto takes kitty, else sixel, else text cells",
-	 nullptr, &settings::graphics, check_graphics},
+	{0, "terminal-graphics", OPTION_VALUE, "MODE", "PC_TERMINAL_GRAPHICS", nullptr, nullptr, &settings::graphics,
+	 check_graphics,
+	 // The protocols' own table names them, so that a new one needs no word here.
+	 [] {
+		 return graphics_choice_names() + ": how the terminal shows the picture; auto takes " +
+			graphics_auto_order();
+	 }},
 	{0, "record", OPTION_VALUE, "OUT", nullptr,
 	 "show nothing and write every frame, in virtual time, to\n"
 	 "OUT: an animated GIF (.gif), H.264 (.mp4) or VP9 (.webm)",
@@ -154,27 +159,34 @@ int option_value(size_t i)
 	return option_table[i].short_name ? option_table[i].short_name : 256 + (int)i;
 }
 
-// Writes a paragraph to standard output, its words wrapped at 79 columns.
-void print_wrapped(const std::string &paragraph)
+// A paragraph with its words wrapped into lines of at most width columns, a newline between lines.
+std::string wrapped(const std::string &paragraph, size_t width)
 {
+	std::string lines;
 	size_t column = 0, at = 0;
 	while (at < paragraph.size()) {
 		size_t end = paragraph.find(' ', at);
 		if (end == std::string::npos)
 			end = paragraph.size();
 		std::string word = paragraph.substr(at, end - at);
-		if (column > 0 && column + 1 + word.size() > 79) {
-			putchar('\n');
+		if (column > 0 && column + 1 + word.size() > width) {
+			lines += '\n';
 			column = 0;
 		} else if (column > 0) {
-			putchar(' ');
+			lines += ' ';
 			column++;
 		}
-		fputs(word.c_str(), stdout);
+		lines += word;
 		column += word.size();
 		at = end + 1;
 	}
-	putchar('\n');
+	return lines;
+}
+
+// Writes a paragraph to standard output, its words wrapped at 79 columns.
+void print_wrapped(const std::string &paragraph)
+{
+	printf("%s\n", wrapped(paragraph, 79).c_str());
 }
 
 // The options, each with its names, value and help, in the table's order.
@@ -189,7 +201,7 @@ void print_options()
 			names += "\n" + std::string(HELP_COLUMN, ' ');
 		else
 			names += std::string(HELP_COLUMN - names.size(), ' ');
-		std::string help = entry.help;
+		std::string help = entry.made_help ? wrapped(entry.made_help(), 79 - HELP_COLUMN) : entry.help;
 		for (size_t at = 0; (at = help.find('\n', at)) != std::string::npos; at += HELP_COLUMN + 1)
 			help.insert(at + 1, HELP_COLUMN, ' ');
 		printf("%s%s\n", names.c_str(), help.c_str());
