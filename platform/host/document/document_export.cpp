@@ -86,7 +86,8 @@ step_result export_source::open(const char *name)
 	text.reset(new text_document);
 	if (!text_document_open(*text, served.form, read_raw, this)) {
 		text.reset();
-		const char *why = errno == EINVAL ? "the locale's character set cannot be read as text" : strerror(errno);
+		const char *why =
+			errno == EINVAL ? "the locale's character set cannot be read as text" : strerror(errno);
 		return step_result::failed(EXIT_NOT_OPENED, "cannot open " + quote_name(name) + ": " + why);
 	}
 	return {};
@@ -141,12 +142,14 @@ step_result copy_all(export_source &source, int fd, const char *name, const char
 		if (got < 0) {
 			if (source.broken)
 				return step_result::failed(break_take(), "");
-			return step_result::failed(EXIT_NOT_OPENED, "cannot read " + quote_name(name) + ": " + strerror(errno));
+			return step_result::failed(EXIT_NOT_OPENED,
+						   "cannot read " + quote_name(name) + ": " + strerror(errno));
 		}
 		if (!write_all(fd, buffer.data(), (size_t)got)) {
 			if (errno == EINTR)
 				return step_result::failed(break_take(), "");
-			return step_result::failed(EXIT_SETTINGS, "cannot write " + quote_name(out) + ": " + strerror(errno));
+			return step_result::failed(EXIT_SETTINGS,
+						   "cannot write " + quote_name(out) + ": " + strerror(errno));
 		}
 		if (break_pending())
 			return step_result::failed(break_take(), "");

@@ -101,7 +101,8 @@ step_result output_target_of(const char *name, output_target &target)
 			if (errno != ENOENT)
 				return refused(name, strerror(errno));
 			if (followed > 0)
-				return refused(name, "a symbolic link to " + quote_name(path) + ", which does not exist");
+				return refused(name,
+					       "a symbolic link to " + quote_name(path) + ", which does not exist");
 			target.path = path;   // a new file; a missing folder shows when it is made
 			return {};
 		}
