@@ -68,6 +68,17 @@ step_result refused(const char *name, const std::string &why)
 	return step_result::failed(EXIT_SETTINGS, quote_name(name) + ": " + why);
 }
 
+// What is not a link: a folder is refused, a regular file replaced, anything else written straight.
+step_result found(const char *name, const struct stat &info, output_target &target)
+{
+	if (S_ISDIR(info.st_mode))
+		return refused(name, strerror(EISDIR));
+	target.kind = S_ISREG(info.st_mode) ? OUTPUT_FILE : OUTPUT_STRAIGHT;
+	target.exists = target.kind == OUTPUT_FILE;
+	target.existing = info;
+	return {};
+}
+
 }
 
 int own_descriptor(const std::string &name)
@@ -87,48 +98,34 @@ int own_descriptor(const std::string &name)
 step_result output_target_of(const char *name, output_target &target)
 {
 	target = output_target();
-	std::string path = name;
+	target.path = name;
 	for (int followed = 0;; followed++) {
-		int descriptor = own_descriptor(path);
-		if (descriptor >= 0) {
+		target.descriptor = own_descriptor(target.path);
+		if (target.descriptor >= 0) {
 			target.kind = OUTPUT_DESCRIPTOR;
-			target.descriptor = descriptor;
-			target.path = path;
 			return {};
 		}
 		struct stat info;
-		if (lstat(path.c_str(), &info) != 0) {
+		if (lstat(target.path.c_str(), &info) != 0) {
 			if (errno != ENOENT)
 				return refused(name, strerror(errno));
 			if (followed > 0)
-				return refused(name,
-					       "a symbolic link to " + quote_name(path) + ", which does not exist");
-			target.path = path;   // a new file; a missing folder shows when it is made
+				return refused(name, "a symbolic link to " + quote_name(target.path) +
+							     ", which does not exist");
+			return {};   // a new file; a missing folder shows when it is made
+		}
+		if (!S_ISLNK(info.st_mode))
+			return found(name, info, target);
+		if (followed == LINKS_FOLLOWED_MOST)
+			return refused(name, strerror(ELOOP));
+		// A device or a pipe behind the link (a /proc/PID/fd/N of another process too) is written through it.
+		if (stat(target.path.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) {
+			target.kind = OUTPUT_STRAIGHT;
 			return {};
 		}
-		if (S_ISLNK(info.st_mode)) {
-			if (followed == LINKS_FOLLOWED_MOST)
-				return refused(name, strerror(ELOOP));
-			struct stat followed_to;
-			// A device or a pipe behind the link (a /proc/PID/fd/N of another process too) is written through it.
-			if (stat(path.c_str(), &followed_to) == 0 && !S_ISREG(followed_to.st_mode) &&
-			    !S_ISDIR(followed_to.st_mode)) {
-				target.kind = OUTPUT_STRAIGHT;
-				target.path = path;
-				return {};
-			}
-			std::string next;
-			if (!link_target(path, next))
-				return refused(name, strerror(errno));
-			path = next;
-			continue;
-		}
-		if (S_ISDIR(info.st_mode))
-			return refused(name, strerror(EISDIR));
-		target.kind = S_ISREG(info.st_mode) ? OUTPUT_FILE : OUTPUT_STRAIGHT;
-		target.path = path;
-		target.exists = target.kind == OUTPUT_FILE;
-		target.existing = info;
-		return {};
+		std::string next;
+		if (!link_target(target.path, next))
+			return refused(name, strerror(errno));
+		target.path = next;
 	}
 }
