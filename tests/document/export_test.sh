@@ -20,7 +20,7 @@ printf 'one\ntwo\n' > a.txt
 
 # Waits until process $1 is quorla (not the shell that starts it), catches
 # SIGINT (its break handlers are in place) and has a descriptor past 2 whose
-# target matches $2 (grep -E): it is in its export.
+# target matches $2 (grep -E): it is in its export. The target is left in matched.
 wait_for_descriptor() {
 	local deadline=$((SECONDS + 20)) fd caught
 	while [ "$SECONDS" -lt "$deadline" ]; do
@@ -29,7 +29,8 @@ wait_for_descriptor() {
 		caught=$(sed -n 's/^SigCgt:\t*//p' /proc/"$1"/status 2>/dev/null || echo 0)
 		(( 0x${caught:-0} & 2 )) || continue
 		for fd in /proc/"$1"/fd/*; do
-			[ "${fd##*/}" -gt 2 ] && readlink "$fd" 2>/dev/null | grep -qE "$2" && return 0
+			matched=$(readlink "$fd" 2>/dev/null) || continue
+			[ "${fd##*/}" -gt 2 ] && grep -qE "$2" <<<"$matched" && return 0
 		done
 	done
 	return 1
@@ -47,7 +48,7 @@ end_status() {
 		status=running
 		return
 	fi
-	wait "$1" 2>/dev/null || status=$?
+	{ wait "$1"; } 2>/dev/null || status=$?
 }
 
 # A signal ends the export at the next block, with the signal's status, removes
@@ -71,7 +72,7 @@ run_signals() {
 			pid=$!
 			wait_for_descriptor "$pid" '^/dev/zero$' || fail "$signal: /dev/zero never exported"
 			kill -"$signal" "$pid"
-			end_status "$pid"
+			end_status "$pid" 2>/dev/null
 			[ "$status" = "$expected" ] || fail "/dev/zero to /dev/null, SIG$signal: status $status, $(cat err)"
 		fi
 		mkdir -p over && printf 'old\r\n' > over/out.doc
@@ -80,8 +81,12 @@ run_signals() {
 		pid=$!
 		wait_for_descriptor "$pid" '\(deleted\)$|/over/\.out\.doc\.' || fail "$signal: the file was never exported"
 		kill -"$signal" "$pid"
-		end_status "$pid"
+		end_status "$pid" 2>/dev/null
 		[ "$status" = "$expected" ] || fail "a file over out.doc, SIG$signal: status $status, $(cat err)"
+		if [ "$signal" = KILL ] && [[ "$matched" != *"(deleted)" ]]; then
+			echo "skipped SIGKILL leaving nothing: this file system makes no unnamed files" >&2
+			rm -f over/.out.doc.*
+		fi
 		[ "$(ls -A over)" = out.doc ] && [ "$(cat over/out.doc)" = "$(printf 'old\r')" ] ||
 			fail "SIG$signal left $(ls -A over | tr '\n' ' ') and out.doc: $(head -c 20 over/out.doc | od -c | head -2)"
 	done <<<"$signals"
