@@ -18,6 +18,8 @@ public:
 	bool begin(const char *path, std::string &error);
 	// A name that opens the temporary file, for the writer to open.
 	const std::string &temporary() const { return temp; }
+	// The temporary file, open to read and write (a device or a descriptor named: as it is open).
+	int descriptor() const { return file.descriptor(); }
 	// Gives the complete file its name; false, with error, when that failed.
 	bool commit(std::string &error);
 	// Removes the temporary file, unless commit() has named it.
