@@ -219,7 +219,7 @@ TEST_P(ReplaceFile, TellsWhenAHardLinkIsSplit)
 	ASSERT_TRUE(file.commit().ok());
 	EXPECT_EQ(contents("out.doc"), "new");
 	EXPECT_EQ(contents("other.doc"), "old");
-	EXPECT_EQ(file.notice(), "out.doc is now a file of its own: its other 1 hard link keeps the old content");
+	EXPECT_EQ(file.notice(), "out.doc is now a file of its own: its other hard link keeps the old content");
 }
 
 // Until commit nothing shows under the name; a write that fails or no commit at all leaves the folder as it was.

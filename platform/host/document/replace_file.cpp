@@ -207,10 +207,12 @@ step_result replace_file::commit()
 		return failed(cause);
 	temporary.clear();
 	linked_new = false;
-	if (target.exists && target.existing.st_nlink > 1)
-		told = quote_name(out_name) + " is now a file of its own: its other " +
-		       std::to_string(target.existing.st_nlink - 1) +
-		       (target.existing.st_nlink == 2 ? " hard link keeps" : " hard links keep") + " the old content";
+	nlink_t others = target.exists ? target.existing.st_nlink - 1 : 0;
+	if (others == 1)
+		told = quote_name(out_name) + " is now a file of its own: its other hard link keeps the old content";
+	else if (others > 1)
+		told = quote_name(out_name) + " is now a file of its own: its " + std::to_string(others) +
+		       " other hard links keep the old content";
 	return {};
 }
 
