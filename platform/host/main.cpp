@@ -674,7 +674,6 @@ int main(int argc, char **argv)
 	step_result prepared = document_prepare(s.document, document);
 	int status = prepared.status;
 	if (prepared.ok()) {
-		code_page_use(*document.page);
 		if (s.export_to) {
 			step_result exported = document_export(document, s.export_to);
 			status = exported.status;

@@ -200,7 +200,7 @@ void terminal::retrace(const vga_adapter &vga, const run_status &status)
 			// Until the frame is due, the terminal gets what it can take of the picture.
 			graphics.write_until(pacer.next);
 		} else {
-			text.show(vga);
+			text.show(vga, *status.page);
 		}
 	}
 	pacer_wait(pacer);
