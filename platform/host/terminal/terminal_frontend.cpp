@@ -22,6 +22,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "fault_restore.h"
 #include "key_modes.h"
 #include "keyboard_break.h"
 #include "pacer.h"
@@ -89,6 +90,8 @@ bool terminal::open()
 	input.attach(isatty(STDIN_FILENO) ? STDIN_FILENO : -1);
 	input.while_waiting(follow_resize_call, this);
 	pacer_start(pacer);
+	struct termios shell_modes;
+	bool modes_known = tcgetattr(STDOUT_FILENO, &shell_modes) == 0;
 	screen = newterm(nullptr, stdout, stdin);
 	if (!screen) {
 		// The terminal was looked up before the run: without it the picture is lost, not the run.
@@ -98,6 +101,8 @@ bool terminal::open()
 	set_term(screen);
 	set_modes();
 	text.start();
+	std::string restore = text.restore_bytes();
+	fault_restore_set(STDOUT_FILENO, restore.data(), restore.size(), modes_known ? &shell_modes : nullptr);
 	start_graphics();
 	return true;
 }
@@ -219,6 +224,7 @@ void terminal::close(int)
 	}
 	// ncurses puts back the terminal's modes, its cursor, colours and normal screen.
 	endwin();
+	fault_restore_forget(STDOUT_FILENO);
 	delscreen(screen);
 	screen = nullptr;
 	sigaction(SIGWINCH, &previous_winch, nullptr);
