@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <stdint.h>
 #include <string.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace {
@@ -16,6 +17,7 @@ struct held_terminal {
 	struct termios modes;
 	char bytes[FAULT_RESTORE_BYTES];
 	size_t length;
+	int answers_fd;   // -1: the terminal has no answers on their way
 };
 
 held_terminal terminals[4];
@@ -47,6 +49,50 @@ void write_all(int fd, const char *bytes, size_t length)
 	}
 }
 
+// A status report's answer, ESC [ digits n, which comes after every answer to
+// what was asked before it: the terminal answers in order.
+#define STATUS_QUERY "\033[5n"
+
+int64_t now_ms()
+{
+	struct timespec now;
+	clock_gettime(CLOCK_MONOTONIC, &now);
+	return (int64_t)now.tv_sec * 1000 + now.tv_nsec / 1000000;
+}
+
+// Reads what the terminal sends on fd until the answer to STATUS_QUERY, for at most a second.
+void read_answers(int fd)
+{
+	int64_t deadline = now_ms() + 1000;
+	int state = 0;   // 1: after ESC, 2: in ESC [ digits
+	for (;;) {
+		int64_t left = deadline - now_ms();
+		if (left <= 0)
+			return;
+		struct pollfd ready = {fd, POLLIN, 0};
+		int got = poll(&ready, 1, (int)left);
+		if (got < 0 && errno == EINTR)
+			continue;
+		char buffer[256];
+		ssize_t count = got > 0 ? read(fd, buffer, sizeof buffer) : -1;
+		if (count < 0 && errno == EINTR)
+			continue;
+		if (count <= 0)
+			return;
+		for (ssize_t i = 0; i < count; i++) {
+			char c = buffer[i];
+			if (c == '\033')
+				state = 1;
+			else if (state == 1)
+				state = c == '[' ? 2 : 0;
+			else if (state == 2 && c == 'n')
+				return;
+			else if (state == 2 && !(c >= '0' && c <= '9') && c != ';')
+				state = 0;
+		}
+	}
+}
+
 void on_fault(int signal_number)
 {
 	int saved_errno = errno;
@@ -55,6 +101,10 @@ void on_fault(int signal_number)
 		if (!terminal.held)
 			continue;
 		write_all(terminal.fd, terminal.bytes, terminal.length);
+		if (terminal.answers_fd >= 0) {
+			write_all(terminal.fd, STATUS_QUERY, sizeof STATUS_QUERY - 1);
+			read_answers(terminal.answers_fd);
+		}
 		if (terminal.has_modes)
 			tcsetattr(terminal.fd, TCSANOW, &terminal.modes);
 	}
@@ -113,6 +163,17 @@ void fault_restore_set(int fd, const char *bytes, size_t length, const struct te
 	terminal->has_modes = modes != nullptr;
 	if (modes)
 		terminal->modes = *modes;
+	terminal->answers_fd = -1;
+	terminal->held = 1;
+}
+
+void fault_restore_answers(int fd, int answers_fd)
+{
+	held_terminal *terminal = slot_of(fd);
+	if (!terminal)
+		return;
+	terminal->held = 0;
+	terminal->answers_fd = answers_fd;
 	terminal->held = 1;
 }
 

@@ -19,6 +19,12 @@ void fault_restore_install();
 // null. Replaces what was set for fd before; at most four terminals.
 void fault_restore_set(int fd, const char *bytes, size_t length, const struct termios *modes);
 
+// The terminal on fd, set above, is one asked questions as it shows the
+// picture, whose answers come on answers_fd: after the bytes a fault asks it
+// for its status and reads answers_fd up to that answer (for at most a
+// second), so that no answer still on its way is echoed to the shell.
+void fault_restore_answers(int fd, int answers_fd);
+
 // The terminal on fd is given back: a fault leaves it alone.
 void fault_restore_forget(int fd);
 

@@ -126,17 +126,20 @@ void terminal::start_graphics()
 	graphics_mode mode = graphics_pick(graphics_wanted, told);
 	// Frames are paced by the answers of a terminal that gives them, read where the keys are read.
 	terminal_input *pace = nullptr;
+	int pace_fd = -1;
 	if (told.attributes) {
 		struct stat keys, screen_device;
 		bool same = isatty(STDIN_FILENO) && fstat(STDIN_FILENO, &keys) == 0 &&
 			    fstat(STDOUT_FILENO, &screen_device) == 0 && keys.st_rdev == screen_device.st_rdev;
 		if (same) {
 			pace = &input;
+			pace_fd = STDIN_FILENO;
 		} else {
 			answers_fd = fcntl(in, F_DUPFD_CLOEXEC, 3);
 			answers.attach(answers_fd);
 			answers.hand_back((const uint8_t *)typed.data(), typed.size(), now);
 			pace = &answers;
+			pace_fd = answers_fd;
 		}
 	}
 	::close(in);
@@ -145,8 +148,11 @@ void terminal::start_graphics()
 	struct winsize window = {};
 	ioctl(STDOUT_FILENO, TIOCGWINSZ, &window);
 	terminal_size size = graphics_size(COLS, LINES, window.ws_xpixel, window.ws_ypixel, told);
-	if (graphics.start(mode, STDOUT_FILENO, size, *font, pace, told.sixel_fill))
+	if (graphics.start(mode, STDOUT_FILENO, size, *font, pace, told.sixel_fill)) {
 		text.show_cursor(false);
+		if (pace)
+			fault_restore_answers(STDOUT_FILENO, pace_fd);
+	}
 }
 
 // Keys byte by byte without echo; only Ctrl-C stays a signal.
