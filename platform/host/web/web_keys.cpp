@@ -14,40 +14,24 @@ web_key web_key_press(const char *key, const char *code, bool shift, bool ctrl, 
 		const char *key;
 		pc_key_name name;
 	};
-	static const binding bindings[] = {
-		{"Escape", PC_NAME_ESCAPE},
-		{"Enter", PC_NAME_ENTER},
-		{"Backspace", PC_NAME_BACKSPACE},
-		{"Tab", PC_NAME_TAB},
-		{"Pause", PC_NAME_BREAK},
-		{"Cancel", PC_NAME_BREAK},
-		{"ArrowUp", pc_extended_name(PC_KEY_UP)},
-		{"ArrowDown", pc_extended_name(PC_KEY_DOWN)},
-		{"ArrowLeft", pc_extended_name(PC_KEY_LEFT)},
-		{"ArrowRight", pc_extended_name(PC_KEY_RIGHT)},
-		{"Home", pc_extended_name(PC_KEY_HOME)},
-		{"End", pc_extended_name(PC_KEY_END)},
-		{"PageUp", pc_extended_name(PC_KEY_PAGE_UP)},
-		{"PageDown", pc_extended_name(PC_KEY_PAGE_DOWN)},
-		{"Insert", pc_extended_name(PC_KEY_INSERT)},
-		{"Delete", pc_extended_name(PC_KEY_DELETE)},
-		{"F1", pc_extended_name(PC_KEY_F1)},
-		{"F2", pc_extended_name(PC_KEY_F2)},
-		{"F3", pc_extended_name(PC_KEY_F3)},
-		{"F4", pc_extended_name(PC_KEY_F4)},
-		{"F5", pc_extended_name(PC_KEY_F5)},
-		{"F6", pc_extended_name(PC_KEY_F6)},
-		{"F7", pc_extended_name(PC_KEY_F7)},
-		{"F8", pc_extended_name(PC_KEY_F8)},
-		{"F9", pc_extended_name(PC_KEY_F9)},
-		{"F10", pc_extended_name(PC_KEY_F10)},
-		{"F11", pc_extended_name(PC_KEY_F11)},
-		{"F12", pc_extended_name(PC_KEY_F12)},
+	static const binding named[] = {
+		{"Escape", PC_NAME_ESCAPE}, {"Enter", PC_NAME_ENTER}, {"Backspace", PC_NAME_BACKSPACE},
+		{"Tab", PC_NAME_TAB},       {"Pause", PC_NAME_BREAK}, {"Cancel", PC_NAME_BREAK},
+	};
+	// In the order of extended_key.
+	static const char *const extended[PC_EXTENDED_KEYS] = {
+		"ArrowUp", "ArrowDown", "ArrowLeft", "ArrowRight", "Home", "End", "PageUp", "PageDown",
+		"Insert",  "Delete",    "F1",        "F2",         "F3",   "F4",  "F5",     "F6",
+		"F7",      "F8",        "F9",        "F10",        "F11",  "F12",
 	};
 	pc_key_name name = PC_NAME_OTHER;
-	for (const binding &b : bindings) {
+	for (const binding &b : named) {
 		if (strcmp(b.key, key) == 0)
 			name = b.name;
+	}
+	for (int i = 0; i < PC_EXTENDED_KEYS; i++) {
+		if (strcmp(extended[i], key) == 0)
+			name = pc_extended_name((extended_key)i);
 	}
 	uint8_t character = 0;
 	if (ctrl || alt) {

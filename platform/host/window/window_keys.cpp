@@ -11,55 +11,30 @@ pc_key window_key_press(const SDL_Keysym &key)
 	struct binding {
 		SDL_Keycode sym;
 		pc_key_name name;
-		bool keypad;   // a keypad key, which moves only while Num Lock is off
 	};
-	static const binding bindings[] = {
-		{SDLK_ESCAPE, PC_NAME_ESCAPE, false},
-		{SDLK_RETURN, PC_NAME_ENTER, false},
-		{SDLK_KP_ENTER, PC_NAME_ENTER, false},
-		{SDLK_BACKSPACE, PC_NAME_BACKSPACE, false},
-		{SDLK_TAB, PC_NAME_TAB, false},
-		{SDLK_PAUSE, PC_NAME_BREAK, false},
-		{SDLK_UP, pc_extended_name(PC_KEY_UP), false},
-		{SDLK_DOWN, pc_extended_name(PC_KEY_DOWN), false},
-		{SDLK_LEFT, pc_extended_name(PC_KEY_LEFT), false},
-		{SDLK_RIGHT, pc_extended_name(PC_KEY_RIGHT), false},
-		{SDLK_HOME, pc_extended_name(PC_KEY_HOME), false},
-		{SDLK_END, pc_extended_name(PC_KEY_END), false},
-		{SDLK_PAGEUP, pc_extended_name(PC_KEY_PAGE_UP), false},
-		{SDLK_PAGEDOWN, pc_extended_name(PC_KEY_PAGE_DOWN), false},
-		{SDLK_INSERT, pc_extended_name(PC_KEY_INSERT), false},
-		{SDLK_DELETE, pc_extended_name(PC_KEY_DELETE), false},
-		{SDLK_F1, pc_extended_name(PC_KEY_F1), false},
-		{SDLK_F2, pc_extended_name(PC_KEY_F2), false},
-		{SDLK_F3, pc_extended_name(PC_KEY_F3), false},
-		{SDLK_F4, pc_extended_name(PC_KEY_F4), false},
-		{SDLK_F5, pc_extended_name(PC_KEY_F5), false},
-		{SDLK_F6, pc_extended_name(PC_KEY_F6), false},
-		{SDLK_F7, pc_extended_name(PC_KEY_F7), false},
-		{SDLK_F8, pc_extended_name(PC_KEY_F8), false},
-		{SDLK_F9, pc_extended_name(PC_KEY_F9), false},
-		{SDLK_F10, pc_extended_name(PC_KEY_F10), false},
-		{SDLK_F11, pc_extended_name(PC_KEY_F11), false},
-		{SDLK_F12, pc_extended_name(PC_KEY_F12), false},
-		{SDLK_KP_8, pc_extended_name(PC_KEY_UP), true},
-		{SDLK_KP_2, pc_extended_name(PC_KEY_DOWN), true},
-		{SDLK_KP_4, pc_extended_name(PC_KEY_LEFT), true},
-		{SDLK_KP_6, pc_extended_name(PC_KEY_RIGHT), true},
-		{SDLK_KP_7, pc_extended_name(PC_KEY_HOME), true},
-		{SDLK_KP_1, pc_extended_name(PC_KEY_END), true},
-		{SDLK_KP_9, pc_extended_name(PC_KEY_PAGE_UP), true},
-		{SDLK_KP_3, pc_extended_name(PC_KEY_PAGE_DOWN), true},
-		{SDLK_KP_0, pc_extended_name(PC_KEY_INSERT), true},
-		{SDLK_KP_PERIOD, pc_extended_name(PC_KEY_DELETE), true},
+	static const binding named[] = {
+		{SDLK_ESCAPE, PC_NAME_ESCAPE},       {SDLK_RETURN, PC_NAME_ENTER}, {SDLK_KP_ENTER, PC_NAME_ENTER},
+		{SDLK_BACKSPACE, PC_NAME_BACKSPACE}, {SDLK_TAB, PC_NAME_TAB},      {SDLK_PAUSE, PC_NAME_BREAK},
 	};
-	pc_key_name name = PC_NAME_OTHER;
+	// In the order of extended_key; the keypad's keys, Up to Del, move only while Num Lock is off.
+	static const SDL_Keycode extended[PC_EXTENDED_KEYS] = {
+		SDLK_UP,     SDLK_DOWN,   SDLK_LEFT, SDLK_RIGHT, SDLK_HOME, SDLK_END, SDLK_PAGEUP, SDLK_PAGEDOWN,
+		SDLK_INSERT, SDLK_DELETE, SDLK_F1,   SDLK_F2,    SDLK_F3,   SDLK_F4,  SDLK_F5,     SDLK_F6,
+		SDLK_F7,     SDLK_F8,     SDLK_F9,   SDLK_F10,   SDLK_F11,  SDLK_F12,
+	};
+	static const SDL_Keycode keypad[PC_KEY_DELETE + 1] = {
+		SDLK_KP_8, SDLK_KP_2, SDLK_KP_4, SDLK_KP_6, SDLK_KP_7,
+		SDLK_KP_1, SDLK_KP_9, SDLK_KP_3, SDLK_KP_0, SDLK_KP_PERIOD,
+	};
 	// Some keyboards give Ctrl-Break as a scan code with no key code of its own.
-	if (key.scancode == SDL_SCANCODE_PAUSE)
-		name = PC_NAME_BREAK;
-	for (const binding &b : bindings) {
-		if (b.sym == key.sym && !(b.keypad && (key.mod & KMOD_NUM)))
+	pc_key_name name = key.scancode == SDL_SCANCODE_PAUSE ? PC_NAME_BREAK : PC_NAME_OTHER;
+	for (const binding &b : named) {
+		if (b.sym == key.sym)
 			name = b.name;
+	}
+	for (int i = 0; i < PC_EXTENDED_KEYS; i++) {
+		if (extended[i] == key.sym || (i <= PC_KEY_DELETE && keypad[i] == key.sym && !(key.mod & KMOD_NUM)))
+			name = pc_extended_name((extended_key)i);
 	}
 	unsigned modifiers = (key.mod & KMOD_SHIFT ? PC_SHIFT : 0) | (key.mod & KMOD_CTRL ? PC_CTRL : 0) |
 			     (key.mod & KMOD_ALT ? PC_ALT : 0);
