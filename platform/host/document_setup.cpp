@@ -13,7 +13,7 @@
 #include "keyboard_break.h"
 #include "quote.h"
 #include "text_document.h"
-#include "utf8.h"
+#include "plain_text.h"
 
 #define FIRST_BLOCK_SIZE TEXT_INPUT_SIZE
 // How long a stream that has begun may keep the rest of its first block waiting.
@@ -165,9 +165,7 @@ void document_prepare(const document_wish &wish, document_setup &setup)
 	if (!setup.page)
 		setup.page = &code_pages[0];
 	served.text = text;
-	served.form.code_page = setup.page->number;
-	served.form.code_page_name = setup.page->iconv_name;
-	served.form.code_page_unicode = setup.page->unicode;
+	served.form.page = setup.page;
 	served.form.wrap = wish.wrap;
 	served.head = setup.head.data();
 	served.head_size = setup.head.size();

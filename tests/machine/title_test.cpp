@@ -119,7 +119,7 @@ TEST(Title, CountsWhatAPipeHasGiven)
 	served_document document;
 	document.input = pipe_ends[0];
 	// The code page is the PC's, whichever it holds.
-	document.form.code_page = 866;
+	document.form.page = code_page_find(866);
 	typed_keys keys("");
 	title_frontend screen;
 	ASSERT_EQ(reader_run(&screen, &keys, document), 0);
@@ -156,7 +156,7 @@ TEST(Title, QuotesTheNameAsMessagesDo)
 		run_status status = {};
 		status.document_name = c.name;
 		status.document_named = c.named;
-		status.code_page = 437;
+		status.page = code_page_find(437);
 		EXPECT_EQ(title_text(status), std::string(c.title) + " (code page 437)" + dash);
 	}
 }

@@ -1,5 +1,6 @@
 // The font loader on PSF 1 and PSF 2 files made here, plain and compressed,
-// whole and broken, and on the system's own console font.
+// whole and broken, and on the system's own console fonts, which draw every
+// code page.
 #include <gtest/gtest.h>
 
 #include <stdio.h>
@@ -287,6 +288,33 @@ TEST(Font, SystemConsoleFontDrawsTheCodePage)
 		full_lines += line == 0xFF;
 	EXPECT_GE(full_lines, 1);
 	EXPECT_TRUE(font_load_system(font));
+}
+
+// Every code page's font comes whole from the console fonts installed; ASCII keeps the VGA's own look.
+TEST(Font, TheSystemsFontsDrawEveryCodePage)
+{
+	vga_font vga;
+	if (!font_load_system(vga) || font_build_system(code_page_find(866)->unicode, vga) < 0)
+		GTEST_SKIP() << "no console fonts installed";
+	ASSERT_TRUE(font_load_system(vga));
+	for (size_t p = 0; p < code_page_count; p++) {
+		SCOPED_TRACE(code_pages[p].iconv_name);
+		vga_font built;
+		EXPECT_EQ(font_build_system(code_pages[p].unicode, built), 0);
+		EXPECT_EQ(memcmp(built.glyphs, vga.glyphs, 0x80 * FONT_HEIGHT), 0);
+		// Every character past ASCII but the blanks draws something.
+		uint8_t empty[FONT_HEIGHT] = {};
+		for (int code = 0x80; code < 0x100; code++) {
+			uint32_t character = code_pages[p].unicode[code];
+			if (character != 0x20 && character != 0xA0) {
+				EXPECT_NE(memcmp(built.glyphs[code], empty, FONT_HEIGHT), 0) << "code " << code;
+			}
+		}
+	}
+	// 866's Д is not 437's code for the same place.
+	vga_font cyrillic;
+	font_build_system(code_page_find(866)->unicode, cyrillic);
+	EXPECT_NE(memcmp(cyrillic.glyphs[0x84], vga.glyphs[0x84], FONT_HEIGHT), 0);
 }
 
 }

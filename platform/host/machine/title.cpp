@@ -15,8 +15,8 @@ std::string title_text(const run_status &status)
 			   : status.document_named ? quote_name(status.document_name)
 						   : status.document_name;
 	char details[160];
-	if (status.roll_step == 0) {
-		snprintf(details, sizeof details, "code page %u", status.code_page);
+	if (status.scroll_step == 0) {
+		snprintf(details, sizeof details, "code page %u", status.page->number);
 	} else {
 		char how_far[64];
 		if (status.size_known) {
@@ -30,8 +30,8 @@ std::string title_text(const run_status &status)
 				 (unsigned long long)(status.bytes_read / 1024));
 		}
 		snprintf(details, sizeof details, "%s, %u scan line%s a frame%s, code page %u", how_far,
-			 (unsigned)status.roll_step, status.roll_step == 1 ? "" : "s", status.paused ? ", paused" : "",
-			 status.code_page);
+			 (unsigned)status.scroll_step, status.scroll_step == 1 ? "" : "s",
+			 status.paused ? ", paused" : "", status.page->number);
 	}
 	return name + " (" + details + ") " DASH " quorla";
 }
