@@ -287,12 +287,14 @@ run_edges() {
 
 	# Output meant for a standard descriptor that was closed at start is a write
 	# error, never lost in the /dev/null that holds the descriptor's place.
+	ln -s /dev/stdout to_stdout
 	#  name                | closed | status | arguments
 	local table='
 help                   | 1      | 1      | --help
 version                | 1      | 1      | --version
 trace_to_stdout        | 1      | 1      | --display=none --trace=/dev/stdout doc
 trace_to_its_fd        | 1      | 1      | --display=none --trace=/dev/fd/1 doc
+trace_through_a_link   | 1      | 1      | --display=none --trace=to_stdout doc
 export_to_stdout       | 1      | 1      | --export=/dev/stdout doc
 trace_to_stderr        | 2      | 1      | --display=none --trace=/dev/stderr doc
 help_with_stderr_closed | 2     | 0      | --help

@@ -16,15 +16,15 @@ int step_report(const step_result &result)
 int run_document(const document_wish &wish, const char *export_to, const seat_picker &pick)
 {
 	document_setup document;
-	document_prepare(wish, document);
-	if (document.status != EXIT_DONE)
-		return step_report(step_result::failed(document.status, document.error));
+	step_result prepared = document_prepare(wish, document);
+	if (!prepared.ok())
+		return step_report(prepared);
 	if (export_to) {
-		std::string error;
-		int status = document_export(document, export_to, error);
-		if (!error.empty())
-			fprintf(stderr, "quorla: %s\n", error.c_str());
-		return status;
+		step_result exported = document_export(document, export_to);
+		// A message may come with success too: a hard link split, say.
+		if (!exported.message.empty())
+			fprintf(stderr, "quorla: %s\n", exported.message.c_str());
+		return exported.status;
 	}
 	reader_seat seat = pick(document);
 	if (!seat.screen)

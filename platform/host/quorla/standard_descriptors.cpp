@@ -2,10 +2,12 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <stdio.h>
-#include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
+
+#include "output_target.h"
 
 standard_descriptors hold_standard_descriptors()
 {
@@ -21,35 +23,31 @@ standard_descriptors hold_standard_descriptors()
 
 namespace {
 
-// The number after prefix when path is prefix and decimal digits alone; -1 otherwise.
-int number_after(const char *path, const char *prefix)
+// The descriptor of this process that path names, through any links to one; -1 when none.
+int descriptor_behind(std::string path)
 {
-	size_t length = strlen(prefix);
-	if (strncmp(path, prefix, length) != 0)
-		return -1;
-	const char *digits = path + length;
-	// A few digits at most: no descriptor number is longer, and none overflows.
-	if (!*digits || strlen(digits) > 9 || strspn(digits, "0123456789") != strlen(digits))
-		return -1;
-	return (int)strtol(digits, nullptr, 10);
-}
-
-}
-
-int descriptor_named(const char *path)
-{
-	static const char *const names[] = {"/dev/stdin", "/dev/stdout", "/dev/stderr"};
-	for (int fd = 0; fd <= 2; fd++) {
-		if (strcmp(path, names[fd]) == 0)
+	// As many links as the kernel follows before it gives up.
+	for (int followed = 0; followed <= 40; followed++) {
+		int fd = own_descriptor(path);
+		if (fd >= 0)
 			return fd;
+		char target[PATH_MAX];
+		ssize_t length = readlink(path.c_str(), target, sizeof target - 1);
+		if (length < 0)
+			return -1;
+		target[length] = 0;
+		size_t slash = path.rfind('/');
+		path = target[0] == '/' || slash == std::string::npos ? std::string(target)
+								      : path.substr(0, slash + 1) + target;
 	}
-	int fd = number_after(path, "/dev/fd/");
-	return fd >= 0 ? fd : number_after(path, "/proc/self/fd/");
+	return -1;
+}
+
 }
 
 step_result check_not_closed(const standard_descriptors &held, const char *path)
 {
-	int fd = path ? descriptor_named(path) : -1;
+	int fd = path ? descriptor_behind(path) : -1;
 	if (fd >= 0 && fd <= 2 && held.closed[fd])
 		return step_result::failed(EXIT_SETTINGS, std::string("write error: ") + strerror(EBADF));
 	return {};

@@ -14,12 +14,9 @@ struct standard_descriptors {
 // Opens /dev/null on each of descriptors 0 to 2 that is closed, and says which were.
 standard_descriptors hold_standard_descriptors();
 
-// The descriptor a name stands for by itself (/dev/stdout, /dev/stderr,
-// /dev/stdin, /dev/fd/N, /proc/self/fd/N); -1 for any other name.
-int descriptor_named(const char *path);
-
 // Refuses output to a name that stands for a standard descriptor that was
-// closed at start: the write error a closed descriptor gives.
+// closed at start (/dev/stdout, /dev/fd/2, a link to one, ...): the write
+// error a closed descriptor gives.
 step_result check_not_closed(const standard_descriptors &held, const char *path);
 
 // Writes standard output out, as coreutils ends: a failure, or standard
