@@ -19,7 +19,7 @@
 #include "exit_status.h"
 #include "code_page.h"
 #include "document_setup.h"
-#include "font.h"
+#include "font_files.h"
 #include "frontend.h"
 #include "keyboard_break.h"
 #include "machine.h"

@@ -11,7 +11,7 @@
 
 #include "code_page.h"
 #include "cp437.h"
-#include "font.h"
+#include "font_files.h"
 #include "utf8.h"
 
 namespace {
