@@ -54,6 +54,26 @@ TRACE_CASES = [
 ]
 
 
+# A document in each code page: its language, a line of it, the code page asked for (&codepage=; None: the one
+# that shows the most of the text, as quorla chooses) and the code page in force.
+CODE_PAGE_CASES = [
+    ('english', 'The quick brown fox ░▒▓ └─┘ ½ π éñü¿', None, 437),
+    ('portuguese', 'Não, irmão: João põe Ã Õ ç ê', None, 850),
+    ('polish', 'Zażółć gęślą jaźń ĄĆĘŁŃŚŹŻ', None, 852),
+    ('russian', 'Съешь же ещё этих мягких булок Ё', None, 866),
+    ('greek', 'Ξεσκεπάζω την ψυχοφθόρα βδελυγμία', None, 737),
+    ('turkish', 'Pijamalı hasta yağız şoföre çabucak güvendi İĞŞ', None, 857),
+    ('hebrew', 'שלום עולם אבג', None, 862),
+    ('danish', 'blåbærgrød ÆØÅ ¤', 865, 865),
+    ('portuguese_860', 'Não, irmão: João põe Ã Õ', 860, 860),
+    ('icelandic', 'Þetta ðýr ÁÉÍÓÚÝÐÞ', 861, 861),
+    ('french_canadian', 'À l\'été, Ça bûche ÎÈÊ', 863, 863),
+    ('greek_accents', 'ΆΈΉΊΌΎΏ ΐΰ', None, 869),
+    ('serbian', 'Ђорђе љубав њива ћуп џак', None, 855),
+    ('lithuanian', 'Įlinkdama špaga sublykčiojusi pragręžė apvalų arbūzą', None, 775),
+]
+
+
 class Page(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -166,26 +186,43 @@ class Traces(Page):
 
 
 class Canvas(Page):
+    def paused_canvas_is_picture_draw(self, code_page, **params):
+        self.start_roll(**params)
+        for _ in range(4):
+            self.press('+')
+        # A row a frame: the document's rows soon fill the screen.
+        self.browser.wait_for('Module._web_frame() > 45')
+        self.pause_at_key_point()
+        state, frame = self.adapter_state()
+        state_file = os.path.join(self.work, 'state')
+        with open(state_file, 'wb') as out:
+            out.write(state)
+        reference = subprocess.run([PICTURE_REFERENCE, state_file, str(frame), str(code_page)],
+                                   capture_output=True, check=True).stdout
+        dots = self.canvas_dots()
+        self.assertEqual(len(dots), len(reference))
+        differing = sum(1 for i in range(0, len(dots), 4) if dots[i:i + 4] != reference[i:i + 4])
+        self.assertEqual(differing, 0, '%d dots differ from picture_draw' % differing)
+        self.assertGreater(len(set(dots[i:i + 3] for i in range(0, len(dots), 4 * 97))), 1)
+
     def test_paused_canvas_is_picture_draw_of_its_display_memory(self):
         for name, params in [('sample', {}), ('every_byte', {'doc': self.serve('bytes.doc', bytes(range(1, 256)) * 20)})]:
             with self.subTest(name):
-                self.start_roll(**params)
-                for _ in range(4):
-                    self.press('+')
-                # A row a frame: the document's rows soon fill the screen.
-                self.browser.wait_for('Module._web_frame() > 45')
-                self.pause_at_key_point()
-                state, frame = self.adapter_state()
-                state_file = os.path.join(self.work, 'state')
-                with open(state_file, 'wb') as out:
-                    out.write(state)
-                reference = subprocess.run([PICTURE_REFERENCE, state_file, str(frame)], capture_output=True,
-                                           check=True).stdout
-                dots = self.canvas_dots()
-                self.assertEqual(len(dots), len(reference))
-                differing = sum(1 for i in range(0, len(dots), 4) if dots[i:i + 4] != reference[i:i + 4])
-                self.assertEqual(differing, 0, '%d dots differ from picture_draw' % differing)
-                self.assertGreater(len(set(dots[i:i + 3] for i in range(0, len(dots), 4 * 97))), 1)
+                self.paused_canvas_is_picture_draw(437, **params)
+
+    def test_every_code_page_is_drawn_as_on_linux(self):
+        for name, line, asked, code_page in CODE_PAGE_CASES:
+            with self.subTest(name):
+                params = {'doc': self.serve(name + '.txt', (line + '\n').encode() * 40)}
+                if asked:
+                    params['codepage'] = str(asked)
+                self.paused_canvas_is_picture_draw(code_page, **params)
+                self.assertIn('code page %d' % code_page, self.status())
+                # Every letter is in the code page: a row on the screen holds the line in its codes.
+                state, _ = self.adapter_state()
+                codes = list(line.encode('cp%d' % code_page))
+                rows = [[c & 0xFF for c in self.cells(state, 80 * r, len(codes))] for r in range(25)]
+                self.assertIn(codes, rows)
 
     def test_canvas_grows_in_whole_scan_line_steps_at_4_3(self):
         for width, height in [(1280, 900), (1700, 1300), (640, 560), (500, 400)]:
@@ -360,6 +397,51 @@ class Documents(Page):
         self.assertIn('404', message)
         self.assertTrue(self.browser.evaluate("document.getElementById('message').offsetHeight > 0"))
 
+    def test_only_this_sites_documents(self):
+        other = FileServer(self.site)
+        try:
+            other_url = other.url + self.serve('elsewhere.txt', b'from another site\n')
+            # ?doc=, and whether the page rolls it
+            cases = [
+                (other_url, False),
+                ('/redirect/' + other_url, False),
+                ('/redirect/' + self.server.url + 'elsewhere.txt', True),
+                ('elsewhere.txt', True),
+            ]
+            for doc, rolled in cases:
+                with self.subTest(doc):
+                    self.browser.open(self.url(doc=doc))
+                    if rolled:
+                        self.browser.wait_for("document.getElementById('status').textContent.startsWith('elsewhere.txt')")
+                        self.browser.wait_for('Module._web_frame() > 2')
+                    else:
+                        message = self.browser.wait_for("document.getElementById('message').textContent")
+                        self.assertRegex(message, 'this site|another site')
+                        self.assertEqual(self.browser.evaluate('Module._web_frame()'), 0)
+        finally:
+            other.close()
+
+    def test_a_name_is_decoded_once(self):
+        for file_name, doc in [('x%.txt', 'x%25.txt'), ('caf\u00e9 50%.txt', 'caf%C3%A9%2050%25.txt')]:
+            with self.subTest(file_name):
+                self.serve(file_name, b'hello\n')
+                self.browser.open(self.server.url + 'index.html?doc=' + urllib.parse.quote(doc))
+                self.browser.wait_for("document.getElementById('status').textContent.startsWith(%s)" % json.dumps(file_name))
+                self.assertEqual(self.browser.evaluate("document.getElementById('message').textContent"), '')
+
+    def test_the_link_keeps_the_roll_as_set(self):
+        self.start_roll(doc=self.serve('linked.txt', 'Съешь же ещё\n'.encode() * 50), text='1')
+        self.press('+')
+        self.browser.wait_for("document.getElementById('status').textContent.includes('2 scan lines')")
+        self.browser.wait_for("new URL(document.getElementById('link').href).searchParams.get('step') === '2'")
+        link = urllib.parse.urlparse(self.browser.evaluate("document.getElementById('link').href"))
+        self.assertEqual(urllib.parse.parse_qs(link.query),
+                         {'doc': ['/linked.txt'], 'step': ['2'], 'codepage': ['866'], 'text': ['1']})
+        # The link rolls the same document as it was set.
+        self.browser.open(self.browser.evaluate("document.getElementById('link').href"))
+        self.browser.wait_for("document.getElementById('status').textContent.includes('2 scan lines a frame')")
+        self.assertIn('code page 866', self.status())
+
     def test_a_document_from_the_url_streams_in(self):
         # Bigger than the page fetches at a time: the reader reads it in blocks as the roll goes.
         data = generated_document() * 6
@@ -371,6 +453,135 @@ class Documents(Page):
         # The share shown rises with the roll, never ahead of the bytes read.
         self.browser.wait_for("/big\\.doc \u2014 [1-9][0-9]?% shown/.test(document.getElementById('status').textContent)")
         self.assertGreater(self.browser.evaluate('Module.page.document_source().size'), 0)
+
+
+class Access(Page):
+    """The page by keyboard alone and through its accessibility tree."""
+
+    def tab(self, shift=False):
+        self.browser.key('Tab', 'Tab', '', 8 if shift else 0, 9)
+        return self.browser.evaluate('document.activeElement && document.activeElement.id')
+
+    def ax_tree(self):
+        nodes = self.browser.call('Accessibility.getFullAXTree')['nodes']
+        return {n['nodeId']: n for n in nodes}
+
+    def ax_property(self, node, name):
+        for prop in node.get('properties', []):
+            if prop['name'] == name:
+                return prop['value'].get('value')
+        return None
+
+    def ax_text_under(self, tree, node):
+        texts = [node.get('name', {}).get('value', '')] if node['role']['value'] == 'StaticText' else []
+        for child in node.get('childIds', []):
+            if child in tree:
+                texts += self.ax_text_under(tree, tree[child])
+        return texts
+
+    def wait_ended(self):
+        self.browser.wait_for("!document.getElementById('again').hidden")
+
+    def test_tab_reaches_every_control_and_leaves_the_page(self):
+        self.start_roll()
+        controls = ['canvas', 'faster', 'slower', 'pause', 'stop', 'open', 'show_text', 'link', 'full']
+        self.assertEqual([self.tab() for _ in controls], controls)
+        self.assertNotIn(self.tab(), controls, 'Tab past the last control stays in the page')
+        self.browser.evaluate("document.getElementById('faster').focus()")
+        self.assertEqual(self.tab(shift=True), 'canvas')
+        # Keys from the picture reach the PC; Tab never does.
+        self.press('+')
+        self.browser.wait_for("document.getElementById('status').textContent.includes('2 scan lines a frame')")
+        # After the end, the roll's controls are out of the way and Enter rolls again, from the picture or its button.
+        self.press('Escape')
+        self.wait_ended()
+        for control in ('faster', 'slower', 'pause', 'stop'):
+            self.assertTrue(self.browser.evaluate("document.getElementById('%s').disabled" % control), control)
+        self.browser.evaluate("document.getElementById('canvas').focus()")
+        self.assertEqual(self.tab(), 'again')
+        for start in ('again', 'canvas'):
+            with self.subTest(enter_on=start):
+                self.browser.evaluate("document.getElementById('%s').focus()" % start)
+                frame = int(self.browser.evaluate('Module._web_frame()'))
+                self.browser.key('Enter', 'Enter', '\r', 0, 13)
+                self.browser.wait_for("document.getElementById('again').hidden && !document.getElementById('pause').disabled")
+                self.browser.wait_for('Module._web_frame() > 3 && Module._web_frame() !== %d' % frame)
+                self.press('Escape')
+                self.wait_ended()
+
+    def test_the_tree_names_the_picture_says_the_lines_and_the_pause(self):
+        lines = ['line %d of the document' % n for n in range(12)]
+        self.start_roll(doc=self.serve('spoken.txt', '\n'.join(lines).encode()))
+        self.browser.evaluate("""window.said = []; new MutationObserver(() => said.push(...Array.from(
+            document.getElementById('lines').children, line => line.textContent))).observe(
+            document.getElementById('lines'), {childList: true})""")
+        self.browser.wait_for("document.getElementById('lines').textContent.includes('line 6 ')", timeout=30)
+        self.pause_at_key_point()
+        self.browser.wait_for("document.getElementById('pause').getAttribute('aria-pressed') === 'true'")
+        # Each line once, in order, as it came into view.
+        said = self.browser.evaluate('said')
+        self.assertEqual(said[:7], lines[:7])
+        tree = self.ax_tree()
+        images = [n for n in tree.values() if n['role']['value'] == 'image']
+        self.assertIn('spoken.txt', [n.get('name', {}).get('value') for n in images])
+        live = [n for n in tree.values() if self.ax_property(n, 'live') == 'polite' and n['role']['value'] != 'status']
+        self.assertIn(said[-1], [t for n in live for t in self.ax_text_under(tree, n)])
+        pause = [n for n in tree.values() if n['role']['value'] == 'button' and n.get('name', {}).get('value') == 'resume']
+        self.assertEqual(len(pause), 1)
+        self.assertEqual(self.ax_property(pause[0], 'pressed'), 'true')
+        statuses = [n for n in tree.values() if n['role']['value'] == 'status']
+        self.assertTrue(any('paused' in ' '.join(self.ax_text_under(tree, n)) for n in statuses))
+        # The status said aloud holds no share shown, which changes with every row.
+        self.assertNotIn('%', self.browser.evaluate("document.getElementById('spoken_status').textContent"))
+
+    def test_the_lines_come_a_few_times_a_second_at_most(self):
+        self.start_roll(doc=self.serve('fast.txt', b''.join(b'row %d\n' % n for n in range(3000))))
+        self.browser.evaluate("""window.changes = 0; new MutationObserver(() => changes++).observe(
+            document.getElementById('lines'), {childList: true, characterData: true, subtree: true})""")
+        for _ in range(4):
+            self.press('+')
+        self.browser.evaluate('new Promise(r => setTimeout(r, 3000))')
+        changes = self.browser.evaluate('changes')
+        self.assertGreater(changes, 1)
+        self.assertLessEqual(changes, 3 / 0.6 + 1)
+
+    def test_the_text_in_place_of_the_picture(self):
+        text = 'Съешь же ещё этих\nsecond line\n'
+        self.start_roll(doc=self.serve('shown.txt', text.encode()))
+        self.browser.click('#show_text')
+        self.browser.wait_for("document.getElementById('text').textContent.includes('second line')")
+        self.assertEqual(self.browser.evaluate("document.getElementById('text').textContent"), text)
+        self.assertTrue(self.browser.evaluate("document.getElementById('canvas').hidden"))
+        self.assertEqual(self.browser.evaluate("document.getElementById('show_text').getAttribute('aria-pressed')"), 'true')
+
+    def test_still_page_asks_for_no_animation_frames(self):
+        self.start_roll(doc=self.serve('short.txt', b'one\ntwo\n'))
+        count = 'Module.page.animation_frames()'
+        self.pause_at_key_point()
+        before = self.browser.evaluate(count)
+        self.browser.evaluate('new Promise(r => setTimeout(r, 1000))')
+        self.assertEqual(self.browser.evaluate(count), before, 'while paused')
+        self.press('Escape')
+        self.wait_ended()
+        before = self.browser.evaluate(count)
+        self.browser.evaluate('new Promise(r => setTimeout(r, 2000))')
+        # The cursor's blink alone: 8 frames on, 8 off, about 9 changes a second.
+        blinks = self.browser.evaluate(count) - before
+        self.assertGreater(blinks, 8)
+        self.assertLessEqual(blinks, 2 * 9 + 1)
+
+    def test_reduced_motion_starts_still_with_the_text(self):
+        self.browser.call('Emulation.setEmulatedMedia', features=[{'name': 'prefers-reduced-motion', 'value': 'reduce'}])
+        try:
+            self.browser.open(self.url())
+            self.browser.wait_for("document.getElementById('text').textContent.includes('quorla')", timeout=30)
+            self.browser.evaluate('new Promise(r => setTimeout(r, 500))')
+            self.assertEqual(self.browser.evaluate('Module._web_frame()'), 0)
+            self.assertEqual(self.browser.evaluate("document.getElementById('again').textContent"), 'roll')
+            self.browser.click('#again')
+            self.browser.wait_for('Module._web_frame() > 3')
+        finally:
+            self.browser.call('Emulation.setEmulatedMedia', features=[])
 
 
 class Frames(Page):
@@ -402,7 +613,8 @@ class Frames(Page):
 
 
 if __name__ == '__main__':
-    group = {'traces': Traces, 'canvas': Canvas, 'keys': Keys, 'documents': Documents, 'frames': Frames}[GROUP]
+    group = {'traces': Traces, 'canvas': Canvas, 'keys': Keys, 'documents': Documents, 'frames': Frames,
+             'access': Access}[GROUP]
     suite = unittest.TestLoader().loadTestsFromTestCase(group)
     result = unittest.TextTestRunner(verbosity=2).run(suite)
     sys.exit(0 if result.wasSuccessful() else 1)

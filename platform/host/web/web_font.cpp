@@ -1,5 +1,8 @@
 #include "web_font.h"
 
+#include <emscripten.h>
+
+#include "cp437.h"
 #include "font_table.h"
 
 const vga_font &web_font(const code_page &page)
@@ -11,4 +14,18 @@ const vga_font &web_font(const code_page &page)
 		built_for = &page;
 	}
 	return font;
+}
+
+extern "C" {
+
+// The 16 lines of the glyph code draws in code page 437, for the page's icon.
+EMSCRIPTEN_KEEPALIVE const uint8_t *web_glyph(int code)
+{
+	static vga_font font;
+	static bool built;
+	if (!built)
+		font_from_glyphs(builtin_glyphs, builtin_glyph_count, cp437_unicode, font);
+	built = true;
+	return font.glyphs[code & 0xFF];
+}
 }

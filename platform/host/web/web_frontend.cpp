@@ -1,8 +1,10 @@
 #include "web_frontend.h"
 
+#include <emscripten.h>
 #include <stdlib.h>
 
 #include "machine.h"
+#include "picture.h"
 #include "refresh_pacing.h"
 #include "vga.h"
 #include "web_canvas.h"
@@ -22,6 +24,7 @@ public:
 	bool open() override
 	{
 		paced_hidden = -1;
+		shown_page = &code_pages[0];
 		return true;
 	}
 
@@ -52,7 +55,7 @@ public:
 			double moment = page_next_frame((double)due / 1e6);
 			if (moment < 0)
 				continue;   // hidden meanwhile
-			canvas_show(vga, web_font(code_page_in_force()), status.frame);
+			canvas_show(vga, font_of(status), status.frame);
 			pacing_presented(pacing, ms_to_ns(moment));
 			break;
 		}
@@ -64,29 +67,55 @@ public:
 	void close(int status) override
 	{
 		// The screen as the run left it: the clean text screen after a roll or Esc.
-		canvas_show(pc.vga, web_font(code_page_in_force()), pc.frame + 1);
+		canvas_show(pc.vga, web_font(*shown_page), pc.frame + 1);
 		page_run_ended(status);
 	}
 
 	key_source *keyboard() override { return page_keys(); }
+
+	// The screen as the run left it, at frame number frame: only the cursor's
+	// blink changes it then.
+	void show_still(uint64_t frame) { canvas_show(pc.vga, web_font(*shown_page), frame); }
 
 private:
 	static void show_status(const run_status &status)
 	{
 		page_status(status.document_name, (double)status.bytes_read,
 			    status.size_known ? (double)status.document_size : -1, (double)status.bytes_shown,
-			    status.roll_step, status.paused);
+			    status.roll_step, status.paused, (int)status.code_page);
+	}
+
+	// The font of the code page the run's PC holds.
+	const vga_font &font_of(const run_status &status)
+	{
+		const code_page *page = code_page_find(status.code_page);
+		if (page)
+			shown_page = page;
+		return web_font(*shown_page);
 	}
 
 	refresh_pacing pacing;
 	int paced_hidden = -1;    // whether the pacing is the hidden page's; -1 before the first frame
 	int64_t hidden_due = 0;   // while hidden, the moment the next frame is due
+	const code_page *shown_page = &code_pages[0];
 };
+
+web_screen screen;
 
 }
 
 frontend *web_frontend()
 {
-	static web_screen screen;
 	return &screen;
+}
+
+extern "C" {
+
+// Draws the screen the last run left at frame number frame; gives the first
+// frame after it that looks otherwise, or 0 when none ever does.
+EMSCRIPTEN_KEEPALIVE double web_show_still(double frame)
+{
+	screen.show_still((uint64_t)frame);
+	return picture_blinks(picture_source_of(pc.vga)) ? (double)picture_next_phase((uint64_t)frame) : 0;
+}
 }
