@@ -33,7 +33,7 @@ static bool read_font_file(const char *path, std::vector<uint8_t> &bytes, char *
 	if (!S_ISREG(info.st_mode)) {
 		close(fd);
 		return font_fail(error, error_size, "%s: %s", quote_name(path).c_str(),
-			    S_ISDIR(info.st_mode) ? strerror(EISDIR) : "not a regular file");
+				 S_ISDIR(info.st_mode) ? strerror(EISDIR) : "not a regular file");
 	}
 	// gzread passes a file that is not compressed through unchanged.
 	errno = 0;
@@ -41,7 +41,7 @@ static bool read_font_file(const char *path, std::vector<uint8_t> &bytes, char *
 	if (!file) {
 		close(fd);
 		return font_fail(error, error_size, "%s: %s", quote_name(path).c_str(),
-			    errno ? strerror(errno) : "cannot be read");
+				 errno ? strerror(errno) : "cannot be read");
 	}
 	uint8_t chunk[1 << 16];
 	int got;
@@ -52,7 +52,7 @@ static bool read_font_file(const char *path, std::vector<uint8_t> &bytes, char *
 	if (got < 0 || (status != Z_OK && status != Z_STREAM_END)) {
 		// The message belongs to the stream, so it is copied out before the stream is closed.
 		font_fail(error, error_size, "%s: %s", quote_name(path).c_str(),
-		     status == Z_ERRNO ? strerror(errno) : message);
+			  status == Z_ERRNO ? strerror(errno) : message);
 		gzclose(file);
 		return false;
 	}
@@ -182,7 +182,8 @@ bool font_glyphs_of_code_pages(std::vector<font_glyph> &glyphs, char *error, siz
 				drawn_by.insert(drawn_by.begin() + (at - glyphs.begin()), &page);
 				glyphs.insert(at, glyph);
 			} else if (memcmp(at->lines, glyph.lines, FONT_HEIGHT) != 0) {
-				return font_fail(error, error_size, "U+%04X is drawn one way in code page %u, another in %u",
+				return font_fail(error, error_size,
+						 "U+%04X is drawn one way in code page %u, another in %u",
 						 glyph.character, drawn_by[at - glyphs.begin()]->number, page.number);
 			}
 		}
