@@ -74,6 +74,18 @@ CODE_PAGE_CASES = [
 ]
 
 
+def dot_centres(dots, pixels):
+    """For each of pixels device pixels that show dots dots, the dot under its middle."""
+    return [(2 * i + 1) * dots // (2 * pixels) for i in range(pixels)]
+
+
+def scaled_picture(rgba, width, height):
+    """A 720x400 picture of RGBA dots grown to width x height pixels, each the dot under its middle."""
+    columns = dot_centres(720, width)
+    lines = [b''.join(rgba[(y * 720 + x) * 4:(y * 720 + x) * 4 + 4] for x in columns) for y in range(400)]
+    return b''.join(lines[y] for y in dot_centres(400, height))
+
+
 class Page(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -127,12 +139,22 @@ class Page(unittest.TestCase):
     def cells(self, state, first, count):
         return [state[2 * i] | state[2 * i + 1] << 8 for i in range(first, first + count)]
 
-    def canvas_dots(self):
-        data = self.browser.evaluate(
-            "(() => { const d = document.getElementById('canvas').getContext('2d').getImageData(0, 0, 720, 400).data;"
+    def canvas_pixels(self):
+        """The canvas's device pixels: its width, its height and their red, green, blue and alpha bytes."""
+        width, height, data = self.browser.evaluate(
+            "(() => { const c = document.getElementById('canvas');"
+            " const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;"
             " let s = ''; for (let i = 0; i < d.length; i += 8192) s += String.fromCharCode.apply(null, d.subarray(i, i + 8192));"
-            " return btoa(s); })()")
-        return base64.b64decode(data)
+            " return [c.width, c.height, btoa(s)]; })()")
+        return width, height, base64.b64decode(data)
+
+    def canvas_dots(self):
+        """The picture's 720x400 dots as the canvas shows them, each from the first device pixel under it."""
+        width, height, pixels = self.canvas_pixels()
+        columns, rows = dot_centres(720, width), dot_centres(400, height)
+        first_column = [columns.index(x) for x in range(720)]
+        first_row = [rows.index(y) for y in range(400)]
+        return b''.join(pixels[(r * width + c) * 4:(r * width + c) * 4 + 4] for r in first_row for c in first_column)
 
     def start_roll(self, **params):
         self.browser.open(self.url(**params))
@@ -199,11 +221,13 @@ class Canvas(Page):
             out.write(state)
         reference = subprocess.run([PICTURE_REFERENCE, state_file, str(frame), str(code_page)],
                                    capture_output=True, check=True).stdout
-        dots = self.canvas_dots()
-        self.assertEqual(len(dots), len(reference))
-        differing = sum(1 for i in range(0, len(dots), 4) if dots[i:i + 4] != reference[i:i + 4])
-        self.assertEqual(differing, 0, '%d dots differ from picture_draw' % differing)
-        self.assertGreater(len(set(dots[i:i + 3] for i in range(0, len(dots), 4 * 97))), 1)
+        # The canvas shows the picture at its size, each device pixel the dot under its middle.
+        width, height, pixels = self.canvas_pixels()
+        expected = scaled_picture(reference, width, height)
+        self.assertEqual(len(pixels), len(expected))
+        differing = sum(1 for i in range(0, len(pixels), 4) if pixels[i:i + 4] != expected[i:i + 4])
+        self.assertEqual(differing, 0, '%d of %dx%d pixels differ from picture_draw' % (differing, width, height))
+        self.assertGreater(len(set(pixels[i:i + 3] for i in range(0, len(pixels), 4 * 97))), 1)
 
     def test_paused_canvas_is_picture_draw_of_its_display_memory(self):
         for name, params in [('sample', {}), ('every_byte', {'doc': self.serve('bytes.doc', bytes(range(1, 256)) * 20)})]:
@@ -224,29 +248,40 @@ class Canvas(Page):
                 rows = [[c & 0xFF for c in self.cells(state, 80 * r, len(codes))] for r in range(25)]
                 self.assertIn(codes, rows)
 
-    def test_canvas_grows_in_whole_scan_line_steps_at_4_3(self):
-        for width, height in [(1280, 900), (1700, 1300), (640, 560), (500, 400)]:
-            with self.subTest('%dx%d' % (width, height)):
-                browser = Browser(width=width, height=height)
+    def test_canvas_is_the_largest_4_3_area_in_device_pixels(self):
+        # width, height, device pixels to a CSS pixel
+        for width, height, scale in [(1280, 800, 1), (1366, 768, 1), (1920, 1080, 1), (390, 844, 3), (360, 640, 2)]:
+            with self.subTest('%dx%d at %d' % (width, height, scale)):
+                self.browser.call('Emulation.setDeviceMetricsOverride', width=width, height=height,
+                                  deviceScaleFactor=scale, mobile=scale > 1)
                 try:
-                    browser.open(self.url())
-                    # The bar's rows settle once the status line has its text.
-                    browser.wait_for('Module.calledRun && Module._web_frame() >= 2', timeout=30)
-                    browser.evaluate('new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r)))')
-                    shown_width, shown_height, area_width, area_height = browser.evaluate(
-                        "(() => { const c = document.getElementById('canvas'); const s = document.getElementById('screen');"
-                        " return [c.offsetWidth, c.offsetHeight, s.clientWidth, s.clientHeight]; })()")
-                    rendering = browser.evaluate("getComputedStyle(document.getElementById('canvas')).imageRendering")
+                    self.start_roll()
+                    self.browser.evaluate('new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r)))')
+                    pixels, shown, area, bar = self.browser.evaluate(
+                        "(() => { const c = document.getElementById('canvas'), s = document.getElementById('screen');"
+                        " const b = document.getElementById('bar').getBoundingClientRect();"
+                        " return [[c.width, c.height], [c.getBoundingClientRect().width, c.getBoundingClientRect().height],"
+                        " [s.clientWidth, s.clientHeight], [b.width, b.height]]; })()")
+                    targets = self.browser.evaluate(
+                        "Array.from(document.querySelectorAll('#bar button:not([hidden]), #bar a'),"
+                        " b => [b.id, b.offsetWidth, b.offsetHeight])")
+                    status_cut = self.browser.evaluate(
+                        "(() => { const s = document.getElementById('status'); return s.scrollWidth > s.clientWidth; })()")
                 finally:
-                    browser.close()
-                # Whole multiples of the 400 scan lines while one fits, 4:3 wide; else the largest 4:3 area.
-                step = min(area_height // 400, area_width * 3 // 1600)
-                expected_height = 400 * step if step else min(area_height, area_width * 3 // 4)
-                self.assertEqual((shown_width, shown_height), (round(expected_height * 4 / 3), expected_height),
-                                 'screen area %dx%d' % (area_width, area_height))
-                self.assertGreater(shown_height, area_height * 0.5)
-                self.assertEqual(rendering, 'pixelated')
-
+                    self.browser.call('Emulation.clearDeviceMetricsOverride')
+                area_pixels = [area[0] * scale, area[1] * scale]
+                expected_height = min(area_pixels[1], area_pixels[0] * 3 // 4)
+                self.assertEqual(pixels, [min(area_pixels[0], round(expected_height * 4 / 3)), expected_height])
+                # One canvas pixel a device pixel: the browser scales nothing after.
+                self.assertAlmostEqual(shown[0] * scale, pixels[0], delta=0.5)
+                self.assertAlmostEqual(shown[1] * scale, pixels[1], delta=0.5)
+                if area[0] >= 720 and area[1] >= 540:
+                    self.assertGreaterEqual(pixels[0], 720)
+                if (width, height) == (1280, 800):
+                    self.assertGreaterEqual(shown[0], 1000)
+                for name, target_width, target_height in targets:
+                    self.assertGreaterEqual(min(target_width, target_height), 44, name)
+                self.assertFalse(status_cut)
 
     def test_full_screen_on_the_button_and_alt_enter(self):
         self.start_roll()
@@ -264,7 +299,7 @@ class Canvas(Page):
                     self.browser.wait_for(
                         "(() => { const s = document.getElementById('screen'), c = document.getElementById('canvas');"
                         " return s.clientWidth === innerWidth && s.clientHeight > innerHeight - 100 &&"
-                        " c.offsetHeight === 400 * Math.floor(Math.min(s.clientHeight / 400, s.clientWidth * 3 / 1600)); })()",
+                        " c.height === Math.min(s.clientHeight, Math.floor(s.clientWidth * 3 / 4)); })()",
                         timeout=10)
 
 

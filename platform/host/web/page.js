@@ -8,6 +8,7 @@ var Module = (function() {
   var headless = params.get('display') === 'none';
   var canvas = document.getElementById('canvas');
   var context = canvas.getContext('2d', {alpha: false});
+  context.imageSmoothingEnabled = false;
   var screen_box = document.getElementById('screen');
   var status_line = document.getElementById('status');
   var message = document.getElementById('message');
@@ -68,6 +69,8 @@ var Module = (function() {
   var drawn = [];            // [emulated frame number, animation frame time] as drawn, for the tests
   var frame_time = 0;        // the moment of the animation frame being drawn
   var first_frame_at = null;
+  var first_drawn = -1;      // the preset row scan of the picture on the canvas; -1 when the canvas shows none
+  var changed_lines = null;  // the lines of the tall picture the last picture changed
 
   function frame_wait_step() {
     if (!frame_waiter)
@@ -104,16 +107,45 @@ var Module = (function() {
     }
   });
 
-  // Grows the canvas to the largest 4:3 area that fits, in whole steps of its scan lines where one fits.
+  // Gives the canvas the largest 4:3 area that fits, in device pixels, so that the browser scales nothing after.
   function fit_canvas() {
     var ratio = window.devicePixelRatio || 1;
-    var width = screen_box.clientWidth * ratio, height = screen_box.clientHeight * ratio;
-    var step = Math.floor(Math.min(height / PICTURE_HEIGHT, width * 3 / (4 * PICTURE_HEIGHT)));
-    var shown_height = step >= 1 ? PICTURE_HEIGHT * step : Math.min(height, width * 3 / 4);
-    var shown_width = Math.round(shown_height * 4 / 3);
+    var width = Math.floor(screen_box.clientWidth * ratio), height = Math.floor(screen_box.clientHeight * ratio);
+    var shown_height = Math.max(1, Math.min(height, Math.floor(width * 3 / 4)));
+    var shown_width = Math.max(1, Math.min(width, Math.round(shown_height * 4 / 3)));
+    if (canvas.width !== shown_width || canvas.height !== shown_height) {
+      canvas.width = shown_width;
+      canvas.height = shown_height;
+      context.imageSmoothingEnabled = false;
+      // The canvas was cleared: the picture shown last is drawn again whole, and the blink's phases anew.
+      if (still)
+        still.phases = {};
+      if (first_drawn >= 0) {
+        var first = first_drawn;
+        first_drawn = -1;
+        draw_lines(first, 0, PICTURE_HEIGHT);
+        first_drawn = first;
+      }
+    }
     canvas.style.width = shown_width / ratio + 'px';
     canvas.style.height = shown_height / ratio + 'px';
   }
+
+  // The first device row of the canvas that shows picture line line or one below it.
+  function device_row(line) {
+    return Math.max(0, Math.ceil(line * canvas.height / PICTURE_HEIGHT - 0.5));
+  }
+
+  // Draws lines from to before to of the picture whose first line is first in the tall picture, each device pixel
+  // the dot under its middle. A pixel's middle on the edge between two dots takes the later one, so the source is
+  // shifted by half a pixel's share of a dot, which breaks each tie that way and moves nothing else.
+  function draw_lines(first, from, to) {
+    var top = device_row(from), bottom = device_row(to), y_scale = canvas.height / PICTURE_HEIGHT;
+    if (bottom > top)
+      context.drawImage(tall_canvas, 0.5 / canvas.width, first + top / y_scale + 0.5 / canvas.height, PICTURE_WIDTH,
+                        (bottom - top) / y_scale, 0, top, canvas.width, bottom - top);
+  }
+
   // The screen's area changes with the window, the full screen and the bar's rows.
   new ResizeObserver(fit_canvas).observe(screen_box);
 
@@ -483,11 +515,37 @@ var Module = (function() {
 
   // ---- The screen after the end: still but for the cursor's blink, drawn at each change of its phase.
 
-  var still = null;   // {frame, at}: the screen's frame number and the moment it was drawn
+  var still = null;   // {frame, at, timer, phases}: the screen's frame number and the moment it was drawn
+
+  // Draws the still screen at frame; gives the next frame that looks otherwise, 0 for none. Each phase of the
+  // blink is drawn by the PC once and kept: after that a change of phase copies only the lines that change.
+  function draw_still(frame) {
+    var phase = Module._web_still_phase(frame), kept = still.phases[phase];
+    if (kept) {
+      var top = device_row(still.from), bottom = device_row(still.to);
+      if (bottom > top)
+        context.drawImage(kept.canvas, 0, top, canvas.width, bottom - top, 0, top, canvas.width, bottom - top);
+      return kept.next_after(frame);
+    }
+    changed_lines = null;
+    var next = Module._web_show_still(frame);
+    if (changed_lines && first_drawn >= 0) {
+      still.from = Math.min(still.from, Math.max(0, changed_lines[0] - first_drawn));
+      still.to = Math.max(still.to, Math.min(PICTURE_HEIGHT, changed_lines[1] - first_drawn));
+    }
+    var copy = document.createElement('canvas');
+    copy.width = canvas.width;
+    copy.height = canvas.height;
+    copy.getContext('2d', {alpha: false}).drawImage(canvas, 0, 0);
+    var period = next ? next - frame : 0;
+    still.phases[phase] = {canvas: copy, next_after: function(f) { return next ? Module._web_still_next(f) : 0; }};
+    return period ? next : 0;
+  }
 
   function show_still_from(frame) {
-    still = {frame: frame, at: performance.now(), timer: null};
-    blink_next(Module._web_show_still(frame));
+    stop_still();
+    still = {frame: frame, at: performance.now(), timer: null, phases: {}, from: PICTURE_HEIGHT, to: 0};
+    blink_next(draw_still(frame));
   }
 
   function blink_next(next_frame) {
@@ -502,7 +560,7 @@ var Module = (function() {
         var frame = record.frame + Math.max(0, Math.round((performance.now() - record.at) / VGA_FRAME_MS));
         if (frame < next_frame)
           frame = next_frame;
-        blink_next(Module._web_show_still(frame));
+        blink_next(draw_still(frame));
       });
     }, Math.max(0, wait));
   }
@@ -516,7 +574,9 @@ var Module = (function() {
     if (still && !document.hidden) {
       clearTimeout(still.timer);
       var frame = still.frame + Math.round((performance.now() - still.at) / VGA_FRAME_MS);
-      show_still_from(frame);
+      still.frame = frame;
+      still.at = performance.now();
+      blink_next(draw_still(frame));
     }
   });
 
@@ -789,14 +849,25 @@ var Module = (function() {
         });
       },
       refresh_rate: measured_rate,
-      show_picture: function(heap, dots, first, frame) {
-        // The tall picture goes in only when it has changed; each frame shows its lines from the preset row scan on.
+      show_picture: function(heap, dots, first, frame, changed_from, changed_to) {
+        // The tall picture goes in only where it has changed; each frame shows its lines from the preset row scan on,
+        // and a frame of the same lines only those that changed, so that a blink alone costs little.
+        var from = 0, to = PICTURE_HEIGHT;
         if (dots) {
           var image = new ImageData(new Uint8ClampedArray(heap.buffer, dots, PICTURE_WIDTH * TALL_PICTURE_HEIGHT * 4),
                                     PICTURE_WIDTH, TALL_PICTURE_HEIGHT);
-          tall_context.putImageData(image, 0, 0);
+          tall_context.putImageData(image, 0, 0, 0, changed_from, PICTURE_WIDTH, changed_to - changed_from);
+          changed_lines = [changed_from, changed_to];
+          if (first === first_drawn) {
+            from = Math.max(0, changed_from - first);
+            to = Math.min(PICTURE_HEIGHT, changed_to - first);
+          }
+        } else if (first === first_drawn) {
+          to = 0;
         }
-        context.drawImage(tall_canvas, 0, first, PICTURE_WIDTH, PICTURE_HEIGHT, 0, 0, PICTURE_WIDTH, PICTURE_HEIGHT);
+        if (to > from)
+          draw_lines(first, from, to);
+        first_drawn = first;
         if (first_frame_at === null)
           first_frame_at = performance.now();
         if (drawn.length < 100000)

@@ -118,4 +118,14 @@ EMSCRIPTEN_KEEPALIVE double web_show_still(double frame)
 	screen.show_still((uint64_t)frame);
 	return picture_blinks(picture_source_of(pc.vga)) ? (double)picture_next_phase((uint64_t)frame) : 0;
 }
+
+// The phase of the still screen's blink at frame number frame, and the first frame after it of another.
+EMSCRIPTEN_KEEPALIVE int web_still_phase(double frame)
+{
+	return picture_phase((uint64_t)frame);
+}
+EMSCRIPTEN_KEEPALIVE double web_still_next(double frame)
+{
+	return (double)picture_next_phase((uint64_t)frame);
+}
 }
