@@ -4,8 +4,9 @@
 # frames drawn and refreshes missed while rolling, and processor time, with
 # the window rolling the same document under Xvfb (bench/window_pacing.sh).
 # Then chromium's processor time with the page still (paused, and after the
-# end) against an empty page, and rolling against a floor page that only draws
-# one unchanging picture at each animation frame at the canvas's size.
+# end) against an empty page and, after the end, a page that only blinks a
+# cursor-sized element, and rolling against a floor page that only draws one
+# unchanging picture at each animation frame at the canvas's size.
 # Headless chromium draws without a GPU, in software, at its own 60 Hz.
 # Usage: bench/web_page.py [FRAMES]   (default 1200; after scripts/setup and scripts/setup web)
 import gzip
@@ -52,16 +53,27 @@ try:
     # to a canvas of the page's own size and scaling, as the page draws its frames.
     with open(os.path.join(site, 'floor.html'), 'w') as out:
         out.write("""<!DOCTYPE html><html><body style="margin:0;background:#000">
-<canvas id="c" width="720" height="400" style="image-rendering:pixelated"></canvas><script>
+<canvas id="c"></canvas><script>
 const p = new URLSearchParams(location.search), c = document.getElementById('c');
-c.style.width = p.get('w') + 'px'; c.style.height = p.get('h') + 'px';
+c.width = p.get('w'); c.height = p.get('h');
+c.style.width = p.get('w') / devicePixelRatio + 'px'; c.style.height = p.get('h') / devicePixelRatio + 'px';
 const tall = document.createElement('canvas'); tall.width = 720; tall.height = 432;
 const t = tall.getContext('2d', {alpha: false}), d = c.getContext('2d', {alpha: false});
 const image = t.createImageData(720, 432);
 for (let i = 0; i < image.data.length; i += 4) { image.data[i] = (i >> 6) & 0xAA; image.data[i + 3] = 255; }
 t.putImageData(image, 0, 0);
-function frame() { d.drawImage(tall, 0, 8, 720, 400, 0, 0, 720, 400); requestAnimationFrame(frame); }
+d.imageSmoothingEnabled = false;
+function frame() { d.drawImage(tall, 0, 8, 720, 400, 0, 0, c.width, c.height); requestAnimationFrame(frame); }
 requestAnimationFrame(frame);
+</script></body></html>""")
+    # The least a still page with a blinking cursor does: a cursor-sized element shown and hidden at the
+    # cursor's rate, 8 frames on and 8 off.
+    with open(os.path.join(site, 'blink.html'), 'w') as out:
+        out.write("""<!DOCTYPE html><html><body style="margin:0;background:#000">
+<div id="d" style="position:absolute;left:100px;top:400px;width:9px;height:2px;background:#aaa"></div><script>
+let on = true;
+setInterval(() => { on = !on; document.getElementById('d').style.visibility = on ? 'visible' : 'hidden'; },
+            8000 / 70.086);
 </script></body></html>""")
     server = FileServer(site)
     browser = Browser()
@@ -108,7 +120,7 @@ requestAnimationFrame(frame);
     try:
         def cpu_while(setup):
             setup()
-            browser.evaluate('new Promise(r => setTimeout(r, 500))')
+            browser.evaluate('new Promise(r => setTimeout(r, 1500))')
             before, started = browser.process_cpu_seconds(), time.monotonic()
             browser.evaluate('new Promise(r => setTimeout(r, %d))' % (seconds * 1000))
             after, elapsed = browser.process_cpu_seconds(), time.monotonic() - started
@@ -135,12 +147,12 @@ requestAnimationFrame(frame);
 
         def floor():
             open_page()
-            size[:] = browser.evaluate("[document.getElementById('canvas').offsetWidth,"
-                                       " document.getElementById('canvas').offsetHeight]")
+            size[:] = browser.evaluate("[document.getElementById('canvas').width, document.getElementById('canvas').height]")
             browser.open(server.url + 'floor.html?w=%d&h=%d' % tuple(size))
 
         states = [('empty page', lambda: browser.open(server.url + 'empty.html')), ('paused', paused),
-                  ('after the end', ended), ('floor page', floor), ('rolling', rolling)]
+                  ('blink page', lambda: browser.open(server.url + 'blink.html')), ('after the end', ended),
+                  ('floor page', floor), ('rolling', rolling)]
         figures = {name: [] for name, _ in states}
         for _ in range(2):
             for name, setup in states:
@@ -151,7 +163,8 @@ requestAnimationFrame(frame);
             print('  %-14s %5.1f %%  (%s)' % (name, mean[name], ', '.join('%.1f' % v for v in figures[name])))
         print('  paused - empty        %+5.1f points' % (mean['paused'] - mean['empty page']))
         print('  after the end - empty %+5.1f points' % (mean['after the end'] - mean['empty page']))
-        print('  rolling / floor        %5.2f times (canvas %dx%d CSS pixels)' % (mean['rolling'] / mean['floor page'],
+        print('  after the end - blink %+5.1f points' % (mean['after the end'] - mean['blink page']))
+        print('  rolling / floor        %5.2f times (canvas %dx%d device pixels)' % (mean['rolling'] / mean['floor page'],
                                                                                 size[0], size[1]))
     finally:
         browser.close()

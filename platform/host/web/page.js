@@ -63,6 +63,12 @@ var Module = (function() {
   }
   document.addEventListener('visibilitychange', function() { last_frame_time = null; });
 
+  // The refresh is learnt from the first animation frames after the page loads, before any roll needs it.
+  function watch_refresh() {
+    if (intervals.length < 30)
+      animation_frame(watch_refresh);
+  }
+
   // ---- Frames: the wait for an animation frame, and the picture on the canvas.
 
   var frame_waiter = null;   // {due, resolve} while the PC waits for a frame
@@ -127,6 +133,9 @@ var Module = (function() {
         first_drawn = first;
       }
     }
+    // Placed on whole device pixels, so that nothing resamples the picture on its way to the screen.
+    canvas.style.left = Math.floor((width - shown_width) / 2) / ratio + 'px';
+    canvas.style.top = Math.floor((height - shown_height) / 2) / ratio + 'px';
     canvas.style.width = shown_width / ratio + 'px';
     canvas.style.height = shown_height / ratio + 'px';
   }
@@ -827,6 +836,7 @@ var Module = (function() {
 
   if (!headless) {
     fit_canvas();
+    animation_frame(watch_refresh);
   } else {
     document.getElementById('bar').hidden = true;
     screen_box.hidden = true;
@@ -870,7 +880,7 @@ var Module = (function() {
         first_drawn = first;
         if (first_frame_at === null)
           first_frame_at = performance.now();
-        if (drawn.length < 100000)
+        if (running && drawn.length < 100000)
           drawn.push([frame, frame_time]);
       },
       status: function(name, read, size, shown, step, paused, code_page) {
