@@ -63,9 +63,10 @@ var Module = (function() {
   }
   document.addEventListener('visibilitychange', function() { last_frame_time = null; });
 
-  // The refresh is learnt from the first animation frames after the page loads, before any roll needs it.
+  // The refresh is learnt from the first animation frames after the page loads, before a roll needs it; once one
+  // runs, the frames it waits for go on teaching it.
   function watch_refresh() {
-    if (intervals.length < 30)
+    if (intervals.length < 12 && !running)
       animation_frame(watch_refresh);
   }
 
@@ -546,9 +547,8 @@ var Module = (function() {
     copy.width = canvas.width;
     copy.height = canvas.height;
     copy.getContext('2d', {alpha: false}).drawImage(canvas, 0, 0);
-    var period = next ? next - frame : 0;
     still.phases[phase] = {canvas: copy, next_after: function(f) { return next ? Module._web_still_next(f) : 0; }};
-    return period ? next : 0;
+    return next;
   }
 
   function show_still_from(frame) {
