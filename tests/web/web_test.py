@@ -564,6 +564,8 @@ class Access(Page):
         pause = [n for n in tree.values() if n['role']['value'] == 'button' and n.get('name', {}).get('value') == 'resume']
         self.assertEqual(len(pause), 1)
         self.assertEqual(self.ax_property(pause[0], 'pressed'), 'true')
+        # The page's icon is drawn from its font, so no /favicon.ico is asked for.
+        self.assertTrue(self.browser.evaluate("document.getElementById('icon').href.startsWith('data:image/png')"))
         statuses = [n for n in tree.values() if n['role']['value'] == 'status']
         self.assertTrue(any('paused' in ' '.join(self.ax_text_under(tree, n)) for n in statuses))
         # The status said aloud holds no share shown, which changes with every row.
@@ -636,12 +638,15 @@ class Frames(Page):
         tab = self.browser.call('Target.createTarget', url='about:blank')['targetId']
         try:
             self.browser.wait_for('document.hidden', timeout=10)
-            frame, drawn = self.browser.evaluate('[Module._web_frame(), Module.page.drawn_frames().length]')
+            frame, drawn, asked = self.browser.evaluate(
+                '[Module._web_frame(), Module.page.drawn_frames().length, Module.page.animation_frames()]')
             self.browser.evaluate('new Promise(r => setTimeout(r, 2500))')
-            later, drawn_later = self.browser.evaluate('[Module._web_frame(), Module.page.drawn_frames().length]')
+            later, drawn_later, asked_later = self.browser.evaluate(
+                '[Module._web_frame(), Module.page.drawn_frames().length, Module.page.animation_frames()]')
         finally:
             self.browser.call('Target.closeTarget', targetId=tab)
         self.assertEqual(drawn_later, drawn)
+        self.assertLessEqual(asked_later - asked, 1, 'animation frames asked for while hidden')
         # The browser wakes a hidden page about once a second; the frames due by then have all gone by.
         self.assertGreater(later - frame, 70)
         self.browser.wait_for('!document.hidden && Module.page.drawn_frames().length > %d' % (drawn_later + 5))
