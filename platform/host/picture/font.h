@@ -19,7 +19,9 @@ struct vga_font {
 
 // Builds the font from the bytes of a PSF file, each code drawn as the glyph its
 // character has in unicode (code page 437's by default); on failure false, with
-// the reason in error.
+// the reason in error. Of the font's Unicode table only the characters of the
+// 256 codes are kept, and a table of more than 65,536 entries, or of more than
+// 256 for one glyph, is refused: no console font comes near either.
 bool font_from_psf(const uint8_t *bytes, size_t size, vga_font &font, char *error, size_t error_size,
 		   const uint32_t *unicode = cp437_unicode);
 

@@ -2,24 +2,157 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <dirent.h>
+#include <fnmatch.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <glob.h>
 #include <string.h>
 #include <zlib.h>
 
 #include <algorithm>
+#include <map>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "cp437.h"
 #include "psf_font.h"
 #include "quote.h"
 
-// No console font comes near this; a bigger file is not a font.
+// No console font comes near this; a file past it is not one.
 #define FONT_FILE_MAX (16u << 20)
 
-// Reads the bytes of a font file, gzip-compressed or plain; on failure false, with the reason in error.
-static bool read_font_file(const char *path, std::vector<uint8_t> &bytes, char *error, size_t error_size)
+// A file is read in pieces of this size, and inflated in pieces of this size.
+#define FONT_READ_CHUNK (16u << 10)
+
+namespace {
+
+// The bytes of a font file, made available only as far as the parser asks: the
+// file is read, and inflated when it is gzip-compressed, up to the end of its
+// table and no further.
+class file_bytes : public font_bytes {
+public:
+	// Takes the open file fd, and closes it.
+	explicit file_bytes(int fd) : fd(fd) {}
+
+	~file_bytes() override
+	{
+		if (inflating)
+			inflateEnd(&stream);
+		if (fd >= 0)
+			close(fd);
+	}
+
+	file_bytes(const file_bytes &) = delete;
+	file_bytes &operator=(const file_bytes &) = delete;
+
+	bool reach(size_t end) override
+	{
+		while (out.size() < end && !ended && !failed)
+			read_more(end);
+		return out.size() >= end;
+	}
+
+	const uint8_t *data() const override { return out.data(); }
+
+	const char *failure() const override { return failed ? reason.c_str() : nullptr; }
+
+private:
+	// Takes more of the file into out, towards end.
+	void read_more(size_t end)
+	{
+		// A file past this is no font: the font ends there.
+		if (end > FONT_FILE_MAX) {
+			ended = true;
+			return;
+		}
+		if (!input_left() && take_input() == 0) {
+			// The end of the file ends a plain font; a compressed one is not complete before its stream.
+			if (!failed && inflating)
+				stop("its compressed data is cut short");
+			ended = !failed;
+			return;
+		}
+		if (!started) {
+			started = true;
+			// A file that does not start as gzip does is taken as it stands.
+			if (input.size() >= 2 && input[0] == 0x1F && input[1] == 0x8B) {
+				int code = inflateInit2(&stream, 16 + MAX_WBITS);
+				if (code != Z_OK)
+					return stop(code == Z_MEM_ERROR ? strerror(ENOMEM)
+									: "it cannot be inflated here");
+				inflating = true;
+			}
+		}
+		if (!inflating) {
+			out.insert(out.end(), input.begin() + (ptrdiff_t)used, input.end());
+			used = input.size();
+			return;
+		}
+		// Room for at least as much again as there is: a few calls inflate any font.
+		size_t had = out.size();
+		if (had >= FONT_FILE_MAX) {
+			ended = true;
+			return;
+		}
+		out.resize(had + std::min(std::max((size_t)FONT_READ_CHUNK, had), FONT_FILE_MAX - had));
+		stream.next_in = input.data() + used;
+		stream.avail_in = (uInt)(input.size() - used);
+		stream.next_out = out.data() + had;
+		stream.avail_out = (uInt)(out.size() - had);
+		int result = inflate(&stream, Z_NO_FLUSH);
+		used = input.size() - stream.avail_in;
+		out.resize(out.size() - stream.avail_out);
+		if (result == Z_STREAM_END) {
+			// Another member may follow, as gzip itself writes them; anything else after is not read.
+			if (!input_left())
+				take_input();
+			if (input_left() >= 2 && input[used] == 0x1F && input[used + 1] == 0x8B)
+				inflateReset(&stream);
+			else
+				ended = true;
+		} else if (result == Z_DATA_ERROR || result == Z_NEED_DICT) {
+			stop(std::string("its compressed data is damaged (") +
+			     (stream.msg ? stream.msg : "no message") + ")");
+		} else if (result == Z_MEM_ERROR) {
+			stop(strerror(ENOMEM));
+		}
+	}
+
+	size_t input_left() const { return input.size() - used; }
+
+	// Reads the next piece of the file into input; the count read, 0 at its end or on failure.
+	size_t take_input()
+	{
+		input.resize(FONT_READ_CHUNK);
+		used = 0;
+		ssize_t got;
+		do
+			got = read(fd, input.data(), input.size());
+		while (got < 0 && errno == EINTR);
+		if (got < 0)
+			stop(strerror(errno));
+		input.resize(got > 0 ? (size_t)got : 0);
+		return input.size();
+	}
+
+	void stop(const std::string &why)
+	{
+		failed = true;
+		reason = why;
+	}
+
+	int fd = -1;
+	std::vector<uint8_t> input, out;
+	size_t used = 0;
+	z_stream stream = {};
+	bool started = false, inflating = false, ended = false, failed = false;
+	std::string reason;
+};
+
+// Opens a font file for reading; -1 on failure, with the reason in error.
+int open_font_file(const char *path, char *error, size_t error_size)
 {
 	// Opened without waiting: a FIFO or a device is no font, and must not hold the start up.
 	int fd = open(path, O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
@@ -28,47 +161,105 @@ static bool read_font_file(const char *path, std::vector<uint8_t> &bytes, char *
 		int cause = errno;
 		if (fd >= 0)
 			close(fd);
-		return font_fail(error, error_size, "%s: %s", quote_name(path).c_str(), strerror(cause));
+		font_fail(error, error_size, "%s: %s", quote_name(path).c_str(), strerror(cause));
+		return -1;
 	}
 	if (!S_ISREG(info.st_mode)) {
 		close(fd);
-		return font_fail(error, error_size, "%s: %s", quote_name(path).c_str(),
-				 S_ISDIR(info.st_mode) ? strerror(EISDIR) : "not a regular file");
-	}
-	// gzread passes a file that is not compressed through unchanged.
-	errno = 0;
-	gzFile file = gzdopen(fd, "rb");
-	if (!file) {
-		close(fd);
-		return font_fail(error, error_size, "%s: %s", quote_name(path).c_str(),
-				 errno ? strerror(errno) : "cannot be read");
-	}
-	uint8_t chunk[1 << 16];
-	int got;
-	while ((got = gzread(file, chunk, sizeof chunk)) > 0 && bytes.size() <= FONT_FILE_MAX)
-		bytes.insert(bytes.end(), chunk, chunk + got);
-	int status;
-	const char *message = gzerror(file, &status);
-	if (got < 0 || (status != Z_OK && status != Z_STREAM_END)) {
-		// The message belongs to the stream, so it is copied out before the stream is closed.
 		font_fail(error, error_size, "%s: %s", quote_name(path).c_str(),
-			  status == Z_ERRNO ? strerror(errno) : message);
-		gzclose(file);
-		return false;
+			  S_ISDIR(info.st_mode) ? strerror(EISDIR) : "not a regular file");
+		return -1;
 	}
-	gzclose(file);
-	if (bytes.size() > FONT_FILE_MAX)
-		return font_fail(error, error_size, "%s: too big for a console font", quote_name(path).c_str());
+	return fd;
+}
+
+// Reads a font file, gzip-compressed or plain, as far as its table; on failure
+// false, with the reason, led by the file's name, in error.
+bool read_font_file(const char *path, const std::vector<uint32_t> &wanted, parsed_font &parsed, char *error,
+		    size_t error_size)
+{
+	int fd = open_font_file(path, error, error_size);
+	if (fd < 0)
+		return false;
+	file_bytes bytes(fd);
+	char reason[160];
+	if (!parse_font(bytes, wanted, parsed, reason, sizeof reason))
+		return font_fail(error, error_size, "%s: %s", quote_name(path).c_str(), reason);
 	return true;
+}
+
+// The system's console fonts, each read at most once a run: the directories are
+// listed once, and each font's glyphs and table kept once read.
+class system_fonts {
+public:
+	// The fonts a pattern (a directory, a slash and a shell pattern of names)
+	// matches, in the order glob would give them.
+	const std::vector<std::string> &matching(const char *pattern)
+	{
+		auto known = matches.find(pattern);
+		if (known != matches.end())
+			return known->second;
+		const char *slash = strrchr(pattern, '/');
+		std::string directory(pattern, slash), names = slash + 1;
+		std::vector<std::string> &found = matches[pattern];
+		for (const std::string &name : listing(directory)) {
+			if (fnmatch(names.c_str(), name.c_str(), FNM_PERIOD) == 0)
+				found.push_back(directory + "/" + name);
+		}
+		return found;
+	}
+
+	// The font of this file; null when it cannot be read or is no font.
+	const parsed_font *font(const std::string &path)
+	{
+		auto known = fonts.find(path);
+		if (known != fonts.end())
+			return known->second.get();
+		std::unique_ptr<parsed_font> parsed(new parsed_font);
+		char error[256];
+		// Every code point is kept: the fonts serve every code page asked for in the run.
+		if (!read_font_file(path.c_str(), {}, *parsed, error, sizeof error))
+			parsed.reset();
+		return (fonts[path] = std::move(parsed)).get();
+	}
+
+private:
+	// The names in a directory, sorted as glob sorts them; none when it cannot be read.
+	const std::vector<std::string> &listing(const std::string &directory)
+	{
+		auto known = listings.find(directory);
+		if (known != listings.end())
+			return known->second;
+		std::vector<std::string> &names = listings[directory];
+		if (DIR *dir = opendir(directory.c_str())) {
+			while (const dirent *entry = readdir(dir))
+				names.push_back(entry->d_name);
+			closedir(dir);
+		}
+		std::sort(names.begin(), names.end(),
+			  [](const std::string &a, const std::string &b) { return strcoll(a.c_str(), b.c_str()) < 0; });
+		return names;
+	}
+
+	std::map<std::string, std::vector<std::string>> listings, matches;
+	std::map<std::string, std::unique_ptr<parsed_font>> fonts;
+};
+
+system_fonts &installed_fonts()
+{
+	static system_fonts fonts;
+	return fonts;
+}
+
 }
 
 bool font_load(const char *path, vga_font &font, char *error, size_t error_size, const uint32_t *unicode)
 {
-	std::vector<uint8_t> bytes;
-	if (!read_font_file(path, bytes, error, error_size))
+	parsed_font parsed;
+	if (!read_font_file(path, wanted_for(unicode), parsed, error, error_size))
 		return false;
 	char reason[160];
-	if (!font_from_psf(bytes.data(), bytes.size(), font, reason, sizeof reason, unicode))
+	if (!font_from_parsed(parsed, font, reason, sizeof reason, unicode))
 		return font_fail(error, error_size, "%s: %s", quote_name(path).c_str(), reason);
 	return true;
 }
@@ -82,18 +273,14 @@ bool font_load_system(vga_font &font)
 		"/usr/share/consolefonts/Unifont*8x16*.psf*", "/usr/share/kbd/consolefonts/default8x16.psf*",
 		"/usr/share/kbd/consolefonts/*8x16*.psf*",
 	};
+	system_fonts &fonts = installed_fonts();
 	char error[256];
 	for (const char *pattern : patterns) {
-		glob_t found = {};
-		if (glob(pattern, 0, nullptr, &found) == 0) {
-			for (size_t i = 0; i < found.gl_pathc; i++) {
-				if (font_load(found.gl_pathv[i], font, error, sizeof error)) {
-					globfree(&found);
-					return true;
-				}
-			}
+		for (const std::string &path : fonts.matching(pattern)) {
+			const parsed_font *parsed = fonts.font(path);
+			if (parsed && font_from_parsed(*parsed, font, error, sizeof error, cp437_unicode))
+				return true;
 		}
-		globfree(&found);
 	}
 	return false;
 }
@@ -109,41 +296,27 @@ int font_build_system(const uint32_t *unicode, vga_font &font)
 		"/usr/share/consolefonts/FullGreek-VGA16.psf*", "/usr/share/consolefonts/Hebrew-VGA16.psf*",
 		"/usr/share/consolefonts/*-VGA16.psf*",         "/usr/share/kbd/consolefonts/default8x16.psf*",
 	};
-	std::vector<std::vector<uint8_t>> files;
-	std::vector<parsed_font> fonts;
+	system_fonts &fonts = installed_fonts();
+	std::vector<const parsed_font *> in_order;
 	std::vector<std::string> seen;
-	char error[256];
 	for (const char *pattern : patterns) {
-		glob_t found = {};
-		if (glob(pattern, 0, nullptr, &found) == 0) {
-			for (size_t i = 0; i < found.gl_pathc; i++) {
-				std::string path = found.gl_pathv[i];
-				if (std::find(seen.begin(), seen.end(), path) != seen.end())
-					continue;
-				seen.push_back(path);
-				std::vector<uint8_t> bytes;
-				parsed_font parsed = {};
-				if (!read_font_file(path.c_str(), bytes, error, sizeof error))
-					continue;
-				files.push_back(std::move(bytes));
-				if (!parse_font(files.back().data(), files.back().size(), parsed, error,
-						sizeof error) ||
-				    !parsed.has_table)
-					continue;
-				sort_table(parsed);
-				fonts.push_back(std::move(parsed));
-			}
+		for (const std::string &path : fonts.matching(pattern)) {
+			if (std::find(seen.begin(), seen.end(), path) != seen.end())
+				continue;
+			seen.push_back(path);
+			const parsed_font *parsed = fonts.font(path);
+			if (parsed && parsed->has_table)
+				in_order.push_back(parsed);
 		}
-		globfree(&found);
 	}
 	int missing = 0;
 	for (int code = 0; code < 256; code++) {
 		int glyph = -1;
 		const parsed_font *from = nullptr;
-		for (const parsed_font &parsed : fonts) {
-			glyph = glyph_for(parsed, unicode[code]);
+		for (const parsed_font *parsed : in_order) {
+			glyph = glyph_for(*parsed, unicode[code]);
 			if (glyph >= 0) {
-				from = &parsed;
+				from = parsed;
 				break;
 			}
 		}

@@ -883,7 +883,7 @@ var Module = (function() {
         if (running && drawn.length < 100000)
           drawn.push([frame, frame_time]);
       },
-      status: function(name, read, size, shown, step, paused, code_page) {
+      status: function(name, read, size, shown, scroll_step, paused, code_page) {
         if (shown !== last_shown_bytes) {
           // Bytes have gone into the screen's rows: a line has come into the incoming row.
           if (last_shown_bytes >= 0)
@@ -896,8 +896,8 @@ var Module = (function() {
         else if (size < 0)
           parts.push(Math.floor(shown / 1024) + ' KiB shown');
         parts.push('code page ' + code_page);
-        if (step > 0) {
-          var speed = step + ' scan line' + (step === 1 ? '' : 's') + ' a frame';
+        if (scroll_step > 0) {
+          var speed = scroll_step + ' scan line' + (scroll_step === 1 ? '' : 's') + ' a frame';
           parts.push(speed);
           words.push(speed);
         }
@@ -907,10 +907,10 @@ var Module = (function() {
         }
         set_status(parts.join(' \u2014 '), words.join(' \u2014 '));
         show_paused(paused);
-        if (code_page !== code_page_shown || (step > 0 && step !== step_shown)) {
+        if (code_page !== code_page_shown || (scroll_step > 0 && scroll_step !== step_shown)) {
           code_page_shown = code_page;
-          if (step > 0)
-            step_shown = step;
+          if (scroll_step > 0)
+            step_shown = scroll_step;
           update_link();
         }
       },

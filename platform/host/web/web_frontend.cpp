@@ -24,7 +24,6 @@ public:
 	bool open() override
 	{
 		paced_hidden = -1;
-		shown_page = &code_pages[0];
 		return true;
 	}
 
@@ -55,7 +54,7 @@ public:
 			double moment = page_next_frame((double)due / 1e6);
 			if (moment < 0)
 				continue;   // hidden meanwhile
-			canvas_show(vga, font_of(status), status.frame);
+			canvas_show(vga, web_font(*status.page), status.frame);
 			pacing_presented(pacing, ms_to_ns(moment));
 			break;
 		}
@@ -67,7 +66,7 @@ public:
 	void close(int status) override
 	{
 		// The screen as the run left it: the clean text screen after a roll or Esc.
-		canvas_show(pc.vga, web_font(*shown_page), pc.frame + 1);
+		canvas_show(pc.vga, web_font(*pc.document.form.page), pc.frame + 1);
 		page_run_ended(status);
 	}
 
@@ -75,29 +74,19 @@ public:
 
 	// The screen as the run left it, at frame number frame: only the cursor's
 	// blink changes it then.
-	void show_still(uint64_t frame) { canvas_show(pc.vga, web_font(*shown_page), frame); }
+	void show_still(uint64_t frame) { canvas_show(pc.vga, web_font(*pc.document.form.page), frame); }
 
 private:
 	static void show_status(const run_status &status)
 	{
 		page_status(status.document_name, (double)status.bytes_read,
 			    status.size_known ? (double)status.document_size : -1, (double)status.bytes_shown,
-			    status.roll_step, status.paused, (int)status.code_page);
-	}
-
-	// The font of the code page the run's PC holds.
-	const vga_font &font_of(const run_status &status)
-	{
-		const code_page *page = code_page_find(status.code_page);
-		if (page)
-			shown_page = page;
-		return web_font(*shown_page);
+			    status.scroll_step, status.paused, (int)status.page->number);
 	}
 
 	refresh_pacing pacing;
 	int paced_hidden = -1;    // whether the pacing is the hidden page's; -1 before the first frame
 	int64_t hidden_due = 0;   // while hidden, the moment the next frame is due
-	const code_page *shown_page = &code_pages[0];
 };
 
 web_screen screen;

@@ -27,9 +27,9 @@ int page_refresh_rate();
 void page_show_picture(const uint8_t *dots, int first, double frame, int changed_from, int changed_to);
 
 // Tells the page how the run stands, for its status line: the document's name,
-// the bytes read, its size (negative when not known), the bytes shown, the roll's
-// step, whether it is paused and the code page the PC holds.
-void page_status(const char *name, double read, double size, double shown, int step, int paused, int code_page);
+// the bytes read, its size (negative when not known), the bytes shown, the scroll
+// step (0 before the roll starts), whether it is paused and the code page the PC holds.
+void page_status(const char *name, double read, double size, double shown, int scroll_step, int paused, int code_page);
 
 // The run has ended with this status: the clean screen is shown.
 void page_run_ended(int status);

@@ -15,9 +15,7 @@ extern "C" {
 // by a 0), its trailing blanks left off; gives its length in bytes.
 EMSCRIPTEN_KEEPALIVE int web_row_text(int row, char *out, int size)
 {
-	const code_page *page = code_page_find(pc.document.form.code_page);
-	if (!page)
-		page = &code_pages[0];
+	const code_page *page = pc.document.form.page;
 	const uint16_t *cells = picture_source_of(pc.vga).cells + (size_t)row * VGA_COLUMNS;
 	int length = 0, kept = 0;
 	for (int column = 0; column < VGA_COLUMNS; column++) {
