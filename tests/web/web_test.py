@@ -583,13 +583,22 @@ class Access(Page):
         self.assertLessEqual(changes, 3 / 0.6 + 1)
 
     def test_the_text_in_place_of_the_picture(self):
-        text = 'Съешь же ещё этих\nsecond line\n'
-        self.start_roll(doc=self.serve('shown.txt', text.encode()))
-        self.browser.click('#show_text')
-        self.browser.wait_for("document.getElementById('text').textContent.includes('second line')")
-        self.assertEqual(self.browser.evaluate("document.getElementById('text').textContent"), text)
-        self.assertTrue(self.browser.evaluate("document.getElementById('canvas').hidden"))
-        self.assertEqual(self.browser.evaluate("document.getElementById('show_text').getAttribute('aria-pressed')"), 'true')
+        # name, the document's bytes, how it is read, the text shown: its own characters, or its bytes as 437 draws them
+        cases = [
+            ('utf8', 'Съешь же ещё этих\nsecond line\n'.encode(), {}, 'Съешь же ещё этих\nsecond line\n'),
+            ('bytes', b'\x82t\xe9 \xb0\xdb\r\nsecond line\r\n', {}, 'ét\u0398 \u2591\u2588\nsecond line\n'),
+            ('utf8_as_bytes', 'é\nsecond line\n'.encode(), {'text': '0'}, '\u251c\u2310\nsecond line\n'),
+        ]
+        for name, data, params, text in cases:
+            with self.subTest(name):
+                self.start_roll(doc=self.serve(name + '.txt', data), **params)
+                self.browser.click('#show_text')
+                self.browser.wait_for("document.getElementById('text').textContent.includes('second line')")
+                self.assertEqual(self.browser.evaluate("document.getElementById('text').textContent"), text)
+                self.assertTrue(self.browser.evaluate("document.getElementById('canvas').hidden"))
+                self.assertEqual(self.browser.evaluate("document.getElementById('show_text').getAttribute('aria-pressed')"),
+                                 'true')
+                self.browser.click('#show_text')
 
     def test_still_page_asks_for_no_animation_frames(self):
         self.start_roll(doc=self.serve('short.txt', b'one\ntwo\n'))
