@@ -41,7 +41,7 @@ struct text_document {
 	bool input_failed;
 	bool decoded_all;   // the input is in the code page, what the decoder held back too
 	bool flushed;       // and the row is out
-	bool after_cr;   // the last byte put out was a CR
+	bool after_cr;      // the last byte put out was a CR
 	size_t input_start, input_end;
 	size_t coded_start, coded_end;   // the text in the code page, before its line ends and wrapping
 	size_t converted_start, converted_end;
