@@ -92,8 +92,8 @@ const utf8_case utf8_cases[] = {
 	{"an overlong form", 437, "a\xE0\x80\x80", 256, "a", 3},
 	{"past U+10FFFF", 437, "a\xF4\x90\x80\x80", 256, "a", 4},
 	{"cut off at the end", 866, "\xD0\x94\xF0\x9F\x98", 256, "\x84", 3},
-	// ASCII fills the room; other characters stop where one might not fit.
-	{"room for an ASCII run", 437, std::string(40, 'a') + "\xC3\xA9", 24, std::string(24, 'a'), 18},
+	// It stops where one more character might not fit.
+	{"room for an ASCII run", 437, std::string(40, 'a') + "\xC3\xA9", 24, std::string(16, 'a'), 26},
 	{"room for a letter", 437, "a\xC3\xA9", 16, "a", 2},
 	{"no room", 437, "abc", 15, "", 3},
 };

@@ -165,54 +165,72 @@ void code_page_encode_utf8(code_page_encoder &encoder, const uint8_t *&in, size_
 {
 	const uint8_t *at = in, *end = in + in_left;
 	uint8_t *to = out;
-	// Each turn puts out at most CODE_PAGE_ENCODED_MAX bytes, or a run of ASCII no longer than the room.
+	// Each turn puts out at most CODE_PAGE_ENCODED_MAX bytes.
 	uint8_t *to_end = out + out_left;
 	while (at < end && to_end - to >= CODE_PAGE_ENCODED_MAX) {
-		uint8_t lead = *at;
-		if (lead < 0x80) {
-			// ASCII is itself: the run is copied eight bytes at a time while they are all ASCII.
-			size_t most = std::min((size_t)(end - at), (size_t)(to_end - to));
-			const uint8_t *run_end = at + most;
-			while (run_end - at >= 8) {
-				uint64_t eight;
-				memcpy(&eight, at, 8);
-				if (eight & 0x8080808080808080u)
-					break;
+		// ASCII is itself: eight bytes at a time while they are all ASCII.
+		if (end - at >= 8) {
+			uint64_t eight;
+			memcpy(&eight, at, 8);
+			if (!(eight & 0x8080808080808080u)) {
 				memcpy(to, &eight, 8);
 				at += 8;
 				to += 8;
+				continue;
 			}
-			while (at < run_end && *at < 0x80)
-				*to++ = *at++;
-			continue;
+			// Four characters of two bytes each, as a word of Cyrillic or Greek is: a lead of
+			// 110xxxxx and a following 10xxxxxx, one after another, the characters looked up together.
+			if ((eight & 0xC0E0C0E0C0E0C0E0u) == 0x80C080C080C080C0u) {
+				uint32_t c0 = (uint32_t)(eight & 0x1F) << 6 | (uint32_t)(eight >> 8 & 0x3F);
+				uint32_t c1 = (uint32_t)(eight >> 16 & 0x1F) << 6 | (uint32_t)(eight >> 24 & 0x3F);
+				uint32_t c2 = (uint32_t)(eight >> 32 & 0x1F) << 6 | (uint32_t)(eight >> 40 & 0x3F);
+				uint32_t c3 = (uint32_t)(eight >> 48 & 0x1F) << 6 | (uint32_t)(eight >> 56 & 0x3F);
+				uint16_t e0 = encoder.direct[c0], e1 = encoder.direct[c1], e2 = encoder.direct[c2],
+					 e3 = encoder.direct[c3];
+				// Overlong forms (below U+0080) and what the table has not learnt go one at a time.
+				if (c0 >= 0x80 && c1 >= 0x80 && c2 >= 0x80 && c3 >= 0x80 &&
+				    (e0 & e1 & e2 & e3 & DIRECT_BYTE)) {
+					to[0] = (uint8_t)e0;
+					to[1] = (uint8_t)e1;
+					to[2] = (uint8_t)e2;
+					to[3] = (uint8_t)e3;
+					at += 8;
+					to += 4;
+					continue;
+				}
+			}
 		}
-		// Only the well-formed forms, as every decoder of UTF-8 reads them alike; the rest is left to the decoder.
-		size_t left = (size_t)(end - at);
-		uint32_t character;
-		if (lead >= 0xC2 && lead <= 0xDF) {
-			if (left < 2 || (at[1] & 0xC0) != 0x80)
+		// One byte or two, the most of every alphabet's text, chosen without a jump:
+		// a jump between them would be mistaken at nearly every blank.
+		uint8_t lead = at[0], next = end - at >= 2 ? at[1] : 0;
+		bool two = (uint8_t)(lead - 0xC2) <= 0xDF - 0xC2 && (next & 0xC0) == 0x80;
+		uint32_t character = two ? (uint32_t)(lead & 0x1F) << 6 | (next & 0x3F) : lead;
+		size_t length = two ? 2 : 1;
+		if (lead >= 0x80 && !two) {
+			// Only the well-formed forms, as every decoder of UTF-8 reads them alike; the rest is left to the decoder.
+			size_t left = (size_t)(end - at);
+			if (lead >= 0xE0 && lead <= 0xEF) {
+				if (left < 3 || (at[1] & 0xC0) != 0x80 || (at[2] & 0xC0) != 0x80)
+					break;
+				character = (uint32_t)(lead & 0x0F) << 12 | (uint32_t)(at[1] & 0x3F) << 6 | (at[2] & 0x3F);
+				// Overlong forms and surrogates.
+				if (character < 0x800 || (character >= 0xD800 && character <= 0xDFFF))
+					break;
+				length = 3;
+			} else if (lead >= 0xF0 && lead <= 0xF4) {
+				if (left < 4 || (at[1] & 0xC0) != 0x80 || (at[2] & 0xC0) != 0x80 ||
+				    (at[3] & 0xC0) != 0x80)
+					break;
+				character = (uint32_t)(lead & 0x07) << 18 | (uint32_t)(at[1] & 0x3F) << 12 |
+					    (uint32_t)(at[2] & 0x3F) << 6 | (at[3] & 0x3F);
+				if (character < 0x10000 || character > 0x10FFFF)
+					break;
+				length = 4;
+			} else {
 				break;
-			character = (uint32_t)(lead & 0x1F) << 6 | (at[1] & 0x3F);
-			at += 2;
-		} else if (lead >= 0xE0 && lead <= 0xEF) {
-			if (left < 3 || (at[1] & 0xC0) != 0x80 || (at[2] & 0xC0) != 0x80)
-				break;
-			character = (uint32_t)(lead & 0x0F) << 12 | (uint32_t)(at[1] & 0x3F) << 6 | (at[2] & 0x3F);
-			// Overlong forms and surrogates.
-			if (character < 0x800 || (character >= 0xD800 && character <= 0xDFFF))
-				break;
-			at += 3;
-		} else if (lead >= 0xF0 && lead <= 0xF4) {
-			if (left < 4 || (at[1] & 0xC0) != 0x80 || (at[2] & 0xC0) != 0x80 || (at[3] & 0xC0) != 0x80)
-				break;
-			character = (uint32_t)(lead & 0x07) << 18 | (uint32_t)(at[1] & 0x3F) << 12 |
-				    (uint32_t)(at[2] & 0x3F) << 6 | (at[3] & 0x3F);
-			if (character < 0x10000 || character > 0x10FFFF)
-				break;
-			at += 4;
-		} else {
-			break;
+			}
 		}
+		at += length;
 		uint16_t entry = character < PLANE_SIZE ? encoder.direct[character] : 0;
 		if (entry & DIRECT_BYTE)
 			*to++ = (uint8_t)entry;

@@ -113,55 +113,62 @@ static void put_byte(text_document &document, uint8_t byte)
 		document.row_break = document.row_length;
 }
 
-// Puts out a run of bytes of the code page that holds no line end and no blank,
-// as put_byte would one by one: the row is broken only when a byte finds it full.
-static void put_run(text_document &document, const uint8_t *bytes, size_t count)
+// The bytes that end a line or take more than a cell.
+static inline bool special(uint8_t byte)
 {
-	document.after_cr = false;
-	if (!document.form.wrap) {
-		put_out(document, bytes, count);
-		return;
-	}
-	while (count > 0) {
-		if (document.row_cells == ROW_CELLS) {
-			size_t keep = document.row_break ? document.row_break : document.row_length;
-			put_out(document, document.row, keep);
-			put_line_end(document);
-			size_t rest = document.row_length - keep;
-			memmove(document.row, document.row + keep, rest);
-			document.row_length = document.row_cells = rest;
-			document.row_break = 0;
-		}
-		size_t take = std::min(count, ROW_CELLS - document.row_cells);
-		memcpy(document.row + document.row_length, bytes, take);
-		document.row_length += take;
-		document.row_cells += take;
-		bytes += take;
-		count -= take;
-	}
+	return byte == TAB || byte == CR || byte == LF;
 }
 
-// The bytes that end a line or may end a row.
-static inline bool breaks(uint8_t byte)
+// The high bit of each byte of eight that is this byte, and no other bit; in
+// the order of memory on a little-endian machine, as every target is.
+static inline uint64_t lanes_of(uint64_t eight, uint8_t byte)
 {
-	return byte <= ' ' && (byte == ' ' || byte == TAB || byte == CR || byte == LF);
+	const uint64_t low = 0x7F7F7F7F7F7F7F7Fu;
+	uint64_t differ = eight ^ (0x0101010101010101u * byte);
+	return ~(((differ & low) + low) | differ) & ~low;
 }
 
 // Puts out the text in the code page with its line ends and wrapping, as far as
-// the converted buffer takes it; runs of bytes between blanks and line ends go whole.
+// the converted buffer takes it. Bytes go as put_byte would put them one by one,
+// but as much of a row as has room, up to a tab or a line end, goes in one copy.
 static void lay_out(text_document &document)
 {
 	const uint8_t *at = document.coded + document.coded_start, *end = document.coded + document.coded_end;
-	// A turn puts out at most a row broken twice and the bytes of a run, or a row and a line end.
-	while (at < end && sizeof document.converted - document.converted_end >= 2 * CHARACTER_OUTPUT_MAX) {
-		if (breaks(*at)) {
+	// A turn puts out at most a row and a line end.
+	while (at < end && sizeof document.converted - document.converted_end >= CHARACTER_OUTPUT_MAX) {
+		if (special(*at) || (document.form.wrap && document.row_cells == ROW_CELLS)) {
 			put_byte(document, *at++);
 			continue;
 		}
-		const uint8_t *run = at, *run_end = at + std::min((size_t)(end - at), (size_t)ROW_CELLS);
-		while (at < run_end && !breaks(*at))
-			at++;
-		put_run(document, run, (size_t)(at - run));
+		size_t most = (size_t)(end - at), count = 0;
+		if (!document.form.wrap) {
+			while (count < most && at[count] != CR && at[count] != LF)
+				count++;
+			put_out(document, at, count);
+		} else {
+			// Where the row has room every byte but a tab takes one cell, and a blank is where it may break.
+			most = std::min(most, ROW_CELLS - document.row_cells);
+			size_t after_blank = 0;
+			// Eight bytes at a time while none is a tab or a line end.
+			for (; most - count >= 8; count += 8) {
+				uint64_t eight;
+				memcpy(&eight, at + count, 8);
+				if (lanes_of(eight, TAB) | lanes_of(eight, CR) | lanes_of(eight, LF))
+					break;
+				uint64_t blanks = lanes_of(eight, ' ');
+				if (blanks)
+					after_blank = count + (size_t)(63 - __builtin_clzll(blanks)) / 8 + 1;
+			}
+			for (; count < most && !special(at[count]); count++)
+				after_blank = at[count] == ' ' ? count + 1 : after_blank;
+			memcpy(document.row + document.row_length, at, count);
+			if (after_blank)
+				document.row_break = document.row_length + after_blank;
+			document.row_length += count;
+			document.row_cells += count;
+		}
+		document.after_cr = false;
+		at += count;
 	}
 	document.coded_start = (size_t)(at - document.coded);
 }
@@ -228,7 +235,7 @@ static void convert(text_document &document)
 	for (;;) {
 		lay_out(document);
 		if (document.coded_start < document.coded_end ||
-		    sizeof document.converted - document.converted_end < 2 * CHARACTER_OUTPUT_MAX)
+		    sizeof document.converted - document.converted_end < CHARACTER_OUTPUT_MAX)
 			return;
 		if (document.decoded_all) {
 			if (!document.flushed)
