@@ -168,14 +168,16 @@ void code_page_encode_utf8(code_page_encoder &encoder, const uint8_t *&in, size_
 	// Each turn puts out at most CODE_PAGE_ENCODED_MAX bytes.
 	uint8_t *to_end = out + out_left;
 	while (at < end && to_end - to >= CODE_PAGE_ENCODED_MAX) {
-		// ASCII is itself: eight bytes at a time while they are all ASCII.
 		if (end - at >= 8) {
+			// ASCII is itself: a run of it, up to eight bytes at a time, is copied whole.
 			uint64_t eight;
 			memcpy(&eight, at, 8);
-			if (!(eight & 0x8080808080808080u)) {
+			uint64_t high = eight & 0x8080808080808080u;
+			size_t ascii = high ? (size_t)__builtin_ctzll(high) / 8 : 8;
+			if (ascii) {
 				memcpy(to, &eight, 8);
-				at += 8;
-				to += 8;
+				at += ascii;
+				to += ascii;
 				continue;
 			}
 			// Four characters of two bytes each, as a word of Cyrillic or Greek is: a lead of
@@ -188,14 +190,25 @@ void code_page_encode_utf8(code_page_encoder &encoder, const uint8_t *&in, size_
 				uint16_t e0 = encoder.direct[c0], e1 = encoder.direct[c1], e2 = encoder.direct[c2],
 					 e3 = encoder.direct[c3];
 				// Overlong forms (below U+0080) and what the table has not learnt go one at a time.
-				if (c0 >= 0x80 && c1 >= 0x80 && c2 >= 0x80 && c3 >= 0x80 &&
-				    (e0 & e1 & e2 & e3 & DIRECT_BYTE)) {
+				if (c0 >= 0x80 && c1 >= 0x80 && c2 >= 0x80 && c3 >= 0x80 && (e0 & e1 & e2 & e3 & DIRECT_BYTE)) {
 					to[0] = (uint8_t)e0;
 					to[1] = (uint8_t)e1;
 					to[2] = (uint8_t)e2;
 					to[3] = (uint8_t)e3;
 					at += 8;
 					to += 4;
+					continue;
+				}
+			} else if ((eight & 0xC0E0C0E0u) == 0x80C080C0u) {
+				// Two, as where a word ends.
+				uint32_t c0 = (uint32_t)(eight & 0x1F) << 6 | (uint32_t)(eight >> 8 & 0x3F);
+				uint32_t c1 = (uint32_t)(eight >> 16 & 0x1F) << 6 | (uint32_t)(eight >> 24 & 0x3F);
+				uint16_t e0 = encoder.direct[c0], e1 = encoder.direct[c1];
+				if (c0 >= 0x80 && c1 >= 0x80 && (e0 & e1 & DIRECT_BYTE)) {
+					to[0] = (uint8_t)e0;
+					to[1] = (uint8_t)e1;
+					at += 4;
+					to += 2;
 					continue;
 				}
 			}
