@@ -190,7 +190,8 @@ void code_page_encode_utf8(code_page_encoder &encoder, const uint8_t *&in, size_
 				uint16_t e0 = encoder.direct[c0], e1 = encoder.direct[c1], e2 = encoder.direct[c2],
 					 e3 = encoder.direct[c3];
 				// Overlong forms (below U+0080) and what the table has not learnt go one at a time.
-				if (c0 >= 0x80 && c1 >= 0x80 && c2 >= 0x80 && c3 >= 0x80 && (e0 & e1 & e2 & e3 & DIRECT_BYTE)) {
+				if (c0 >= 0x80 && c1 >= 0x80 && c2 >= 0x80 && c3 >= 0x80 &&
+				    (e0 & e1 & e2 & e3 & DIRECT_BYTE)) {
 					to[0] = (uint8_t)e0;
 					to[1] = (uint8_t)e1;
 					to[2] = (uint8_t)e2;
@@ -225,7 +226,8 @@ void code_page_encode_utf8(code_page_encoder &encoder, const uint8_t *&in, size_
 			if (lead >= 0xE0 && lead <= 0xEF) {
 				if (left < 3 || (at[1] & 0xC0) != 0x80 || (at[2] & 0xC0) != 0x80)
 					break;
-				character = (uint32_t)(lead & 0x0F) << 12 | (uint32_t)(at[1] & 0x3F) << 6 | (at[2] & 0x3F);
+				character =
+					(uint32_t)(lead & 0x0F) << 12 | (uint32_t)(at[1] & 0x3F) << 6 | (at[2] & 0x3F);
 				// Overlong forms and surrogates.
 				if (character < 0x800 || (character >= 0xD800 && character <= 0xDFFF))
 					break;
