@@ -28,7 +28,10 @@ TEST(QuoteName, QuotesWhatAShellOrATerminalWouldTakeForItsOwn)
 		 "31m",
 		 "''$'\\302'$'\\233''31m'"},   // the C1 CSI, in UTF-8
 		{"bad\xFF", "'bad'$'\\377'"},
-		{"\xE2\x80", "''$'\\342'$'\\200'"},   // a character cut short
+		{"\xE2\x80", "''$'\\342'$'\\200'"},                           // a character cut short
+		{"\xE0\x80\x9B", "''$'\\340'$'\\200'$'\\233'"},               // ESC in an overlong form
+		{"\xF0\x80\x80\xAF", "''$'\\360'$'\\200'$'\\200'$'\\257'"},   // '/' in an overlong form
+		{"\xF4\x90\x80\x80", "''$'\\364'$'\\220'$'\\200'$'\\200'"},   // past the last character
 		{"del\x7F", "'del'$'\\177'"},
 	};
 	for (const quote_case &c : cases) {
