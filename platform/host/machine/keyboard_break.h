@@ -15,6 +15,10 @@ void break_install();
 // Asks for a break with this exit status; the machine takes it at its next check.
 void break_request(int status);
 
+// Asks for a break from outside the process (a signal, the console's Ctrl-C):
+// its status replaces that of any break still waiting. Safe in a signal handler.
+void break_from_outside(int status);
+
 // True while a break is waiting to be taken: a wait should return now.
 bool break_pending();
 
@@ -24,6 +28,9 @@ int break_take();
 // Has restore run before the process ends by a signal in break_end_by_signal,
 // and at exit; for what a key source set on the terminal. At most four.
 void break_at_end(void (*restore)());
+
+// Runs the restores given to break_at_end, the last first, each once.
+void break_run_end_restores();
 
 // When a caught signal gave the run its exit status, ends the process by that
 // signal with its default action, as the convention for a program that catches
