@@ -85,6 +85,7 @@ int16_t open_document(const char *name)
 		}
 	}
 	if (fd >= 0) {
+		pc.open_handle = (int16_t)fd;
 		pc.document_size_known = S_ISREG(info.st_mode);
 		pc.document_size = pc.document_size_known ? (uint64_t)info.st_size : 0;
 		pc.document_read = 0;
@@ -137,6 +138,8 @@ void close_document(int16_t handle)
 		text_document_close(pc.text);
 		pc.text_handle = -1;
 	}
+	if (handle == pc.open_handle)
+		pc.open_handle = -1;
 	close(handle);
 	trace_event(pc.frame, "close");
 }
