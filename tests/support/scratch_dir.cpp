@@ -17,7 +17,7 @@ scratch_dir::scratch_dir()
 		made = std::filesystem::temp_directory_path() / name;
 	} while (!std::filesystem::create_directory(made));
 	path = made.generic_string();
-	previous = std::filesystem::current_path();
+	previous = std::filesystem::current_path().string();
 	std::filesystem::current_path(path);
 }
 

@@ -29,18 +29,32 @@ make_prefix() {
   exec 9>&-
 }
 
+# Starts a wine server with these options (-p: one that stays until --stop),
+# false where one runs already. Its output and that of wine's services, which
+# the first program starts and which keep that program's handles open, are
+# none of a test's: ctest would wait for them to end.
+start_server() {
+  wineserver "$@" </dev/null >/dev/null 2>&1 || return 1
+  wine cmd.exe /c exit </dev/null >/dev/null 2>&1
+}
+
 case ${1:-} in
   --start)
     make_prefix
-    # A server that a program started (the tests' discovery) ends by itself
-    # within seconds and refuses a second beside it: wait for it, then start ours.
-    wineserver -p 2>/dev/null || { wineserver -w; wineserver -p; }
+    # A server that runs already (the tests' discovery's, or one left by a
+    # ctest that was stopped) refuses a second beside it: it goes first.
+    start_server -p || {
+      wineserver -k
+      wineserver -w
+      start_server -p
+    }
     ;;
   --stop)
     wineserver -k 2>/dev/null || true
     ;;
   *)
     make_prefix
+    start_server || true
     exec wine "$@"
     ;;
 esac
