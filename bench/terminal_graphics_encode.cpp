@@ -3,6 +3,8 @@
 // text like a document's.
 //
 //   build/bench/terminal_graphics_encode [FRAMES]     (default: 200)
+//
+// kitty is measured at the deflate level of each kind of link.
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -119,31 +121,40 @@ int main(int argc, char **argv)
 		       s.height, own * 1e3, bytes / frames, libsixel * 1e3, their_bytes / frames);
 	}
 
-	// kitty: a new image, then row moves, each after the next row came in.
-	graphics_area area = {6, 0, 67, 25, 536, 400};
-	std::string out;
-	double start = now_seconds();
-	int images = frames / 10 + 1;
-	for (int i = 0; i < images; i++) {
+	// kitty: a new image, then row moves, each after the next row came in, at the level of each kind of link.
+	const struct {
+		const char *name;
+		int64_t trip_ms;
+	} links[] = {{"close by", 5}, {"not known", -1}, {"slow", 300}};
+	for (const auto &link : links) {
+		graphics_area area = {6, 0, 67, 25, 536, 400};
+		std::string out;
+		double start = now_seconds();
+		int images = frames / 10 + 1;
+		for (int i = 0; i < images; i++) {
+			kitty_view view;
+			view.level = kitty_level(link.trip_ms);
+			out.clear();
+			kitty_show(out, view, tall.data(), -1, area, 0);
+		}
+		double image = (now_seconds() - start) / images;
+		size_t image_bytes = out.size();
 		kitty_view view;
-		out.clear();
+		view.level = kitty_level(link.trip_ms);
 		kitty_show(out, view, tall.data(), -1, area, 0);
-	}
-	double image = (now_seconds() - start) / images;
-	size_t image_bytes = out.size();
-	kitty_view view;
-	kitty_show(out, view, tall.data(), -1, area, 0);
-	start = now_seconds();
-	size_t roll_bytes = 0;
-	for (int i = 0; i < frames; i++) {
+		start = now_seconds();
+		size_t roll_bytes = 0;
+		for (int i = 0; i < frames; i++) {
+			out.clear();
+			kitty_show(out, view, tall.data(), 1, area, 0);
+			roll_bytes += out.size();
+		}
+		double roll = (now_seconds() - start) / frames;
 		out.clear();
-		kitty_show(out, view, tall.data(), 1, area, 0);
-		roll_bytes += out.size();
+		kitty_show(out, view, tall.data(), 0, area, 7);
+		printf("kitty, link %s (level %d): new image %.2f ms, %zu bytes; row move %.3f ms, %zu bytes; scan line "
+		       "step %zu bytes\n",
+		       link.name, view.level, image * 1e3, image_bytes, roll * 1e3, roll_bytes / frames, out.size());
 	}
-	double roll = (now_seconds() - start) / frames;
-	out.clear();
-	kitty_show(out, view, tall.data(), 0, area, 7);
-	printf("kitty: new image %.2f ms, %zu bytes; row move %.2f ms, %zu bytes; scan line step %zu bytes\n",
-	       image * 1e3, image_bytes, roll * 1e3, roll_bytes / frames, out.size());
 	return 0;
 }

@@ -9,14 +9,15 @@
 # quorla (another build, such as main's) runs beside it on the same links.
 # Usage: bench/terminal_link.sh [QUORLA] [REFERENCE] [SECONDS]
 #   SECONDS (default 8) is how long each roll runs; SLOW_LINK names the relay
-#   (default build/tests/terminal/slow_link).
+#   (default build/tests/terminal/pixels/slow_link); TERMINALS the terminals
+#   to run in (default "kitty xterm").
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 quorla=$(realpath "${1:-$top/build/quorla}")
 reference=${2:-}
 [ -z "$reference" ] || reference=$(realpath "$reference")
 seconds=${3:-8}
-slow_link=$(realpath "${SLOW_LINK:-$top/build/tests/terminal/slow_link}")
+slow_link=$(realpath "${SLOW_LINK:-$top/build/tests/terminal/pixels/slow_link}")
 
 # shellcheck source=terminal_screen.sh
 . "$top/bench/terminal_screen.sh"
@@ -62,7 +63,7 @@ SCRIPT
 		"$name" "$terminal" "$shown_rate" "$fps" "$frames" "$lag_mean" "$lag_max" "${clock:-?}"
 }
 
-for terminal in kitty xterm; do
+for terminal in ${TERMINALS:-kitty xterm}; do
 	for rate in 1000000000 10000000 1000000 100000; do
 		run quorla "$quorla" "$terminal" "$rate"
 		[ -z "$reference" ] || run reference "$reference" "$terminal" "$rate"

@@ -4,11 +4,6 @@
 #include "../platform/display.h"
 #include "../platform/dos.h"
 
-#define CR 0x0D
-#define LF 0x0A
-#define TAB 0x09
-#define TAB_CELLS 3
-
 // Columns of row 25 that still lie in display memory.
 #define COLUMN_LIMIT (DISPLAY_CELLS - INCOMING_ROW_CELL)
 

@@ -5,8 +5,9 @@
 
 #include <stdint.h>
 
+#include "line_format.h"
+
 #define BLOCK_SIZE 16384u
-#define ROW_CELLS 80u
 #define SCREEN_CELLS 2080u                    // rows 0 to 25: the screen and the incoming row
 #define INCOMING_ROW_CELL (25u * ROW_CELLS)   // row 25, byte offset 0x0FA0
 #define ROW_SCANS 16                          // scan lines in a character row

@@ -10,10 +10,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <memory>
+
 #include "keyboard_break.h"
 #include "quote.h"
 #include "text_document.h"
-#include "utf8.h"
+#include "plain_text.h"
 
 #define FIRST_BLOCK_SIZE TEXT_INPUT_SIZE
 // How long a stream that has begun may keep the rest of its first block waiting.
@@ -165,9 +167,7 @@ void document_prepare(const document_wish &wish, document_setup &setup)
 	if (!setup.page)
 		setup.page = &code_pages[0];
 	served.text = text;
-	served.form.code_page = setup.page->number;
-	served.form.code_page_name = setup.page->iconv_name;
-	served.form.code_page_unicode = setup.page->unicode;
+	served.form.page = setup.page;
 	served.form.wrap = wish.wrap;
 	served.head = setup.head.data();
 	served.head_size = setup.head.size();
@@ -240,7 +240,9 @@ int document_export(document_setup &setup, const char *out, std::string &error)
 		fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
 	}
 	export_source source = {fd, &setup.head, 0, false};
-	text_document document;
+	// Its buffers are too large for a small stack (ulimit -s 64).
+	std::unique_ptr<text_document> held_document(new text_document);
+	text_document &document = *held_document;
 	if (served.text && !text_document_open(document, served.form, read_export_source, &source)) {
 		const char *why =
 			errno == EINVAL ? "the locale's character set cannot be read as text" : strerror(errno);
@@ -278,7 +280,8 @@ int document_export(document_setup &setup, const char *out, std::string &error)
 			umask(mask);
 			fchmod(target, 0666 & ~mask);
 		}
-		uint8_t buffer[1 << 16];
+		// Export runs once a process; a stack may be too small for the block.
+		static uint8_t buffer[1 << 16];
 		for (;;) {
 			ssize_t got = served.text ? text_document_read(document, buffer, sizeof buffer)
 						  : read_export_source(&source, buffer, sizeof buffer);

@@ -566,9 +566,9 @@ choice choose_frontend(const settings &s, font_source &fonts)
 		if (r.name == s.display.value || (r.name && s.display.value && strcmp(r.name, s.display.value) == 0))
 			rule = &r;
 	}
-	graphics_choice graphics = CHOOSE_AUTO;
+	graphics_choice graphics;
 	if (s.graphics.value && !graphics_choice_parse(s.graphics.value, graphics)) {
-		fprintf(stderr, "quorla: %s must be auto, kitty, sixel or text, not %s\n", s.graphics.source,
+		fprintf(stderr, "quorla: %s must be %s, not %s\n", s.graphics.source, graphics_choice_names().c_str(),
 			quote_name(s.graphics.value).c_str());
 		return {nullptr, true, EXIT_SETTINGS};
 	}
@@ -674,7 +674,6 @@ int main(int argc, char **argv)
 	document_prepare(s.document, document);
 	int status = document.status;
 	if (status == 0) {
-		code_page_use(*document.page);
 		if (s.export_to) {
 			std::string error;
 			status = document_export(document, s.export_to, error);

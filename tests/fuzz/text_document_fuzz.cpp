@@ -59,11 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 		return 0;
 	// The first byte picks the code page and the wrap, the second the split.
 	text_form form;
-	const code_page &page = code_pages[data[0] % code_page_count];
 	form.charset = "UTF-8";
-	form.code_page = page.number;
-	form.code_page_name = page.iconv_name;
-	form.code_page_unicode = page.unicode;
+	form.page = &code_pages[data[0] % code_page_count];
 	form.wrap = data[0] & 0x80;
 	size_t chunk = 1 + data[1] % 61, block = 1 + data[1] * 13 % 4096;
 	std::string whole = convert(form, data + 2, size - 2, 1 << 20, 4096);
@@ -73,8 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 	if (form.wrap) {
 		size_t cells = 0;
 		for (unsigned char byte : whole) {
-			cells = byte == '\r' || byte == '\n' ? 0 : cells + (byte == '\t' ? TEXT_TAB_CELLS : 1);
-			if (cells > TEXT_COLUMNS)
+			cells = byte == CR || byte == LF ? 0 : cells + (byte == TAB ? TAB_CELLS : 1);
+			if (cells > ROW_CELLS)
 				abort();
 		}
 	}

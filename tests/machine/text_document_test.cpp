@@ -40,12 +40,9 @@ ssize_t read_chunk(void *context, uint8_t *buffer, size_t size)
 
 text_form form_of(unsigned number, bool wrap = true)
 {
-	const code_page *page = code_page_find(number);
 	text_form form;
 	form.charset = "UTF-8";
-	form.code_page = page->number;
-	form.code_page_name = page->iconv_name;
-	form.code_page_unicode = page->unicode;
+	form.page = code_page_find(number);
 	form.wrap = wrap;
 	return form;
 }

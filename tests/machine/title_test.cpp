@@ -120,7 +120,7 @@ TEST(Title, CountsWhatAPipeHasGiven)
 	served_document document;
 	document.input = pipe_ends[0];
 	// The code page is the PC's, whichever it holds.
-	document.form.code_page = 866;
+	document.form.page = code_page_find(866);
 	typed_keys keys("");
 	title_frontend screen;
 	ASSERT_EQ(reader_run(&screen, &keys, document), 0);

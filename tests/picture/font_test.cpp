@@ -1,5 +1,6 @@
 // The font loader on PSF 1 and PSF 2 files made here, plain and compressed,
-// whole and broken, and on the system's own console font.
+// whole and broken, and on the system's own console fonts, which draw every
+// code page.
 #include <gtest/gtest.h>
 
 #include <stdio.h>
@@ -189,6 +190,9 @@ TEST(Font, BrokenFontsAreRefusedWithTheReason)
 	big_header[9] = 0xFF;
 	bytes cut_glyphs = psf2(256, {});
 	cut_glyphs.resize(1000);
+	// A table costs memory and time by its entries, never by the glyphs: both are bounded.
+	unicode_table crowded_glyph = {std::vector<uint32_t>(257, 'A')};
+	unicode_table crowded_font(512, std::vector<uint32_t>(129, 'A'));
 
 	struct broken_case {
 		const char *name;
@@ -210,6 +214,8 @@ TEST(Font, BrokenFontsAreRefusedWithTheReason)
 		{"psf2 table not utf-8", bad_utf8, "UTF-8"},
 		{"psf2 too few glyphs without table", psf2(128, {}), "128 glyphs"},
 		{"no glyph for A", psf1(256, no_a), "\"A\""},
+		{"a glyph of 257 characters", psf2(1, crowded_glyph), "gives a glyph more than 256 characters"},
+		{"66,048 entries in all", psf1(512, crowded_font), "has more than 65536 entries"},
 	};
 	for (const broken_case &c : cases) {
 		SCOPED_TRACE(c.name);
@@ -233,9 +239,20 @@ TEST(Font, FilesPlainAndCompressedAndFilesThatCannotBeRead)
 	std::string compressed(8192, '\0');
 	compressed.resize(fread(&compressed[0], 1, compressed.size(), packed));
 	fclose(packed);
-	dir.write("cut.psf.gz", compressed.substr(0, compressed.size() / 2));
-	dir.write("garbage.gz", std::string("\x1f\x8b\x08\x00garbage", 12));
+	dir.write("cut font.psf.gz", compressed.substr(0, compressed.size() / 2));
+	// A gzip header, then a block of the type deflate has none of.
+	dir.write("garbage.gz", std::string("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03\x07garbage", 18));
 	mkdir("folder", 0755);
+	// 15 KB that inflate to one glyph and 15 million table entries: refused once past the
+	// bound, long before the end, as the same table would be uncompressed.
+	gz = gzopen("crowded.psf.gz", "wb9");
+	ASSERT_NE(gz, nullptr);
+	bytes crowded = psf2(1, {});
+	crowded[12] = 1;
+	crowded.resize(crowded.size() + (15u << 20), 'A');
+	crowded.push_back(0xFF);
+	ASSERT_EQ(gzwrite(gz, crowded.data(), (unsigned)crowded.size()), (int)crowded.size());
+	gzclose(gz);
 
 	for (const char *name : {"plain.psf", "packed.psf.gz"}) {
 		SCOPED_TRACE(name);
@@ -251,8 +268,9 @@ TEST(Font, FilesPlainAndCompressedAndFilesThatCannotBeRead)
 	const unreadable_case cases[] = {
 		{"missing.psf", "No such file"},
 		{"folder", "folder: "},
-		{"cut.psf.gz", "cut.psf.gz: "},
-		{"garbage.gz", "garbage.gz: "},
+		{"cut font.psf.gz", "'cut font.psf.gz': its compressed data is cut short"},
+		{"garbage.gz", "garbage.gz: its compressed data is damaged"},
+		{"crowded.psf.gz", "crowded.psf.gz: its Unicode table gives a glyph more than 256 characters"},
 	};
 	for (const unreadable_case &c : cases) {
 		SCOPED_TRACE(c.name);
@@ -260,6 +278,7 @@ TEST(Font, FilesPlainAndCompressedAndFilesThatCannotBeRead)
 		char error[256] = "";
 		EXPECT_FALSE(font_load(c.name, font, error, sizeof error));
 		EXPECT_NE(strstr(error, c.reason), nullptr) << error;
+		EXPECT_EQ(strstr(error, "<fd:"), nullptr) << "zlib's own name for the file: " << error;
 	}
 }
 
@@ -287,6 +306,33 @@ TEST(Font, SystemConsoleFontDrawsTheCodePage)
 		full_lines += line == 0xFF;
 	EXPECT_GE(full_lines, 1);
 	EXPECT_TRUE(font_load_system(font));
+}
+
+// Every code page's font comes whole from the console fonts installed; ASCII keeps the VGA's own look.
+TEST(Font, TheSystemsFontsDrawEveryCodePage)
+{
+	vga_font vga;
+	if (!font_load_system(vga) || font_build_system(code_page_find(866)->unicode, vga) < 0)
+		GTEST_SKIP() << "no console fonts installed";
+	ASSERT_TRUE(font_load_system(vga));
+	for (size_t p = 0; p < code_page_count; p++) {
+		SCOPED_TRACE(code_pages[p].iconv_name);
+		vga_font built;
+		EXPECT_EQ(font_build_system(code_pages[p].unicode, built), 0);
+		EXPECT_EQ(memcmp(built.glyphs, vga.glyphs, 0x80 * FONT_HEIGHT), 0);
+		// Every character past ASCII but the blanks draws something.
+		uint8_t empty[FONT_HEIGHT] = {};
+		for (int code = 0x80; code < 0x100; code++) {
+			uint32_t character = code_pages[p].unicode[code];
+			if (character != 0x20 && character != 0xA0) {
+				EXPECT_NE(memcmp(built.glyphs[code], empty, FONT_HEIGHT), 0) << "code " << code;
+			}
+		}
+	}
+	// 866's Д is not 437's code for the same place.
+	vga_font cyrillic;
+	font_build_system(code_page_find(866)->unicode, cyrillic);
+	EXPECT_NE(memcmp(cyrillic.glyphs[0x84], vga.glyphs[0x84], FONT_HEIGHT), 0);
 }
 
 }

@@ -2,6 +2,7 @@
 // and the terminal's own answers, late, split or long, which are never keys.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -79,21 +80,41 @@ INSTANTIATE_TEST_SUITE_P(Cases, TerminalInput, ::testing::ValuesIn(input_cases),
 				 return name;
 			 });
 
-// An answer that never ends is passed over only so far: past the bound, bytes are keys again.
-TEST(TerminalInputBound, AnEndlessAnswerIsPassedOverOnlySoFar)
+// Answers far longer than any the probe asks for, as a hostile terminal may
+// send, are passed over to their terminator however long, arriving in
+// pieces; only what follows is keys.
+TEST(TerminalInputLong, AnAnswerOfAnyLengthIsPassedOverToItsEnd)
 {
-	terminal_input input;
-	std::string endless = "\x1b_G" + std::string(TERMINAL_ANSWER_MOST + 100, 'A');
-	input.take((const uint8_t *)endless.data(), endless.size(), 0);
-	input.take((const uint8_t *)"z", 1, 1);
-	input.decode(100);
-	std::vector<uint8_t> keys;
-	uint8_t value;
-	while (input.next_key(value))
-		keys.push_back(value);
-	ASSERT_FALSE(keys.empty());
-	EXPECT_EQ(keys.back(), 0x7A);
-	EXPECT_LT(keys.size(), 200u);
+	const size_t length = 70000;
+	std::string digits;
+	while (digits.size() < length)
+		digits += "4;";
+	const struct {
+		const char *name;
+		std::string bytes;
+		unsigned long attributes;
+	} cases[] = {
+		{"a device control string", "\x1bP>|" + std::string(length, 'N') + "\x1b\\", 0},
+		{"device attributes", "\x1b[?" + digits + "4c", 1},
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.name);
+		terminal_input input;
+		std::string bytes = c.bytes + "+";
+		// In pieces 10 ms apart, as a pseudo-terminal hands them over.
+		int64_t now = 0;
+		for (size_t at = 0; at < bytes.size(); at += 4096, now += 10) {
+			input.decode(now);
+			input.take((const uint8_t *)bytes.data() + at, std::min<size_t>(4096, bytes.size() - at), now);
+		}
+		input.decode(now + TERMINAL_ESCAPE_MS + 10);
+		std::vector<uint8_t> keys;
+		uint8_t value;
+		while (input.next_key(value))
+			keys.push_back(value);
+		EXPECT_EQ(keys, std::vector<uint8_t>{0x2B});
+		EXPECT_EQ(input.attributes_seen(), c.attributes);
+	}
 }
 
 }

@@ -2,7 +2,10 @@
 // scan, glyphs as Unicode, the cursor, and the VGA colours on terminals.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "adapter.h"
+#include "code_page.h"
 #include "palette.h"
 #include "terminal_colours.h"
 #include "text_cells.h"
@@ -21,7 +24,7 @@ TEST(TextCells, AfterTheModeSet)
 {
 	vga_adapter vga = mode_set_adapter();
 	text_cells picture;
-	compose_cells(vga, picture);
+	compose_cells(vga, code_pages[0], picture);
 	for (const auto &row : picture.cells) {
 		for (const text_cell &cell : row)
 			ASSERT_EQ(cell, (text_cell{0x20, 7, 0}));
@@ -35,6 +38,7 @@ TEST(TextCells, CellsAsGlyphsAndColours)
 	struct cell_case {
 		uint16_t value;
 		text_cell shown;
+		unsigned page = 437;   // the code page the PC holds
 	};
 	// clang-format off
 	const cell_case cases[] = {
@@ -46,14 +50,17 @@ TEST(TextCells, CellsAsGlyphsAndColours)
 		{0x5A7F, {0x2302, 10, 5}},
 		{0x1FB0, {0x2591, 15, 1}},
 		{0xDA41, {'A', 10, 5}},      // the blink bit is not shown
+		{0x5A80, {0xC7, 10, 5}},
+		{0x5A80, {0x0410, 10, 5}, 866},   // a code is the character of the code page held
+		{0x5A01, {0x263A, 10, 5}, 866},
 	};
 	// clang-format on
 	vga_adapter vga = mode_set_adapter();
 	for (const cell_case &c : cases) {
-		SCOPED_TRACE(c.value);
+		SCOPED_TRACE(std::to_string(c.value) + " in " + std::to_string(c.page));
 		vga.cells[80 * 3 + 7] = c.value;
 		text_cells picture;
-		compose_cells(vga, picture);
+		compose_cells(vga, *code_page_find(c.page), picture);
 		EXPECT_EQ(picture.cells[3][7], c.shown);
 	}
 }
@@ -74,7 +81,7 @@ TEST(TextCells, PresetRowScanRoundsToWholeRows)
 		SCOPED_TRACE(c.preset);
 		vga.crtc[CRTC_PRESET_ROW_SCAN] = c.preset;
 		text_cells picture;
-		compose_cells(vga, picture);
+		compose_cells(vga, code_pages[0], picture);
 		EXPECT_EQ(picture.cells[0][0].code_point, 0x40 + c.first_row);
 		EXPECT_EQ(picture.cells[24][0].code_point, 0x40 + c.first_row + 24);
 		EXPECT_EQ(picture.cursor_row, c.cursor_row);
@@ -87,16 +94,16 @@ TEST(TextCells, CursorHiddenOrOffThePicture)
 	vga_adapter vga = mode_set_adapter();
 	text_cells picture;
 	vga.crtc[CRTC_CURSOR_START] |= 0x20;
-	compose_cells(vga, picture);
+	compose_cells(vga, code_pages[0], picture);
 	EXPECT_EQ(picture.cursor_row, -1);
 
 	vga.crtc[CRTC_CURSOR_START] = 0x0D;
 	vga.crtc[CRTC_CURSOR_HIGH] = 2000 >> 8;   // the incoming row, below the picture
 	vga.crtc[CRTC_CURSOR_LOW] = 2000 & 0xFF;
-	compose_cells(vga, picture);
+	compose_cells(vga, code_pages[0], picture);
 	EXPECT_EQ(picture.cursor_row, -1);
 	vga.crtc[CRTC_PRESET_ROW_SCAN] = 8;
-	compose_cells(vga, picture);
+	compose_cells(vga, code_pages[0], picture);
 	EXPECT_EQ(picture.cursor_row, 24);
 	EXPECT_EQ(picture.cursor_column, 0);
 }
@@ -105,23 +112,23 @@ TEST(TextCells, SamePictureSeesEveryChange)
 {
 	vga_adapter vga = mode_set_adapter();
 	text_cells before, after;
-	compose_cells(vga, before);
-	compose_cells(vga, after);
+	compose_cells(vga, code_pages[0], before);
+	compose_cells(vga, code_pages[0], after);
 	EXPECT_TRUE(same_cells(before, after));
 
 	vga.cells[1999] = 0x0721;
-	compose_cells(vga, after);
+	compose_cells(vga, code_pages[0], after);
 	EXPECT_FALSE(same_cells(before, after));
 
 	vga = mode_set_adapter();
 	vga.crtc[CRTC_CURSOR_START] |= 0x20;
-	compose_cells(vga, after);
+	compose_cells(vga, code_pages[0], after);
 	EXPECT_FALSE(same_cells(before, after));
 
 	// Display memory that is not shown makes no change.
 	vga = mode_set_adapter();
 	vga.cells[2000] = 0x5A41;
-	compose_cells(vga, after);
+	compose_cells(vga, code_pages[0], after);
 	EXPECT_TRUE(same_cells(before, after));
 }
 
@@ -143,7 +150,7 @@ TEST(TextCells, RollOfWholeRows)
 	for (unsigned row = 0; row < 30; row++)
 		vga.cells[row * 80 + row % 80] = (uint16_t)(0x5A41 + row);
 	text_cells before;
-	compose_cells(vga, before);
+	compose_cells(vga, code_pages[0], before);
 	for (const roll_case &c : cases) {
 		SCOPED_TRACE(c.name);
 		vga_adapter next = vga;
@@ -153,7 +160,7 @@ TEST(TextCells, RollOfWholeRows)
 		if (c.changed)
 			next.cells[12 * 80 + 40] = 0x0721;
 		text_cells after;
-		compose_cells(next, after);
+		compose_cells(next, code_pages[0], after);
 		EXPECT_EQ(cells_roll(before, after), c.roll);
 		for (unsigned row = 0; c.roll && row + c.roll < VGA_ROWS; row++)
 			EXPECT_TRUE(same_row(before, row + c.roll, after, row));

@@ -2,6 +2,8 @@
 
 #include <string.h>
 
+#include "line_format.h"
+
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -11,9 +13,6 @@ typedef uint8_t byte_block __attribute__((vector_size(16)));
 typedef uint16_t cell_block __attribute__((vector_size(32)));
 typedef uint8_t byte_half __attribute__((vector_size(8)));
 typedef uint16_t cell_half __attribute__((vector_size(16)));
-
-#define CR 0x0D
-#define TAB 0x09
 
 // One bit for each of the sixteen bytes that is a CR or a tab, the first byte's lowest.
 static unsigned stop_bits(byte_block bytes)

@@ -64,7 +64,7 @@ void crtc_write(uint8_t index, uint8_t value)
 		// A row of the roll rises from 0 in equal steps, so the first write after a 0 is
 		// the step; a 0 again at once is a whole row in one step.
 		if (pc.preset_row_scan == 0)
-			pc.roll_step = value ? value : VGA_ROW_SCANS;
+			pc.scroll_step = value ? value : VGA_ROW_SCANS;
 		pc.preset_row_scan = value;
 	}
 	if (tracing())   // a call a frame, with its arguments formatted, only when there is a trace

@@ -4,7 +4,9 @@
 #define QUORLA_HOST_FRONTEND_H
 
 #include <stdint.h>
+
 #include "adapter.h"
+#include "code_page.h"
 #include "keys.h"
 
 // How far the run has got, as the machine tells its frontend at each retrace and
@@ -14,11 +16,11 @@ struct run_status {
 	const char *document_name;   // the document as the user named it, without its directory
 	bool size_known;             // the document is a file of document_size bytes (else a stream)
 	uint64_t document_size;
-	uint64_t bytes_read;    // bytes of the document the reader has read so far
-	uint64_t bytes_shown;   // bytes of those it has written into rows of the screen
-	uint8_t roll_step;      // scan lines the roll rises a frame; 0 before the roll starts
-	bool paused;            // the reader waits for a key
-	unsigned code_page;     // the code page the PC holds, as DOS numbers it
+	uint64_t bytes_read;     // bytes of the document the reader has read so far
+	uint64_t bytes_shown;    // bytes of those it has written into rows of the screen
+	uint8_t scroll_step;     // scan lines the roll rises a frame; 0 before the roll starts
+	bool paused;             // the reader waits for a key
+	const code_page *page;   // the code page the PC holds, whose characters its codes draw
 };
 
 class frontend {

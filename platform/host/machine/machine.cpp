@@ -47,7 +47,7 @@ void machine_start(frontend *screen, key_source *keys, const served_document &do
 	pc.text_handle = -1;
 	pc.open_handle = -1;
 	pc.preset_row_scan = 0;
-	pc.roll_step = 0;
+	pc.scroll_step = 0;
 	pc.key_announced = false;
 }
 
@@ -106,9 +106,9 @@ run_status machine_status()
 	status.bytes_read = pc.document_read;
 	uint64_t held = program_held_bytes ? program_held_bytes() : 0;
 	status.bytes_shown = pc.document_read > held ? pc.document_read - held : 0;
-	status.roll_step = pc.roll_step;
+	status.scroll_step = pc.scroll_step;
 	status.paused = false;
-	status.code_page = pc.document.form.code_page;
+	status.page = pc.document.form.page;
 	return status;
 }
 

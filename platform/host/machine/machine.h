@@ -45,7 +45,7 @@ struct machine {
 	size_t head_served;           // bytes of document.head served to the open document so far
 	uint8_t preset_row_scan;      // the value last written to the preset row scan
 	bool key_announced;           // the last key_ready said a key waits, and no key was read since
-	uint8_t roll_step;            // scan lines the roll rises a frame, as its writes show; 0 before it starts
+	uint8_t scroll_step;          // scan lines the roll rises a frame, as its writes show; 0 before it starts
 };
 
 extern machine pc;

@@ -6,78 +6,57 @@
 #ifndef QUORLA_HOST_TEXT_DOCUMENT_H
 #define QUORLA_HOST_TEXT_DOCUMENT_H
 
-#include <iconv.h>
 #include <stddef.h>
 #include <stdint.h>
 #include <sys/types.h>
 
 #include <vector>
 
+#include "code_page.h"
+#include "conversion.h"
+#include "line_format.h"
+
 // Where the text comes from: up to size bytes into buffer; the count, 0 at its end, negative on failure.
 typedef ssize_t (*text_source)(void *context, uint8_t *buffer, size_t size);
 
 #define TEXT_INPUT_SIZE 16384
 #define TEXT_CONVERTED_SIZE 16384
-#define TEXT_COLUMNS 80    // the cells of a screen row: a longer line wraps
-#define TEXT_TAB_CELLS 3   // the blank cells the reader draws for a tab
 
 // The form the text is served in.
 struct text_form {
-	const char *charset = nullptr;                 // the text's, as iconv names it; null or empty: the locale's
-	unsigned code_page = 437;                      // the code page served, as DOS numbers it
-	const char *code_page_name = "CP437";          // its name to iconv
-	const uint32_t *code_page_unicode = nullptr;   // the character of each of its 256 codes; null: none but ASCII
-	bool wrap = true;                              // a line longer than the row goes on in the next
-};
-
-// A character and the code that draws it.
-struct text_code {
-	uint32_t character;
-	uint8_t code;
-};
-
-#define TEXT_TRANSLITERATION_MAX 16
-#define TEXT_TRANSLITERATIONS 64   // transliterations kept, by their character's low bits
-
-// What iconv made of a character the code page lacks: its bytes, or none (length 0) at all.
-struct text_transliteration {
-	uint32_t character;   // 0: nothing kept here yet
-	uint8_t length;
-	bool failed;   // iconv has none: the character is '?'
-	uint8_t bytes[TEXT_TRANSLITERATION_MAX];
+	const char *charset = nullptr;            // the text's, as iconv names it; null or empty: the locale's
+	const code_page *page = &code_pages[0];   // the code page served
+	bool wrap = true;                         // a line longer than the row goes on in the next
 };
 
 struct text_document {
-	iconv_t decoder;          // the text's character set to UCS-4
-	iconv_t transliterator;   // UCS-4 to the code page, for what its table lacks
+	text_decoder *decoder;        // the text's character set to characters
+	code_page_encoder *encoder;   // characters to the code page
 	text_source source;
 	void *context;
 	text_form form;
-	text_code reverse[256];   // in character order, for every code past ASCII with a character
-	size_t reverse_count;
-	text_transliteration transliterations[TEXT_TRANSLITERATIONS];   // iconv is slow to ask
-	bool input_ended;                                               // the source has given its last byte
+	bool input_ended;   // the source has given its last byte
 	bool input_failed;
 	bool flushed;    // the decoder has given what it held back, and the row is out
 	bool after_cr;   // the last byte put out was a CR
 	size_t input_start, input_end;
 	size_t converted_start, converted_end;
 	// The row being wrapped: its bytes, the cells they take, and the length up to its last blank.
-	uint8_t row[TEXT_COLUMNS];
+	uint8_t row[ROW_CELLS];
 	size_t row_length, row_cells, row_break;
 	uint8_t input[TEXT_INPUT_SIZE];
 	uint8_t converted[TEXT_CONVERTED_SIZE];
 };
 
 // Starts reading text in form's character set from source, to serve in form's code
-// page; false, with errno set, when iconv cannot convert it (EINVAL: no such conversion).
+// page; false, with errno set, when it cannot be converted (EINVAL: no such conversion).
 bool text_document_open(text_document &document, const text_form &form, text_source source, void *context);
 
-// Fills up to size bytes of buffer with the converted text. Each character is the
-// code page's code for it where it has one, else iconv's transliteration, else
-// '?'; an invalid byte is '?'. LF becomes CR LF, a CR and a CR LF stay; with wrap,
-// a line longer than the row ends after its last blank within the row (a blank
-// that would go past the row is dropped), or at the row's end where it has none.
+// Fills up to size bytes of buffer with the converted text. Each character is as
+// code_page_encode puts it in the code page; an invalid byte is '?'. LF becomes
+// CR LF, a CR and a CR LF stay; with wrap, a line longer than the row ends after
+// its last blank within the row (a blank that would go past the row is
+// dropped), or at the row's end where it has none.
 // Gives the count; 0 at the end; negative when the source failed before any byte.
 ssize_t text_document_read(text_document &document, uint8_t *buffer, size_t size);
 
@@ -85,7 +64,7 @@ ssize_t text_document_read(text_document &document, uint8_t *buffer, size_t size
 void text_document_close(text_document &document);
 
 // The characters of the bytes read in charset (null: the locale's), at most max of
-// them, an invalid byte as '?'; false, with errno set, when iconv cannot read it.
+// them, an invalid byte as '?'; false, with errno set, when charset cannot be read.
 bool text_characters(const char *charset, const uint8_t *bytes, size_t size, size_t max,
 		     std::vector<uint32_t> &characters);
 

@@ -6,8 +6,9 @@
 void title_text(const run_status &status, char *title, size_t size)
 {
 	const char *name = status.document_name ? status.document_name : "quorla.doc";
-	if (status.roll_step == 0) {
-		snprintf(title, size, "%s (code page %u) \xE2\x80\x94 quorla", name, status.code_page);
+	unsigned page = status.page->number;
+	if (status.scroll_step == 0) {
+		snprintf(title, size, "%s (code page %u) \xE2\x80\x94 quorla", name, page);
 		return;
 	}
 	char how_far[64];
@@ -20,6 +21,6 @@ void title_text(const run_status &status, char *title, size_t size)
 		snprintf(how_far, sizeof how_far, "%llu KiB read", (unsigned long long)(status.bytes_read / 1024));
 	}
 	snprintf(title, size, "%s (%s, %u scan line%s a frame%s, code page %u) \xE2\x80\x94 quorla", name, how_far,
-		 (unsigned)status.roll_step, status.roll_step == 1 ? "" : "s", status.paused ? ", paused" : "",
-		 status.code_page);
+		 (unsigned)status.scroll_step, status.scroll_step == 1 ? "" : "s", status.paused ? ", paused" : "",
+		 page);
 }

@@ -61,7 +61,7 @@ private:
 	SCREEN *screen = nullptr;
 	struct sigaction previous_winch = {};
 	frame_pacer pacer = {};
-	graphics_choice graphics_wanted = CHOOSE_AUTO;
+	graphics_choice graphics_wanted;
 	const vga_font *font = nullptr;   // the glyphs of the picture in pixels; null: text cells only
 	terminal_input input;             // standard input, when it is this terminal
 	terminal_input answers;           // the terminal itself, for its answers, when standard input is not it
@@ -118,9 +118,9 @@ void terminal::start_graphics()
 	// What came that was no answer was typed: the keys are the reader's.
 	int64_t now = monotonic_ns() / 1000000;
 	input.hand_back((const uint8_t *)typed.data(), typed.size(), now);
-	graphics_mode mode = graphics_pick(graphics_wanted, told);
+	const pixel_protocol *protocol = graphics_pick(graphics_wanted, told);
 	// Frames are paced by the answers of a terminal that gives them, read where the keys are read.
-	terminal_input *pace = nullptr;
+	answer_source *pace = nullptr;
 	if (told.attributes) {
 		struct stat keys, screen_device;
 		bool same = isatty(STDIN_FILENO) && fstat(STDIN_FILENO, &keys) == 0 &&
@@ -135,12 +135,12 @@ void terminal::start_graphics()
 		}
 	}
 	::close(in);
-	if (mode == GRAPHICS_TEXT)
+	if (!protocol)
 		return;
 	struct winsize window = {};
 	ioctl(STDOUT_FILENO, TIOCGWINSZ, &window);
 	terminal_size size = graphics_size(COLS, LINES, window.ws_xpixel, window.ws_ypixel, told);
-	if (graphics.start(mode, STDOUT_FILENO, size, *font, pace, told.sixel_fill))
+	if (graphics.start(protocol, STDOUT_FILENO, size, *font, pace, told))
 		text.show_cursor(false);
 }
 
@@ -200,7 +200,7 @@ void terminal::retrace(const vga_adapter &vga, const run_status &status)
 			// Until the frame is due, the terminal gets what it can take of the picture.
 			graphics.write_until(pacer.next);
 		} else {
-			text.show(vga);
+			text.show(vga, *status.page);
 		}
 	}
 	pacer_wait(pacer);
@@ -228,19 +228,31 @@ terminal the_terminal;
 
 }
 
-frontend *terminal_frontend(graphics_choice graphics, const vga_font *font)
+namespace {
+
+// What the terminfo entry for TERM says of this terminal: unknown, known but with no cursor motion, or usable.
+enum terminal_type { TYPE_UNKNOWN, TYPE_NO_CURSOR_MOTION, TYPE_USABLE };
+
+// Looks the terminal's type up in terminfo; nothing is sent to the terminal.
+terminal_type look_up_type()
 {
-	the_terminal.choose(graphics, font);
-	// Only looks the terminal type up: nothing is sent to the terminal before open().
-	if (!isatty(STDOUT_FILENO))
-		return nullptr;
 	int error = 0;
 	if (setupterm(nullptr, STDOUT_FILENO, &error) != OK)
-		return nullptr;
+		return TYPE_UNKNOWN;
 	const char *cursor_motion = tigetstr((char *)"cup");
 	bool usable = cursor_motion && cursor_motion != (char *)-1;
 	del_curterm(cur_term);
-	return usable ? &the_terminal : nullptr;
+	return usable ? TYPE_USABLE : TYPE_NO_CURSOR_MOTION;
+}
+
+}
+
+frontend *terminal_frontend(graphics_choice graphics, const vga_font *font)
+{
+	the_terminal.choose(graphics, font);
+	if (!isatty(STDOUT_FILENO))
+		return nullptr;
+	return look_up_type() == TYPE_USABLE ? &the_terminal : nullptr;
 }
 
 std::string terminal_type_problem()
@@ -250,17 +262,15 @@ std::string terminal_type_problem()
 	const char *type = getenv("TERM");
 	if (!type || !*type)
 		return "TERM is not set, so this terminal cannot be drawn on; set it to the terminal's type";
-	int error = 0;
-	bool known = setupterm(nullptr, STDOUT_FILENO, &error) == OK;
-	const char *cursor_motion = known ? tigetstr((char *)"cup") : nullptr;
-	bool usable = cursor_motion && cursor_motion != (char *)-1;
-	if (known)
-		del_curterm(cur_term);
-	if (usable)
+	switch (look_up_type()) {
+	case TYPE_USABLE:
 		return "";
-	if (!known)
+	case TYPE_UNKNOWN:
 		return "no terminfo entry for TERM=" + quote_name(type) +
 		       ", so this terminal cannot be drawn on; install ncurses-term or set TERM to a type this system knows";
+	case TYPE_NO_CURSOR_MOTION:
+		break;
+	}
 	return "the terminfo entry for TERM=" + quote_name(type) +
 	       " has no cursor motion, so this terminal cannot be drawn on";
 }

@@ -6,7 +6,7 @@
 
 #include "font.h"
 #include "frontend.h"
-#include "graphics_screen.h"
+#include "pixel_protocols.h"
 
 // The terminal on standard output; null when there is none that can be drawn on.
 // Where the choice allows and the terminal shows pixels, the picture is drawn

@@ -80,8 +80,6 @@ void terminal_input::arrived(int64_t now)
 
 void terminal_input::decode(int64_t now)
 {
-	if (open_length > TERMINAL_ANSWER_MOST)
-		open = TERMINAL_CLOSED;
 	bool complete = pending_length == sizeof pending || now - pending_since >= TERMINAL_ESCAPE_MS;
 	size_t start = 0;
 	while (start < pending_length) {

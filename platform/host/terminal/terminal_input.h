@@ -8,15 +8,16 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "answer_pacing.h"
 #include "keys.h"
 #include "terminal_keys.h"
 
-// How long a terminal's answer cut short is waited for: its rest, coming later, is passed over too.
+// How long a terminal's answer cut short is waited for: its rest, coming
+// later, is passed over too, however long the answer. Only this silence
+// ends an answer that never comes to its terminator.
 #define TERMINAL_ANSWER_MS 1000
-// The longest answer passed over; past it, bytes are keys again.
-#define TERMINAL_ANSWER_MOST 65536
 
-class terminal_input : public key_source {
+class terminal_input : public key_source, public answer_source {
 public:
 	// Reads from fd (the terminal, set to pass bytes as they come); -1 reads nothing.
 	void attach(int fd)
@@ -29,7 +30,7 @@ public:
 	void hand_back(const uint8_t *bytes, size_t length, int64_t now_ms);
 
 	// Reads what the terminal has sent, without waiting, and decodes it.
-	void pump();
+	void pump() override;
 
 	// Decodes bytes as if they had come now (now_ms of the monotonic clock): the whole
 	// input but for reading, so that tests can feed it bytes in pieces and in time.
@@ -40,10 +41,10 @@ public:
 	bool next_key(uint8_t &value);
 
 	// Device attributes answers decoded so far.
-	unsigned long attributes_seen() const { return attributes; }
+	unsigned long attributes_seen() const override { return attributes; }
 
 	// Reads until count answers have been decoded, for at most limit_ms; true when they have.
-	bool wait_for_attributes(unsigned long count, int limit_ms);
+	bool wait_for_attributes(unsigned long count, int limit_ms) override;
 
 	// True once the terminal has gone: no byte can come any more.
 	bool gone() const { return closed; }

@@ -1,10 +1,8 @@
 #include "text_cells.h"
 
-#include "code_page.h"
-
 #define CURSOR_HIDDEN 0x20   // bit 5 of CRTC 0x0A, Cursor Start
 
-void compose_cells(const vga_adapter &vga, text_cells &picture)
+void compose_cells(const vga_adapter &vga, const code_page &page, text_cells &picture)
 {
 	// Bits 0 to 4 of Preset Row Scan count the scan lines skipped.
 	unsigned preset = vga.crtc[CRTC_PRESET_ROW_SCAN] & 0x1F;
@@ -14,7 +12,7 @@ void compose_cells(const vga_adapter &vga, text_cells &picture)
 			uint16_t cell = vga.cells[(first_row + row) * VGA_COLUMNS + column];
 			uint8_t attribute = (uint8_t)(cell >> 8);
 			text_cell &shown = picture.cells[row][column];
-			shown.code_point = code_page_unicode((uint8_t)cell);
+			shown.code_point = page.unicode[(uint8_t)cell];
 			shown.foreground = attribute & 0x0F;
 			shown.background = (attribute >> 4) & 0x07;
 		}

@@ -7,6 +7,7 @@
 #include <stdint.h>
 
 #include "adapter.h"
+#include "code_page.h"
 #include "vga.h"
 
 struct text_cell {
@@ -27,9 +28,10 @@ struct text_cells {
 	int cursor_column;
 };
 
-// The cells of the adapter's current frame: the preset row scan rounded to
-// whole rows (8 scan lines or more show the screen one row up).
-void compose_cells(const vga_adapter &vga, text_cells &cells);
+// The cells of the adapter's current frame, each code as the character it draws
+// in page: the preset row scan rounded to whole rows (8 scan lines or more show
+// the screen one row up).
+void compose_cells(const vga_adapter &vga, const code_page &page, text_cells &cells);
 
 // True when the two look the same.
 bool same_cells(const text_cells &a, const text_cells &b);

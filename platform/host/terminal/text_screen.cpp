@@ -104,10 +104,10 @@ void text_screen::draw(const text_cells &cells)
 	shown_valid = true;
 }
 
-void text_screen::show(const vga_adapter &vga)
+void text_screen::show(const vga_adapter &vga, const code_page &page)
 {
 	text_cells cells;
-	compose_cells(vga, cells);
+	compose_cells(vga, page, cells);
 	if (!shown_valid || !same_cells(cells, shown))
 		draw(cells);
 }

@@ -13,8 +13,8 @@ public:
 	// Starts colour on ncurses' current screen and, where the terminal lets us, sets its palette to the VGA colours.
 	void start();
 
-	// Shows the adapter's frame when it differs from what is shown.
-	void show(const vga_adapter &vga);
+	// Shows the adapter's frame, its codes as page's characters, when it differs from what is shown.
+	void show(const vga_adapter &vga, const code_page &page);
 
 	// After the terminal changed its size (ncurses knows it now), draws all afresh.
 	void redraw();

@@ -467,14 +467,14 @@ var Module = (function() {
         if (drawn.length < 100000)
           drawn.push([frame, frame_time]);
       },
-      status: function(name, read, size, shown, step, paused) {
+      status: function(name, read, size, shown, scroll_step, paused) {
         var parts = [name];
         if (size > 0)
           parts.push(Math.floor(Math.min(shown, size) * 100 / size) + '% shown');
         else if (size < 0)
           parts.push(Math.floor(shown / 1024) + ' KiB shown');
-        if (step > 0)
-          parts.push(step + ' scan line' + (step === 1 ? '' : 's') + ' a frame');
+        if (scroll_step > 0)
+          parts.push(scroll_step + ' scan line' + (scroll_step === 1 ? '' : 's') + ' a frame');
         if (paused)
           parts.push('paused');
         set_status(parts.join(' \u2014 '));

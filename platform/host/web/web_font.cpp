@@ -2,13 +2,10 @@
 
 #include <stdio.h>
 
-#include "code_page.h"
-
-const vga_font &web_font()
+const vga_font &web_font(const code_page &page)
 {
 	static vga_font font;
 	static const code_page *built_for;
-	const code_page &page = code_page_in_force();
 	if (built_for != &page) {
 		char error[160];
 		// The bytes were checked when they were built in; a font that fails here leaves the glyphs blank.

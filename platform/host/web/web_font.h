@@ -5,13 +5,14 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "code_page.h"
 #include "font.h"
 
 extern const uint8_t web_font_psf[];
 extern const size_t web_font_psf_size;
 
-// The font in the order of the code page in force, built from the bytes above
-// when that code page is first used; a character it has no glyph for is blank.
-const vga_font &web_font();
+// The font in the order of page, built from the bytes above when a run first
+// shows that code page; a character it has no glyph for is blank.
+const vga_font &web_font(const code_page &page);
 
 #endif

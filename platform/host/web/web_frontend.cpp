@@ -52,7 +52,7 @@ public:
 			double moment = page_next_frame((double)due / 1e6);
 			if (moment < 0)
 				continue;   // hidden meanwhile
-			canvas_show(vga, web_font(), status.frame);
+			canvas_show(vga, web_font(*status.page), status.frame);
 			pacing_presented(pacing, ms_to_ns(moment));
 			break;
 		}
@@ -64,7 +64,7 @@ public:
 	void close(int status) override
 	{
 		// The screen as the run left it: the clean text screen after a roll or Esc.
-		canvas_show(pc.vga, web_font(), pc.frame + 1);
+		canvas_show(pc.vga, web_font(*pc.document.form.page), pc.frame + 1);
 		page_run_ended(status);
 	}
 
@@ -75,7 +75,7 @@ private:
 	{
 		page_status(status.document_name, (double)status.bytes_read,
 			    status.size_known ? (double)status.document_size : -1, (double)status.bytes_shown,
-			    status.roll_step, status.paused);
+			    status.scroll_step, status.paused);
 	}
 
 	refresh_pacing pacing;

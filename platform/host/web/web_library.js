@@ -15,8 +15,8 @@ mergeInto(LibraryManager.library, {
   page_show_picture: function(dots, first, frame) {
     Module.page.show_picture(HEAPU8, dots, first, frame);
   },
-  page_status: function(name, read, size, shown, step, paused) {
-    Module.page.status(UTF8ToString(name), read, size, shown, step, paused);
+  page_status: function(name, read, size, shown, scroll_step, paused) {
+    Module.page.status(UTF8ToString(name), read, size, shown, scroll_step, paused);
   },
   page_run_ended: function(status) {
     Module.page.run_ended(status);

@@ -7,7 +7,6 @@
 #include <string.h>
 
 #include "exit_status.h"
-#include "code_page.h"
 #include "document_setup.h"
 #include "keyboard_break.h"
 #include "machine.h"
@@ -62,7 +61,6 @@ EMSCRIPTEN_KEEPALIVE int web_run(const char *name, int reading, int headless, co
 	document_prepare(wish, setup);
 	if (setup.status != 0)
 		return setup.status;
-	code_page_use(*setup.page);
 	if (headless)
 		return reader_run(none_frontend(), byte_keys(keys, (size_t)key_count), setup.served);
 	return reader_run(web_frontend(), page_keys(), setup.served);

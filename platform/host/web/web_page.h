@@ -26,9 +26,9 @@ int page_refresh_rate();
 void page_show_picture(const uint8_t *dots, int first, double frame);
 
 // Tells the page how the run stands, for its status line: the document's name,
-// the bytes read, its size (negative when not known), the bytes shown, the roll's
-// step and whether it is paused.
-void page_status(const char *name, double read, double size, double shown, int step, int paused);
+// the bytes read, its size (negative when not known), the bytes shown, the scroll
+// step (0 before the roll starts) and whether it is paused.
+void page_status(const char *name, double read, double size, double shown, int scroll_step, int paused);
 
 // The run has ended with this status: the clean screen is shown.
 void page_run_ended(int status);

@@ -18,6 +18,18 @@
 // The longest round trip of a terminal close by, which may have two frames on their way.
 #define PACING_NEAR_MS 50
 
+// Where the terminal's answers are read and counted: the terminal's input.
+class answer_source {
+public:
+	virtual ~answer_source() = default;
+	// Reads what the terminal has sent, without waiting.
+	virtual void pump() = 0;
+	// Device attributes answers seen so far.
+	virtual unsigned long attributes_seen() const = 0;
+	// Reads until count answers have been seen, for at most limit_ms; true when they have.
+	virtual bool wait_for_attributes(unsigned long count, int limit_ms) = 0;
+};
+
 class answer_pacing {
 public:
 	// Starts afresh with this count of answers already seen.
@@ -26,8 +38,8 @@ public:
 		*this = answer_pacing();
 		answered = sent_count = seen;
 	}
-	// A query went out at now_ms, after a frame of this many bytes.
-	void sent(int64_t now_ms, size_t bytes);
+	// A query went out at now_ms, after a frame.
+	void sent(int64_t now_ms);
 	// The terminal's answers seen so far, as counted at now_ms.
 	void seen(unsigned long answers, int64_t now_ms);
 	// True when a frame may go out now.
@@ -40,7 +52,6 @@ public:
 private:
 	unsigned long sent_count = 0, answered = 0;
 	int64_t sent_at[PACING_MOST_IN_FLIGHT] = {};   // by the query's number
-	size_t sent_bytes[PACING_MOST_IN_FLIGHT] = {};
 	int64_t last_trip = -1;
 };
 

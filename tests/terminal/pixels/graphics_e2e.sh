@@ -3,7 +3,7 @@
 # private Xvfb: xterm as a VT340 (sixel) or kitty (kitty graphics, Mesa's
 # software GL). Screenshots show the picture rolling a scan line at a time,
 # keys and signals end the run, and the terminal is left as it was.
-# Usage: terminal_graphics_e2e.sh QUORLA xterm|kitty CASE [SLOW_LINK]
+# Usage: graphics_e2e.sh QUORLA xterm|kitty CASE [SLOW_LINK]
 #   CASE: roll (the picture, the smooth roll, Esc), ctrl_c, sigterm, resize (the picture sized
 #   again), text (text cells asked for), slow_link (through SLOW_LINK: xterm at 1 MB/s a scan
 #   line a frame, kitty at 100 KB/s 16 a frame, each 50 ms each way; the picture never lags far)
@@ -29,8 +29,8 @@ fail() {
 	exit 1
 }
 
-# shellcheck source=../support/x_server.sh
-. "$(dirname "$0")/../support/x_server.sh"
+# shellcheck source=../../support/x_server.sh
+. "$(dirname "$0")/../../support/x_server.sh"
 start_x_server 1024x768x24 || fail "Xvfb did not start"
 unset TMUX
 # The terminals keep no settings or state of the person running the tests.

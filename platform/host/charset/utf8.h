@@ -1,6 +1,6 @@
 // UTF-8, the one decoder of it: font tables, terminal keys and window text all come through here.
-#ifndef QUORLA_HOST_UTF8_H
-#define QUORLA_HOST_UTF8_H
+#ifndef QUORLA_CHARSET_UTF8_H
+#define QUORLA_CHARSET_UTF8_H
 
 #include <stddef.h>
 #include <stdint.h>
@@ -14,10 +14,5 @@ enum utf8_result {
 // Decodes the character at the front of length bytes (length at least 1). Overlong
 // forms, surrogates and code points past U+10FFFF are not well-formed.
 utf8_result utf8_decode(const uint8_t *bytes, size_t length, uint32_t &code_point, size_t &taken);
-
-// True when the first block of a file is plainly text in UTF-8: valid UTF-8 (a
-// character cut off at its end counts, unless complete), no NUL byte, and either
-// a character past ASCII or a line that ends in LF without CR.
-bool utf8_plain_text(const uint8_t *bytes, size_t size, bool complete);
 
 #endif

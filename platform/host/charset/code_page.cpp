@@ -296,8 +296,6 @@ const code_page code_pages[] = {
 
 const size_t code_page_count = sizeof code_pages / sizeof code_pages[0];
 
-static const code_page *in_force = &code_pages[0];
-
 const code_page *code_page_find(unsigned number)
 {
 	for (size_t i = 0; i < code_page_count; i++) {
@@ -348,19 +346,4 @@ const code_page &code_page_for_text(const uint32_t *characters, size_t count)
 		}
 	}
 	return *best;
-}
-
-void code_page_use(const code_page &page)
-{
-	in_force = &page;
-}
-
-const code_page &code_page_in_force()
-{
-	return *in_force;
-}
-
-uint32_t code_page_unicode(uint8_t code)
-{
-	return in_force->unicode[code];
 }

@@ -14,7 +14,7 @@
 #include "clock.h"
 #include "graphics_layout.h"
 #include "graphics_probe.h"
-#include "graphics_screen.h"
+#include "pixel_protocols.h"
 
 namespace {
 
@@ -280,12 +280,12 @@ TEST(GraphicsChoice, AutoTakesKittyThenSixelThenText)
 	struct pick_case {
 		const char *name;
 		const graphics_answers &answers;
-		graphics_mode modes[4];   // for auto, kitty, sixel and text
+		const char *picks[4];   // for auto, kitty, sixel and text; "text": no protocol
 	} cases[] = {
-		{"no graphics", none, {GRAPHICS_TEXT, GRAPHICS_KITTY, GRAPHICS_SIXEL, GRAPHICS_TEXT}},
-		{"kitty", kitty, {GRAPHICS_KITTY, GRAPHICS_KITTY, GRAPHICS_SIXEL, GRAPHICS_TEXT}},
-		{"sixel", sixel, {GRAPHICS_SIXEL, GRAPHICS_KITTY, GRAPHICS_SIXEL, GRAPHICS_TEXT}},
-		{"both", both, {GRAPHICS_KITTY, GRAPHICS_KITTY, GRAPHICS_SIXEL, GRAPHICS_TEXT}},
+		{"no graphics", none, {"text", "kitty", "sixel", "text"}},
+		{"kitty", kitty, {"kitty", "kitty", "sixel", "text"}},
+		{"sixel", sixel, {"sixel", "kitty", "sixel", "text"}},
+		{"both", both, {"kitty", "kitty", "sixel", "text"}},
 	};
 	const char *names[4] = {"auto", "kitty", "sixel", "text"};
 	for (const pick_case &c : cases) {
@@ -293,13 +293,17 @@ TEST(GraphicsChoice, AutoTakesKittyThenSixelThenText)
 			SCOPED_TRACE(testing::Message() << c.name << ", " << names[i]);
 			graphics_choice choice;
 			ASSERT_TRUE(graphics_choice_parse(names[i], choice));
-			EXPECT_EQ(graphics_pick(choice, c.answers), c.modes[i]);
+			const pixel_protocol *picked = graphics_pick(choice, c.answers);
+			EXPECT_STREQ(picked ? picked->name : "text", c.picks[i]);
 		}
 	}
 	for (const char *wrong : {"", "Kitty", "sixels", "auto "}) {
 		graphics_choice choice;
 		EXPECT_FALSE(graphics_choice_parse(wrong, choice)) << wrong;
 	}
+	// The names help and messages give are the ones read.
+	EXPECT_EQ(graphics_choice_names(), "auto, kitty, sixel or text");
+	EXPECT_EQ(graphics_auto_order(), "kitty, else sixel, else text cells");
 }
 
 }

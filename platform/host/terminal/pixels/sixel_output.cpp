@@ -1,5 +1,6 @@
 #include "sixel_output.h"
 
+#include <stdio.h>
 #include <string.h>
 
 #include "picture.h"
@@ -340,4 +341,40 @@ void sixel_frame(std::string &out, sixel_encoder &encoder, const uint8_t *tall, 
 	memcpy(p, "\033\\", 2);
 	p += 2;
 	out.append(encoder.text.data(), (size_t)(p - encoder.text.data()));
+}
+
+namespace {
+
+class sixel : public pixel_canvas {
+public:
+	explicit sixel(bool fill) : fill(fill) {}
+	// An image that reached the last row would scroll the screen at its end.
+	int usable_rows(int rows) const override { return rows - 1; }
+	bool frame(std::string &out, const uint8_t *tall, int rolls, const graphics_area &area, int line) override
+	{
+		// Counted again only where the picture has changed: a roll a scan line a frame mostly moves it.
+		if (rolls != 0 || !taken) {
+			uint8_t most = sixel_take_picture(encoder, tall, taken ? rolls : -1);
+			background = fill ? most : SIXEL_NO_FILL;
+			taken = true;
+		}
+		char move[32];
+		snprintf(move, sizeof move, "\033[%d;%dH", area.row + 1, area.column + 1);
+		out += move;
+		sixel_frame(out, encoder, tall, line, area.width, area.height, background);
+		return true;
+	}
+
+private:
+	sixel_encoder encoder;
+	bool fill;   // the terminal fills an opaque image with register 0
+	bool taken = false;
+	uint8_t background = SIXEL_NO_FILL;   // the colour the images are filled with
+};
+
+}
+
+std::unique_ptr<pixel_canvas> sixel_canvas(const graphics_answers &answers)
+{
+	return std::unique_ptr<pixel_canvas>(new sixel(answers.sixel_fill));
 }

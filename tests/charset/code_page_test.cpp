@@ -1,6 +1,5 @@
 // The code pages: their tables against glibc's iconv, the choice of one for a
-// text, the code a character takes, the text-or-bytes look at a first block,
-// and the font built for each from the system's console fonts.
+// text, and the code a character takes.
 #include <gtest/gtest.h>
 
 #include <iconv.h>
@@ -11,7 +10,6 @@
 
 #include "code_page.h"
 #include "cp437.h"
-#include "font.h"
 #include "utf8.h"
 
 namespace {
@@ -71,6 +69,12 @@ const choice_case choice_cases[] = {
 	{"Hebrew", "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D", 862},
 	{"Baltic", "\xC4\x81\xC4\xAB\xC5\xAB \xC4\xB7\xC4\xBC\xC5\x86 \xC4\x97\xC5\xB3", 775},
 	{"mostly Russian, some Polish", "\xD0\xB4\xD0\xB0 \xD0\xB4\xD0\xB0 \xD0\xB4\xD0\xB0 \xC5\x82", 866},
+	// Two Russian letters said ten times against nine Polish letters said once: the times count.
+	{"Russian by occurrences, Polish by distinct letters",
+	 "\xD0\xB4\xD0\xB0 \xD0\xB4\xD0\xB0 \xD0\xB4\xD0\xB0 \xD0\xB4\xD0\xB0 \xD0\xB4\xD0\xB0 "
+	 "\xD0\xB4\xD0\xB0 \xD0\xB4\xD0\xB0 \xD0\xB4\xD0\xB0 \xD0\xB4\xD0\xB0 \xD0\xB4\xD0\xB0 "
+	 "\xC5\x82\xC4\x85\xC4\x99\xC5\x9B\xC5\xBA\xC5\xBC\xC4\x87\xC5\x84\xC5\x81",
+	 866},
 };
 
 TEST(CodePage, TheTextChoosesTheOneThatShowsMostOfIt)
@@ -102,75 +106,6 @@ TEST(CodePage, ACharacterTakesItsPrintableCodeFirst)
 	EXPECT_EQ(code_page_code(cp437, 0x2302), 0x7F);
 	EXPECT_EQ(code_page_code(*code_page_find(866), 0x0416), 0x86);
 	EXPECT_EQ(code_page_code(cp437, 0x0416), -1);
-}
-
-TEST(CodePage, TheCodePageInForceIsWhatTheCellsShow)
-{
-	EXPECT_EQ(code_page_unicode(0x80), 0xC7u);
-	code_page_use(*code_page_find(866));
-	EXPECT_EQ(code_page_in_force().number, 866u);
-	EXPECT_EQ(code_page_unicode(0x80), 0x0410u);
-	EXPECT_EQ(code_page_unicode(0x01), 0x263Au);
-	code_page_use(code_pages[0]);
-}
-
-struct sniff_case {
-	const char *name;
-	std::string block;
-	bool complete;
-	bool text;
-};
-
-const sniff_case sniff_cases[] = {
-	{"UTF-8 with LF", "caf\xC3\xA9\nline\n", true, true},
-	{"ASCII with LF", "one\ntwo\n", true, true},
-	{"ASCII with CR LF", "one\r\ntwo\r\n", true, false},
-	{"UTF-8 with CR LF", "\xD0\x94\r\n", true, true},
-	{"437 box lines with CR LF", "\xC9\xCD\xBB\r\n", true, false},
-	{"binary",
-	 std::string("\x7F"
-		     "ELF\x02\x01\x00\x00\n",
-		     9),
-	 true, false},
-	{"NUL in ASCII", std::string("a\0b\n", 4), true, false},
-	{"empty", "", true, false},
-	{"a character cut at the block's end", "\xD0\x94\xD0", false, true},
-	{"cut at the file's end", "\xD0\x94\xD0", true, false},
-};
-
-TEST(CodePage, FirstBlocksPlainlyUtf8TextOrNot)
-{
-	for (const sniff_case &c : sniff_cases) {
-		SCOPED_TRACE(c.name);
-		EXPECT_EQ(utf8_plain_text((const uint8_t *)c.block.data(), c.block.size(), c.complete), c.text);
-	}
-}
-
-// Every code page's font comes whole from the console fonts installed; ASCII keeps the VGA's own look.
-TEST(CodePage, TheSystemsFontsDrawEveryCodePage)
-{
-	vga_font vga;
-	if (!font_load_system(vga) || font_build_system(code_page_find(866)->unicode, vga) < 0)
-		GTEST_SKIP() << "no console fonts installed";
-	ASSERT_TRUE(font_load_system(vga));
-	for (size_t p = 0; p < code_page_count; p++) {
-		SCOPED_TRACE(code_pages[p].iconv_name);
-		vga_font built;
-		EXPECT_EQ(font_build_system(code_pages[p].unicode, built), 0);
-		EXPECT_EQ(memcmp(built.glyphs, vga.glyphs, 0x80 * FONT_HEIGHT), 0);
-		// Every character past ASCII but the blanks draws something.
-		uint8_t empty[FONT_HEIGHT] = {};
-		for (int code = 0x80; code < 0x100; code++) {
-			uint32_t character = code_pages[p].unicode[code];
-			if (character != 0x20 && character != 0xA0) {
-				EXPECT_NE(memcmp(built.glyphs[code], empty, FONT_HEIGHT), 0) << "code " << code;
-			}
-		}
-	}
-	// 866's Д is not 437's code for the same place.
-	vga_font cyrillic;
-	font_build_system(code_page_find(866)->unicode, cyrillic);
-	EXPECT_NE(memcmp(cyrillic.glyphs[0x84], vga.glyphs[0x84], FONT_HEIGHT), 0);
 }
 
 }   // namespace

@@ -1,7 +1,7 @@
 // The VGA picture in a terminal that shows pixels: the window's own picture,
-// every scan line of the roll, on a canvas of kitty graphics or sixel, written
-// so that a terminal that cannot keep up gets fewer frames and never slows
-// the roll. Where the terminal answers queries, frames are paced by its
+// every scan line of the roll, on the canvas of one of the protocols
+// (pixel_protocols.h), written so that a terminal that cannot keep up gets
+// fewer frames and never slows the roll. Where the terminal answers queries, frames are paced by its
 // answers (answer_pacing.h), so that however slow the link, the picture
 // shown is never more than about two round trips behind.
 #ifndef QUORLA_HOST_GRAPHICS_SCREEN_H
@@ -20,38 +20,20 @@
 #include "graphics_writer.h"
 #include "picture.h"
 #include "pixel_canvas.h"
+#include "pixel_protocols.h"
 #include "tall_picture.h"
-#include "terminal_input.h"
-
-// How the terminal shows the picture: in text cells, or in pixels by one of the protocols.
-enum graphics_mode { GRAPHICS_TEXT, GRAPHICS_KITTY, GRAPHICS_SIXEL };
-
-// What is asked for: a mode, or auto to take the best the terminal answers for.
-enum graphics_choice { CHOOSE_AUTO, CHOOSE_KITTY, CHOOSE_SIXEL, CHOOSE_TEXT };
-
-// Reads auto, kitty, sixel or text; false for anything else.
-bool graphics_choice_parse(const char *name, graphics_choice &choice);
-
-// The mode a choice comes to on a terminal with these answers: auto takes kitty, then sixel, then text.
-graphics_mode graphics_pick(graphics_choice choice, const graphics_answers &answers);
-
-// True when the choice needs the terminal's answers.
-inline bool graphics_choice_probes(graphics_choice choice)
-{
-	return choice != CHOOSE_TEXT;
-}
 
 // The query that follows each frame: the device attributes, which every terminal answers, in order.
 #define GRAPHICS_PACE_QUERY "\033[c"
 
 class graphics_screen {
 public:
-	// Starts showing in this mode on the terminal at out (standard output's
-	// terminal), of this size; false, with nothing written, when it cannot.
-	// answers, when given, reads the terminal's answers: frames are then paced by them.
-	// sixel_fill: the terminal fills an opaque sixel image with register 0.
-	bool start(graphics_mode mode, int out, const terminal_size &size, const vga_font &font,
-		   terminal_input *answers, bool sixel_fill);
+	// Starts showing by this protocol (null: none) on the terminal at out
+	// (standard output's terminal), of this size, which gave these answers
+	// to the probe; false, with nothing written, when it cannot. answers,
+	// when given, reads the terminal's answers: frames are then paced by them.
+	bool start(const pixel_protocol *protocol, int out, const terminal_size &size, const vga_font &font,
+		   answer_source *answers, const graphics_answers &told);
 
 	// Shows this frame when the terminal has taken the one before; otherwise
 	// keeps the newest picture for when it has.
@@ -84,7 +66,7 @@ private:
 	std::unique_ptr<pixel_canvas> canvas;   // null: not showing pixels
 	int fd = -1;
 	graphics_writer writer;
-	terminal_input *answers = nullptr;
+	answer_source *answers = nullptr;
 	answer_pacing pacing;
 	vga_font font = {};
 	int cell_width = 0, cell_height = 0;   // one cell in pixels, kept for sizes told without them

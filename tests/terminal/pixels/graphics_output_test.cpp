@@ -16,6 +16,7 @@ extern "C" {
 #include <sixel/sixel.h>
 }
 
+#include "answer_pacing.h"
 #include "kitty_output.h"
 #include "picture.h"
 #include "sixel_output.h"
@@ -41,6 +42,18 @@ std::vector<uint8_t> test_tall_picture(int offset = 0)
 	std::vector<uint8_t> tall(TALL_PICTURE_DOTS);
 	picture_draw_tall(picture_source_of(vga), font, 0, tall.data());
 	return tall;
+}
+
+// Draws the rows that come in at the bottom anew, as the roll does while it
+// goes on: stripes of every colour, unlike any row of the picture and its own
+// at each offset, so that what they showed before a row move is not what
+// they show once moved up.
+void draw_bottom_anew(std::vector<uint8_t> &tall, int offset)
+{
+	size_t first = (size_t)(TALL_PICTURE_ROWS - ROLL_NEW_ROWS + 1) * VGA_ROW_SCANS;
+	for (size_t line = first; line < TALL_PICTURE_HEIGHT; line++)
+		for (size_t x = 0; x < PICTURE_WIDTH; x++)
+			tall[line * PICTURE_WIDTH + x] = (uint8_t)((x / 9 + offset) & 15);
 }
 
 // One kitty graphics command: its keys and its payload.
@@ -226,45 +239,64 @@ TEST(KittyOutput, EachStepShowsItsPictureAndARollSendsOnlyWhatIsNew)
 		size_t transmissions;   // new images and rows written, in all
 		bool new_image;
 	} steps[] = {
-		// A row move writes 2 of the image's 54 rows twice; each more at once, one more row twice.
+		// A row that comes in is written into the image's two rings once a frame shows it.
 		{"first picture", 0, -1, 0, 100, 0, 1, true},
 		{"a scan line on", 0, 0, 3, 0, 100, 1, false},
 		{"the same again: nothing", 0, 0, 3, 0, 0, 1, false},
-		{"a row move", 1, 1, 0, 10, 0, 5, false},
-		{"two row moves at once", 3, 2, 7, 15, 0, 11, false},
-		{"round the ring", 27, 24, 15, 150, 0, 12, true},
-		{"rows moved past the ring's start", 30, 3, 2, 20, 0, 20, false},
-		{"another picture", 5, -1, 9, 150, 0, 21, true},
+		{"a row move: the row that came in does not show yet", 1, 1, 0, 0, 100, 1, false},
+		{"a scan line on: it shows", 1, 0, 1, 10, 0, 3, false},
+		{"two row moves at once", 3, 2, 7, 15, 0, 7, false},
+		{"far enough down for the bottom row to show", 3, 0, 20, 10, 0, 9, false},
+		{"round the ring", 27, 24, 15, 150, 0, 10, true},
+		{"rows moved past the ring's start", 30, 3, 2, 20, 0, 16, false},
+		{"another picture", 5, -1, 9, 150, 0, 17, true},
 	};
 	graphics_area area = {6, 0, 67, 25, 536, 400};
-	kitty_view view;
-	kitty_model terminal;
-	int last_id = 0;
-	size_t image_bytes = 0;
-	for (const step &s : steps) {
-		SCOPED_TRACE(s.name);
-		std::vector<uint8_t> tall = test_tall_picture(s.offset);
-		std::string out;
-		terminal.cursor_moves.clear();
-		ASSERT_TRUE(kitty_show(out, view, tall.data(), s.rolls, area, s.first_line));
-		if (image_bytes == 0)
-			image_bytes = out.size();
-		EXPECT_LE(out.size(), s.most_percent ? image_bytes * s.most_percent / 100 : s.most_bytes);
-		terminal.take(out);
-		EXPECT_TRUE(terminal.shows(tall, s.first_line));
-		EXPECT_EQ(terminal.transmissions, s.transmissions);
-		EXPECT_EQ(terminal.placed != last_id, s.new_image);
-		// An old image goes once the new one is placed.
-		EXPECT_EQ(terminal.images.size(), 1u);
-		if (!out.empty()) {
-			EXPECT_EQ(terminal.cursor_moves, "\033[1;7H");
+	// The same pictures however fast the link, the slow link's bytes no more than those of one not known yet.
+	size_t unknown_bytes = 0;
+	for (int64_t trip : {-1, 5, 300})
+		for (bool drawn_anew : {false, true}) {
+			SCOPED_TRACE(testing::Message() << "answers in " << trip << " ms"
+							<< (drawn_anew ? ", bottom rows drawn anew" : ""));
+			kitty_view view;
+			view.level = kitty_level(trip);
+			kitty_model terminal;
+			int last_id = 0;
+			size_t image_bytes = 0, all_bytes = 0;
+			for (const step &s : steps) {
+				SCOPED_TRACE(s.name);
+				std::vector<uint8_t> tall = test_tall_picture(s.offset);
+				if (drawn_anew)
+					draw_bottom_anew(tall, s.offset);
+				std::string out;
+				terminal.cursor_moves.clear();
+				ASSERT_TRUE(kitty_show(out, view, tall.data(), s.rolls, area, s.first_line));
+				if (image_bytes == 0)
+					image_bytes = out.size();
+				all_bytes += out.size();
+				EXPECT_LE(out.size(),
+					  s.most_percent ? image_bytes * s.most_percent / 100 : s.most_bytes);
+				terminal.take(out);
+				EXPECT_TRUE(terminal.shows(tall, s.first_line));
+				EXPECT_EQ(terminal.transmissions, s.transmissions);
+				EXPECT_EQ(terminal.placed != last_id, s.new_image);
+				// An old image goes once the new one is placed.
+				EXPECT_EQ(terminal.images.size(), 1u);
+				if (!out.empty()) {
+					EXPECT_EQ(terminal.cursor_moves, "\033[1;7H");
+				}
+				last_id = terminal.placed;
+			}
+			std::string out;
+			kitty_forget(out, view);
+			terminal.take(out, true);
+			EXPECT_TRUE(terminal.images.empty());
+			if (trip < 0 && !drawn_anew)
+				unknown_bytes = all_bytes;
+			if (trip > PACING_NEAR_MS && !drawn_anew) {
+				EXPECT_LE(all_bytes, unknown_bytes);
+			}
 		}
-		last_id = terminal.placed;
-	}
-	std::string out;
-	kitty_forget(out, view);
-	terminal.take(out, true);
-	EXPECT_TRUE(terminal.images.empty());
 }
 
 // The VGA colour number nearest to a colour decoded as red, green, blue.
@@ -368,20 +400,32 @@ TEST(SixelOutput, APictureTakenAfterRowMovesIsEncodedAsOneTakenWhole)
 	struct step {
 		int offset, rolls;
 	} steps[] = {{0, -1}, {1, 1}, {1, 0}, {3, 2}, {7, 4}, {2, -1}, {30, 28}};
-	for (int width : {1067, 536}) {
-		sixel_encoder rolled;
-		for (const step &s : steps) {
-			SCOPED_TRACE(testing::Message()
-				     << width << " wide, offset " << s.offset << " after " << s.rolls << " row moves");
-			std::vector<uint8_t> tall = test_tall_picture(s.offset);
-			sixel_encoder whole;
-			uint8_t background = sixel_take_picture(whole, tall.data(), -1);
-			EXPECT_EQ(sixel_take_picture(rolled, tall.data(), s.rolls), background);
-			for (int line : {0, 9}) {
-				std::string expected, got;
-				sixel_frame(expected, whole, tall.data(), line, width, 3 * width / 4, background);
-				sixel_frame(got, rolled, tall.data(), line, width, 3 * width / 4, background);
-				EXPECT_EQ(got, expected);
+	for (bool drawn_anew : {false, true}) {
+		for (int width : {1067, 536}) {
+			sixel_encoder rolled;
+			for (const step &s : steps) {
+				SCOPED_TRACE(testing::Message()
+					     << width << " wide, offset " << s.offset << " after " << s.rolls
+					     << " row moves" << (drawn_anew ? ", bottom rows drawn anew" : ""));
+				std::vector<uint8_t> tall = test_tall_picture(s.offset);
+				if (drawn_anew) {
+					// Stripes of every colour, unlike any row of the picture and its own at each offset.
+					size_t first = (size_t)(TALL_PICTURE_ROWS - ROLL_NEW_ROWS + 1) * VGA_ROW_SCANS;
+					for (size_t line = first; line < TALL_PICTURE_HEIGHT; line++)
+						for (size_t x = 0; x < PICTURE_WIDTH; x++)
+							tall[line * PICTURE_WIDTH + x] =
+								(uint8_t)((x / 9 + s.offset) & 15);
+				}
+				sixel_encoder whole;
+				uint8_t background = sixel_take_picture(whole, tall.data(), -1);
+				EXPECT_EQ(sixel_take_picture(rolled, tall.data(), s.rolls), background);
+				for (int line : {0, 9, 16}) {
+					std::string expected, got;
+					sixel_frame(expected, whole, tall.data(), line, width, 3 * width / 4,
+						    background);
+					sixel_frame(got, rolled, tall.data(), line, width, 3 * width / 4, background);
+					EXPECT_EQ(got, expected);
+				}
 			}
 		}
 	}

@@ -1,9 +1,8 @@
 #include "answer_pacing.h"
 
-void answer_pacing::sent(int64_t now, size_t bytes)
+void answer_pacing::sent(int64_t now)
 {
 	sent_at[sent_count % PACING_MOST_IN_FLIGHT] = now;
-	sent_bytes[sent_count % PACING_MOST_IN_FLIGHT] = bytes;
 	sent_count++;
 }
 

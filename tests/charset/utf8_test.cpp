@@ -1,9 +1,11 @@
-// UTF-8 and code page 437: the one decoder and the table both ways.
+// UTF-8 and code page 437: the one decoder, the table both ways, and the look
+// that tells a first block of plain UTF-8 text from bytes.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "cp437.h"
+#include "plain_text.h"
 #include "utf8.h"
 
 namespace {
@@ -53,6 +55,38 @@ TEST(Cp437, EveryCodeComesBackFromItsCodePoint)
 	EXPECT_EQ(cp437_code(0x20), 0x20);
 	EXPECT_EQ(cp437_code(0x263A), 0x01);   // the white smiling face of code 1
 	EXPECT_EQ(cp437_code(0x20AC), -1);     // the euro sign, which the code page lacks
+}
+
+struct sniff_case {
+	const char *name;
+	std::string block;
+	bool complete;
+	bool text;
+};
+
+const sniff_case sniff_cases[] = {
+	{"UTF-8 with LF", "caf\xC3\xA9\nline\n", true, true},
+	{"ASCII with LF", "one\ntwo\n", true, true},
+	{"ASCII with CR LF", "one\r\ntwo\r\n", true, false},
+	{"UTF-8 with CR LF", "\xD0\x94\r\n", true, true},
+	{"437 box lines with CR LF", "\xC9\xCD\xBB\r\n", true, false},
+	{"binary",
+	 std::string("\x7F"
+		     "ELF\x02\x01\x00\x00\n",
+		     9),
+	 true, false},
+	{"NUL in ASCII", std::string("a\0b\n", 4), true, false},
+	{"empty", "", true, false},
+	{"a character cut at the block's end", "\xD0\x94\xD0", false, true},
+	{"cut at the file's end", "\xD0\x94\xD0", true, false},
+};
+
+TEST(PlainText, FirstBlocksPlainlyUtf8TextOrNot)
+{
+	for (const sniff_case &c : sniff_cases) {
+		SCOPED_TRACE(c.name);
+		EXPECT_EQ(utf8_plain_text((const uint8_t *)c.block.data(), c.block.size(), c.complete), c.text);
+	}
 }
 
 }

@@ -1,7 +1,6 @@
 #include "graphics_screen.h"
 
 #include <fcntl.h>
-#include <string.h>
 #include <unistd.h>
 
 #include <utility>
@@ -11,49 +10,15 @@
 // How long the terminal is given to read what was begun, before other output or at the end.
 #define FINISH_MS 1000
 
-bool graphics_choice_parse(const char *name, graphics_choice &choice)
-{
-	static const struct {
-		const char *name;
-		graphics_choice choice;
-	} names[] = {{"auto", CHOOSE_AUTO}, {"kitty", CHOOSE_KITTY}, {"sixel", CHOOSE_SIXEL}, {"text", CHOOSE_TEXT}};
-	for (const auto &n : names) {
-		if (strcmp(name, n.name) == 0) {
-			choice = n.choice;
-			return true;
-		}
-	}
-	return false;
-}
-
-graphics_mode graphics_pick(graphics_choice choice, const graphics_answers &answers)
-{
-	switch (choice) {
-	case CHOOSE_KITTY:
-		return GRAPHICS_KITTY;
-	case CHOOSE_SIXEL:
-		return GRAPHICS_SIXEL;
-	case CHOOSE_TEXT:
-		return GRAPHICS_TEXT;
-	case CHOOSE_AUTO:
-		break;
-	}
-	if (answers.kitty)
-		return GRAPHICS_KITTY;
-	if (answers.sixel)
-		return GRAPHICS_SIXEL;
-	return GRAPHICS_TEXT;
-}
-
 static int64_t now_ms()
 {
 	return monotonic_ns() / 1000000;
 }
 
-bool graphics_screen::start(graphics_mode mode, int out, const terminal_size &size, const vga_font &font,
-			    terminal_input *answers, bool sixel_fill)
+bool graphics_screen::start(const pixel_protocol *protocol, int out, const terminal_size &size, const vga_font &font,
+			    answer_source *answers, const graphics_answers &told)
 {
-	if (mode == GRAPHICS_TEXT)
+	if (!protocol)
 		return false;
 	// A description of the terminal of our own, so that not blocking on it
 	// leaves standard output, shared with the shell, as it is.
@@ -62,7 +27,7 @@ bool graphics_screen::start(graphics_mode mode, int out, const terminal_size &si
 	if (fd < 0)
 		return false;
 	writer.attach(fd, true);
-	canvas = mode == GRAPHICS_KITTY ? kitty_canvas() : sixel_canvas(sixel_fill);
+	canvas = protocol->canvas(told);
 	this->answers = answers;
 	pacing.start(answers ? answers->attributes_seen() : 0);
 	this->font = font;
@@ -125,11 +90,12 @@ void graphics_screen::send(int line)
 	if (area.rows == 0)
 		return;
 	frame_bytes.clear();
+	canvas->link_trip(answers ? pacing.last_trip_ms() : -1);
 	if (!canvas->frame(frame_bytes, tall.dots(), unsent ? rolls : 0, area, line))
 		return;
 	if (answers) {
 		frame_bytes += GRAPHICS_PACE_QUERY;
-		pacing.sent(now_ms(), frame_bytes.size());
+		pacing.sent(now_ms());
 	}
 	writer.take(std::move(frame_bytes));
 	unsent = false;

@@ -5,8 +5,12 @@
 
 #include <stdint.h>
 
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "graphics_probe.h"
+#include "pixel_canvas.h"
 
 // Dots side by side in the image that show dots side by side in the picture.
 struct sixel_piece {
@@ -52,5 +56,9 @@ uint8_t sixel_take_picture(sixel_encoder &encoder, const uint8_t *tall, int roll
 // With SIXEL_NO_FILL for background, the image is transparent and every colour drawn.
 void sixel_frame(std::string &out, sixel_encoder &encoder, const uint8_t *tall, int first_line, int width, int height,
 		 uint8_t background);
+
+// The sixel canvas: each frame a whole image in the 16 colours, filled
+// with the commonest where the terminal is known to fill an opaque image with register 0.
+std::unique_ptr<pixel_canvas> sixel_canvas(const graphics_answers &answers);
 
 #endif

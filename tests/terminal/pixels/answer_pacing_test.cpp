@@ -60,7 +60,7 @@ TEST_P(AnswerPacing, FramesAsTheLinkAllowsAndNeverFarBehind)
 		double shown = start + (double)c.frame_bytes / c.bytes_per_ms;
 		link_free = shown;
 		answers_due.push_back(shown + c.round_trip_ms / 2);
-		pacing.sent((int64_t)now, c.frame_bytes);
+		pacing.sent((int64_t)now);
 		frames++;
 		if (shown - now > lag_most)
 			lag_most = shown - now;
@@ -85,10 +85,27 @@ TEST(AnswerPacingLost, AnAnswerNeverGivenHoldsFramesOnlySoLong)
 {
 	answer_pacing pacing;
 	pacing.start(0);
-	pacing.sent(0, 100);
+	pacing.sent(0);
 	EXPECT_FALSE(pacing.may_send(100));
 	EXPECT_FALSE(pacing.may_send(PACING_GIVE_UP_MS - 1));
 	EXPECT_TRUE(pacing.may_send(PACING_GIVE_UP_MS));
+}
+
+// Answers to queries of others (the probe's, another program's) are no round
+// trip of ours: they neither hold the next frame nor make a trip of their own.
+TEST(AnswerPacingStray, AnswersBeyondTheQueriesSentAreNotOurs)
+{
+	answer_pacing pacing;
+	pacing.start(0);
+	pacing.sent(0);
+	pacing.seen(3, 5);   // ours and two more
+	EXPECT_EQ(pacing.last_trip_ms(), 5);
+	EXPECT_TRUE(pacing.may_send(6));
+	// The next query is counted from there: its answer is the next one to come.
+	pacing.sent(20);
+	pacing.seen(4, 32);
+	EXPECT_EQ(pacing.last_trip_ms(), 12);
+	EXPECT_TRUE(pacing.may_send(33));
 }
 
 }

@@ -1,7 +1,7 @@
 // The PC's character set, code page 437, as Unicode: what each of the 256
 // character codes draws, the graphic glyphs of 0x00 to 0x1F and 0x7F included.
-#ifndef QUORLA_HOST_CP437_H
-#define QUORLA_HOST_CP437_H
+#ifndef QUORLA_CHARSET_CP437_H
+#define QUORLA_CHARSET_CP437_H
 
 #include <stdint.h>
 

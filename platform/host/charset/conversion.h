@@ -1,0 +1,60 @@
+// Text into a code page: the bytes of a text's character set decoded into
+// characters, and each character put in a code page as the one conversion
+// does it (the code page's own table, then a transliteration, then '?').
+// What reads other character sets and what transliterates sits behind this
+// header in one of two implementations, and each program links the one its
+// target has: glibc's iconv on Linux (charset_iconv), built-in tables where
+// there is no iconv to trust (charset_builtin, the web page).
+#ifndef QUORLA_CHARSET_CONVERSION_H
+#define QUORLA_CHARSET_CONVERSION_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include "code_page.h"
+
+// The most bytes one character becomes in a code page.
+#define CODE_PAGE_ENCODED_MAX 16
+
+// Reads one character set into characters.
+struct text_decoder;
+
+// Where a decoding stopped.
+enum decode_stop {
+	DECODE_ALL,          // every byte given was taken
+	DECODE_FULL,         // the room for characters is full
+	DECODE_INVALID,      // the bytes at in start no character of the set
+	DECODE_INCOMPLETE,   // the bytes at in end inside a character that more bytes may finish
+};
+
+// A decoder of charset (as iconv names it; null or empty: the locale's, with
+// ASCII taken as UTF-8); null, with errno set, when it cannot be had (EINVAL: no
+// such character set).
+text_decoder *text_decoder_open(const char *charset);
+
+// Decodes the bytes at in into characters at out, moving in and out past what
+// was taken and given.
+decode_stop text_decoder_decode(text_decoder &decoder, const uint8_t *&in, size_t &in_left, uint32_t *&out,
+				size_t &out_left);
+
+// At the end of the text: the characters the decoder still held back, into out; their count.
+size_t text_decoder_flush(text_decoder &decoder, uint32_t *out, size_t out_left);
+
+void text_decoder_close(text_decoder *decoder);
+
+// Puts characters in one code page.
+struct code_page_encoder;
+
+// An encoder into page; null, with errno set, when it cannot be had.
+code_page_encoder *code_page_encoder_open(const code_page &page);
+
+// The bytes that show character in the encoder's code page, into bytes, and
+// their count: ASCII as itself, else the code page's code for it (a code of
+// printable ASCII or past it before the glyph of a control), else its
+// transliteration (none at all for a character with no look of its own, such as
+// a byte order mark), else '?'.
+size_t code_page_encode(code_page_encoder &encoder, uint32_t character, uint8_t bytes[CODE_PAGE_ENCODED_MAX]);
+
+void code_page_encoder_close(code_page_encoder *encoder);
+
+#endif
