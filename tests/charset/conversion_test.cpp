@@ -1,13 +1,15 @@
 // The conversion into a code page, the same cases for each implementation
 // (each test program links one): the code page's own table first, a
 // transliteration for the commonest marks, '?' for the rest; and UTF-8
-// decoded with its invalid and cut-off bytes told apart. The built-in tables
-// are held against glibc's iconv for every character they might be asked.
+// decoded with its invalid and cut-off bytes told apart. Where glibc is, the
+// built-in tables are held against its iconv for every character they might be asked.
 #include <gtest/gtest.h>
 
 #include <errno.h>
-#include <iconv.h>
 #include <locale.h>
+#ifdef AGAINST_GLIBC
+#include <iconv.h>
+#endif
 
 #include <string>
 #include <vector>
@@ -65,7 +67,10 @@ const encode_case encode_cases[] = {
 
 TEST(Conversion, EncodesByTheTableThenTransliteratesThenMarks)
 {
+#ifndef BUILTIN_CONVERSION
+	// The built-in tables follow no locale; iconv's transliteration does.
 	ASSERT_TRUE(locale_set);
+#endif
 	for (const encode_case &c : encode_cases) {
 		SCOPED_TRACE(c.name);
 		EXPECT_EQ(encoded(*code_page_find(c.page), c.characters), c.expected);
@@ -119,7 +124,7 @@ TEST(Conversion, DecodesUtf8AndSaysWhereItStopped)
 	EXPECT_EQ(errno, EINVAL);
 }
 
-#ifdef BUILTIN_CONVERSION
+#ifdef AGAINST_GLIBC
 // glibc's transliteration of one character into a code page; "?" when it has none.
 std::string glibc_transliteration(const code_page &page, uint32_t character)
 {
