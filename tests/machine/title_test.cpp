@@ -12,6 +12,7 @@
 #include "machine.h"
 #include "reader_program.h"
 #include "scratch_dir.h"
+#include "test_pipe.h"
 #include "title.h"
 #include "typed_keys.h"
 
@@ -113,7 +114,7 @@ TEST(Title, ShowsAnEmptyFileWholeAndAPause)
 TEST(Title, CountsWhatAPipeHasGiven)
 {
 	int pipe_ends[2];
-	ASSERT_EQ(pipe(pipe_ends), 0);
+	ASSERT_TRUE(test_pipe(pipe_ends));
 	std::string text = long_document();
 	ASSERT_EQ(write(pipe_ends[1], text.data(), text.size()), (ssize_t)text.size());
 	close(pipe_ends[1]);
