@@ -1,7 +1,9 @@
 // The keyboard break: Ctrl-C, Ctrl-Break, a closed window, the end of the keys
 // and every signal whose default is to end the process (SIGINT, SIGTERM,
 // SIGHUP, SIGQUIT, SIGUSR1, SIGALRM, ...) end the run at once, without the
-// reader's shutdown. Anything may ask for one; only the machine takes it.
+// reader's shutdown. Anything may ask for one; only the machine takes it. On
+// Windows, the console's Ctrl-C, Ctrl-Break and close are caught in place of
+// signals (windows/keyboard_break_windows.cpp).
 #ifndef QUORLA_HOST_KEYBOARD_BREAK_H
 #define QUORLA_HOST_KEYBOARD_BREAK_H
 
@@ -35,7 +37,7 @@ void break_run_end_restores();
 // When a caught signal gave the run its exit status, ends the process by that
 // signal with its default action, as the convention for a program that catches
 // one asks: a calling shell then sees the signal, and a script stops too.
-// Returns when no signal ended the run.
+// Returns when no signal ended the run, and always on Windows, which has none.
 void break_end_by_signal(int status);
 
 #endif
