@@ -42,8 +42,9 @@ public:
 			return false;
 		}
 		// The writers are given the file, never a name: a name could be read as somewhere
-		// else. The temporary name is the output's own, and may be a link to its descriptor.
-		file = ::open(output.temporary().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+		// else. A copy of the output's own descriptor keeps how it was opened (appending
+		// to a descriptor of quorla's own) and needs no /proc.
+		file = fcntl(output.descriptor(), F_DUPFD_CLOEXEC, 3);
 		if (file < 0) {
 			error = "cannot record to " + quote_name(settings.path) + ": " + strerror(errno);
 			output.discard();
