@@ -13,7 +13,7 @@ namespace {
 TEST(ConsoleBreak, CtrlCEndsASleepWithTheBreaksStatus)
 {
 	if (!GetConsoleWindow())
-		GTEST_SKIP() << "no console: the test named ConsoleBreak.in_a_console runs this one in one";
+		GTEST_SKIP() << "no console: ctest's ConsoleBreak.in_a_console runs this in one";
 	break_install();
 	clock_ns start = monotonic_ns();
 	ASSERT_TRUE(GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0));
