@@ -10,7 +10,7 @@
 #include "document_setup.h"
 #include "keyboard_break.h"
 #include "machine.h"
-#include "reader_program.h"
+#include "run_document.h"
 #include "trace.h"
 #include "web_frontend.h"
 #include "web_keys.h"
@@ -56,14 +56,12 @@ EMSCRIPTEN_KEEPALIVE int web_run(const char *name, int reading, int headless, co
 	trace_to(trace_stream);
 	break_take();
 	// Text or bytes, and the code page, as quorla decides them for a file named to it.
-	static document_setup setup;
-	setup = document_setup();
-	step_result prepared = document_prepare(wish, setup);
-	if (!prepared.ok())
-		return prepared.status;
-	if (headless)
-		return reader_run(none_frontend(), byte_keys(keys, (size_t)key_count), setup.served);
-	return reader_run(web_frontend(), page_keys(), setup.served);
+	return run_document(wish, nullptr, [&](const document_setup &) {
+		reader_seat seat;
+		seat.screen = headless ? none_frontend() : web_frontend();
+		seat.keys = headless ? byte_keys(keys, (size_t)key_count) : page_keys();
+		return seat;
+	});
 }
 
 // The trace of the last headless run, and its length in bytes.
