@@ -8,7 +8,7 @@
 
 #include "code_page.h"
 #include "exit_status.h"
-#include "font.h"
+#include "font_files.h"
 #include "frontend.h"
 #include "pixel_protocols.h"
 #include "record_frontend.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "code_page.h"
-#include "font.h"
+#include "font_files.h"
 #include "quote.h"
 #include "record_size.h"
 

@@ -30,14 +30,17 @@ extern "C" {
 
 // Runs the reader once and gives its exit status. The document is the page's own,
 // called name, when name is given, else the sample; reading says how it is read:
-// 0 as found, as quorla reads a named file, 1 as text, 2 as its bytes. With
+// 0 as found, as quorla reads a named file, 1 as text, 2 as its bytes; text in
+// code page number code_page, or 0 for the one that shows the most of it. With
 // headless, keys (key_count bytes) are the keys and the trace is kept.
-EMSCRIPTEN_KEEPALIVE int web_run(const char *name, int reading, int headless, const uint8_t *keys, int key_count)
+EMSCRIPTEN_KEEPALIVE int web_run(const char *name, int reading, int code_page, int headless, const uint8_t *keys,
+				 int key_count)
 {
 	static char path[sizeof PAGE_FOLDER + NAME_MAX_BYTES];
 	document_wish wish;
 	wish.name = SAMPLE_PATH;
 	wish.reading = reading == 1 ? READ_TEXT : reading == 2 ? READ_BYTES : READ_AS_FOUND;
+	wish.page = code_page_find((unsigned)code_page);
 	if (name) {
 		// A name that is no file name in a folder still names the document the user gave.
 		snprintf(path, sizeof path, PAGE_FOLDER "%s",
