@@ -633,7 +633,8 @@ class Access(Page):
 class Frames(Page):
     def test_every_emulated_frame_is_drawn_once(self):
         self.start_roll()
-        self.browser.evaluate('new Promise(r => setTimeout(r, 1500))')
+        # However long a busy machine takes to draw them: what counts is that none is skipped or drawn twice.
+        self.browser.wait_for('Module.page.drawn_frames().length > 40', timeout=60)
         drawn = self.browser.evaluate('Module.page.drawn_frames()')
         frames = [f for f, _ in drawn]
         self.assertGreater(len(frames), 40)

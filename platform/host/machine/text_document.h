@@ -20,6 +20,7 @@
 typedef ssize_t (*text_source)(void *context, uint8_t *buffer, size_t size);
 
 #define TEXT_INPUT_SIZE 16384
+#define TEXT_CODED_SIZE 4096
 #define TEXT_CONVERTED_SIZE 16384
 
 // The form the text is served in.
@@ -35,16 +36,20 @@ struct text_document {
 	text_source source;
 	void *context;
 	text_form form;
+	bool utf8;          // the text is UTF-8, put in the code page by the encoder's own loop
 	bool input_ended;   // the source has given its last byte
 	bool input_failed;
-	bool flushed;    // the decoder has given what it held back, and the row is out
-	bool after_cr;   // the last byte put out was a CR
+	bool decoded_all;   // the input is in the code page, what the decoder held back too
+	bool flushed;       // and the row is out
+	bool after_cr;      // the last byte put out was a CR
 	size_t input_start, input_end;
+	size_t coded_start, coded_end;   // the text in the code page, before its line ends and wrapping
 	size_t converted_start, converted_end;
 	// The row being wrapped: its bytes, the cells they take, and the length up to its last blank.
 	uint8_t row[ROW_CELLS];
 	size_t row_length, row_cells, row_break;
 	uint8_t input[TEXT_INPUT_SIZE];
+	uint8_t coded[TEXT_CODED_SIZE];
 	uint8_t converted[TEXT_CONVERTED_SIZE];
 };
 
