@@ -21,6 +21,13 @@ namespace {
 
 // Transliteration follows the locale, as quorla's does: the one every Debian system has.
 const bool locale_set = setlocale(LC_CTYPE, "C.UTF-8") != nullptr;
+// The locale the conversion follows is in force: iconv's transliteration
+// follows it, the built-in tables none (and Windows has no C.UTF-8).
+#ifdef BUILTIN_CONVERSION
+const bool conversion_locale_set = true;
+#else
+const bool conversion_locale_set = locale_set;
+#endif
 
 std::string encoded(const code_page &page, const std::vector<uint32_t> &characters)
 {
@@ -67,10 +74,7 @@ const encode_case encode_cases[] = {
 
 TEST(Conversion, EncodesByTheTableThenTransliteratesThenMarks)
 {
-#ifndef BUILTIN_CONVERSION
-	// The built-in tables follow no locale; iconv's transliteration does.
-	ASSERT_TRUE(locale_set);
-#endif
+	ASSERT_TRUE(conversion_locale_set);
 	for (const encode_case &c : encode_cases) {
 		SCOPED_TRACE(c.name);
 		EXPECT_EQ(encoded(*code_page_find(c.page), c.characters), c.expected);
@@ -108,7 +112,7 @@ const utf8_case utf8_cases[] = {
 // code_page_encode does, ASCII in runs, and stops where the decoder must read.
 TEST(Conversion, EncodesWellFormedUtf8AndStopsAtTheRest)
 {
-	ASSERT_TRUE(locale_set);
+	ASSERT_TRUE(conversion_locale_set);
 	for (const utf8_case &c : utf8_cases) {
 		SCOPED_TRACE(c.name);
 		code_page_encoder *encoder = code_page_encoder_open(*code_page_find(c.page));
