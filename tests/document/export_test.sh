@@ -113,7 +113,8 @@ run_descriptors() {
 
 # A write that fails (the file's size limit, a full file system) gives status 1 and
 # a message, leaves no temporary file and an existing OUT as it was; a file
-# replaced keeps its mode whatever the umask.
+# replaced keeps its mode whatever the umask, and one of several hard links is
+# split from the others with a word to the user.
 run_failed_writes() {
 	head -c 200000 /dev/zero | tr '\0' 'a' | fold -w 60 > long.txt
 	mkdir limited && printf 'old\r\n' > limited/out.doc
@@ -146,6 +147,12 @@ run_failed_writes() {
 	(umask 022 && "$quorla" --export=private.doc a.txt)
 	[ "$(stat -c %a shared.doc)" = 644 ] || fail "a file of mode 644 comes out $(stat -c %a shared.doc)"
 	[ "$(stat -c %a private.doc)" = 600 ] || fail "a file of mode 600 comes out $(stat -c %a private.doc)"
+	# A file with another hard link is replaced by one of its own, and the user is told.
+	ln shared.doc other.doc
+	"$quorla" --export=shared.doc long.txt 2>err || fail "over a hard link: status $?"
+	[ "$(cat other.doc)" = "$(cat a.txt | sed 's/$/\r/')" ] && [ "$(stat -c %h shared.doc)" = 1 ] &&
+		grep -qx "quorla: shared.doc is now a file of its own: its other hard link keeps the old content" err ||
+		fail "over a hard link: $(cat err), links $(stat -c %h shared.doc)"
 }
 
 case $part in

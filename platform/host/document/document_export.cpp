@@ -2,7 +2,6 @@
 
 #include <errno.h>
 #include <fcntl.h>
-#include <stdio.h>
 #include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -184,7 +183,5 @@ step_result document_export(document_setup &setup, const char *out)
 	step_result kept = file.commit();
 	if (!kept.ok())
 		return cannot_write(kept);
-	if (!file.notice().empty())
-		fprintf(stderr, "quorla: %s\n", file.notice().c_str());
-	return {};
+	return step_result{EXIT_DONE, file.notice()};
 }

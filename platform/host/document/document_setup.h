@@ -42,7 +42,8 @@ step_result document_prepare(const document_wish &wish, document_setup &setup);
 // Writes the document, as the reader would read it, to out: a file is replaced
 // only once the whole document is written, a device, a pipe or one of quorla's
 // own descriptors is written straight. A break ends it with the break's status,
-// and out is left as it was.
+// and out is left as it was. Done, the message is what the user should still
+// be told (a hard link split), or empty.
 step_result document_export(document_setup &setup, const char *out);
 
 #endif

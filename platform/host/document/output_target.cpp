@@ -16,10 +16,15 @@ namespace {
 // The number that is all of text, or -1.
 int descriptor_number(const std::string &text)
 {
-	if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos ||
-	    (text.size() > 1 && text[0] == '0'))
+	if (text.empty() || text.size() > 9 || (text.size() > 1 && text[0] == '0'))
 		return -1;
-	return atoi(text.c_str());
+	int number = 0;
+	for (char digit : text) {
+		if (digit < '0' || digit > '9')
+			return -1;
+		number = number * 10 + (digit - '0');
+	}
+	return number;
 }
 
 // The folder that name is in ("." for a bare name), and the name in it.
