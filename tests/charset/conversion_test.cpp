@@ -1,13 +1,15 @@
 // The conversion into a code page, the same cases for each implementation
 // (each test program links one): the code page's own table first, a
 // transliteration for the commonest marks, '?' for the rest; and UTF-8
-// decoded with its invalid and cut-off bytes told apart. The built-in tables
-// are held against glibc's iconv for every character they might be asked.
+// decoded with its invalid and cut-off bytes told apart. Where glibc is, the
+// built-in tables are held against its iconv for every character they might be asked.
 #include <gtest/gtest.h>
 
 #include <errno.h>
-#include <iconv.h>
 #include <locale.h>
+#ifdef AGAINST_GLIBC
+#include <iconv.h>
+#endif
 
 #include <string>
 #include <vector>
@@ -19,6 +21,13 @@ namespace {
 
 // Transliteration follows the locale, as quorla's does: the one every Debian system has.
 const bool locale_set = setlocale(LC_CTYPE, "C.UTF-8") != nullptr;
+// The locale the conversion follows is in force: iconv's transliteration
+// follows it, the built-in tables none (and Windows has no C.UTF-8).
+#ifdef BUILTIN_CONVERSION
+const bool conversion_locale_set = true;
+#else
+const bool conversion_locale_set = locale_set;
+#endif
 
 std::string encoded(const code_page &page, const std::vector<uint32_t> &characters)
 {
@@ -65,7 +74,7 @@ const encode_case encode_cases[] = {
 
 TEST(Conversion, EncodesByTheTableThenTransliteratesThenMarks)
 {
-	ASSERT_TRUE(locale_set);
+	ASSERT_TRUE(conversion_locale_set);
 	for (const encode_case &c : encode_cases) {
 		SCOPED_TRACE(c.name);
 		EXPECT_EQ(encoded(*code_page_find(c.page), c.characters), c.expected);
@@ -103,7 +112,7 @@ const utf8_case utf8_cases[] = {
 // code_page_encode does, ASCII in runs, and stops where the decoder must read.
 TEST(Conversion, EncodesWellFormedUtf8AndStopsAtTheRest)
 {
-	ASSERT_TRUE(locale_set);
+	ASSERT_TRUE(conversion_locale_set);
 	for (const utf8_case &c : utf8_cases) {
 		SCOPED_TRACE(c.name);
 		code_page_encoder *encoder = code_page_encoder_open(*code_page_find(c.page));
@@ -169,7 +178,7 @@ TEST(Conversion, DecodesUtf8AndSaysWhereItStopped)
 	EXPECT_EQ(errno, EINVAL);
 }
 
-#ifdef BUILTIN_CONVERSION
+#ifdef AGAINST_GLIBC
 // glibc's transliteration of one character into a code page; "?" when it has none.
 std::string glibc_transliteration(const code_page &page, uint32_t character)
 {

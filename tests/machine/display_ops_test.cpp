@@ -7,12 +7,15 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "display.h"
 #include "frontend.h"
 #include "machine.h"
+#include "scratch_dir.h"
 #include "trace.h"
 
 namespace {
@@ -23,12 +26,12 @@ public:
 	bool read(uint64_t, uint8_t &) override { return false; }
 };
 
-// A PC just after its first mode set, tracing into a string.
+// A PC just after its first mode set, tracing into a file of a scratch directory.
 class DisplayOps : public ::testing::Test {
 protected:
 	void SetUp() override
 	{
-		trace = open_memstream(&text, &size);
+		trace = fopen(trace_path().c_str(), "wb");
 		trace_to(trace);
 		machine_start(none_frontend(), &keys);
 		set_text_mode();
@@ -37,20 +40,20 @@ protected:
 	{
 		trace_to(nullptr);
 		fclose(trace);
-		free(text);
 	}
+	std::string trace_path() const { return dir.path + "/trace"; }
 	// The trace's last line.
 	std::string last_line()
 	{
 		fflush(trace);
-		std::string all(text, size);
+		std::ifstream file(trace_path(), std::ios::binary);
+		std::string all((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
 		all.pop_back();
 		return all.substr(all.rfind('\n') + 1);
 	}
+	scratch_dir dir;
 	no_keys keys;
 	FILE *trace = nullptr;
-	char *text = nullptr;
-	size_t size = 0;
 };
 
 TEST_F(DisplayOps, RetraceBeginsOnlyFromTheDisplayPeriod)

@@ -12,6 +12,7 @@
 #include "machine.h"
 #include "reader_program.h"
 #include "scratch_dir.h"
+#include "test_pipe.h"
 #include "title.h"
 #include "typed_keys.h"
 
@@ -112,7 +113,7 @@ TEST(Title, ShowsAnEmptyFileWholeAndAPause)
 TEST(Title, CountsWhatAPipeHasGiven)
 {
 	int pipe_ends[2];
-	ASSERT_EQ(pipe(pipe_ends), 0);
+	ASSERT_TRUE(test_pipe(pipe_ends));
 	std::string text = long_document();
 	ASSERT_EQ(write(pipe_ends[1], text.data(), text.size()), (ssize_t)text.size());
 	close(pipe_ends[1]);
@@ -158,30 +159,6 @@ TEST(Title, QuotesTheNameAsMessagesDo)
 		status.document_named = c.named;
 		status.page = code_page_find(437);
 		EXPECT_EQ(title_text(status), std::string(c.title) + " (code page 437)" + dash);
-	}
-}
-
-// The title for a window system's name in the locale's encoding: what the
-// character set has, as it writes it; the dash as it has it, or '-'; else '?'.
-TEST(Title, GivenInTheLocalesCharacterSet)
-{
-	struct charset_case {
-		const char *title, *charset, *expected;
-	};
-	// clang-format off
-	const charset_case cases[] = {
-		{"caf\xC3\xA9 \xE2\x80\x94 quorla", "UTF-8", "caf\xC3\xA9 \xE2\x80\x94 quorla"},
-		{"caf\xC3\xA9 \xE2\x80\x94 quorla", "ISO-8859-1", "caf\xE9 - quorla"},
-		{"caf\xC3\xA9 \xE2\x80\x94 quorla", "CP1252", "caf\xE9 \x97 quorla"},
-		{"caf\xC3\xA9 \xE2\x80\x94 quorla", "ANSI_X3.4-1968", "caf? - quorla"},
-		{"\xD1\x84\xD0\xB0\xD0\xB9\xD0\xBB \xE2\x80\x94 quorla", "ISO-8859-1", "???? - quorla"},
-		{"\xD1\x84\xD0\xB0\xD0\xB9\xD0\xBB \xE2\x80\x94 quorla", "KOI8-R", "\xC6\xC1\xCA\xCC - quorla"},
-		{"caf\xC3\xA9 \xE2\x80\x94 quorla", "no such character set", "caf? - quorla"},
-	};
-	// clang-format on
-	for (const charset_case &c : cases) {
-		SCOPED_TRACE(c.charset);
-		EXPECT_EQ(title_in_charset(c.title, c.charset), c.expected);
 	}
 }
 

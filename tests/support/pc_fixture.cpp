@@ -1,12 +1,9 @@
 #include "pc_fixture.h"
 
 #include <stdio.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "display.h"
 #include "dos.h"
@@ -46,9 +43,9 @@ run_result run_reader(const std::string &document, const std::vector<timed_key> 
 	if (!absent)
 		dir.write("quorla.doc", document);
 
-	char *trace_text = nullptr;
-	size_t trace_size = 0;
-	FILE *trace = open_memstream(&trace_text, &trace_size);
+	// A file of the scratch directory rather than memory, which not every C library can stream to.
+	std::string trace_path = dir.path + "/trace";
+	FILE *trace = fopen(trace_path.c_str(), "wb");
 	trace_to(trace);
 
 	scripted_keys source(keys);
@@ -58,8 +55,7 @@ run_result run_reader(const std::string &document, const std::vector<timed_key> 
 	trace_to(nullptr);
 	fclose(trace);
 
-	std::istringstream lines(std::string(trace_text, trace_size));
-	free(trace_text);
+	std::ifstream lines(trace_path, std::ios::binary);
 	for (std::string line; std::getline(lines, line);)
 		result.trace.push_back(line);
 	result.vga = pc.vga;

@@ -1,15 +1,23 @@
 #include "scratch_dir.h"
 
-#include <stdlib.h>
+#include <stdio.h>
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 
 scratch_dir::scratch_dir()
 {
-	char name[] = "/tmp/quorla-test-XXXXXX";
-	path = mkdtemp(name);
-	previous = std::filesystem::current_path();
+	// A name no other test has taken: the directory is made only where none was.
+	std::random_device seed;
+	std::filesystem::path made;
+	do {
+		char name[32];
+		snprintf(name, sizeof name, "quorla-test-%08x", (unsigned)seed());
+		made = std::filesystem::temp_directory_path() / name;
+	} while (!std::filesystem::create_directory(made));
+	path = made.generic_string();
+	previous = std::filesystem::current_path().string();
 	std::filesystem::current_path(path);
 }
 

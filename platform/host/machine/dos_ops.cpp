@@ -1,15 +1,15 @@
-// The DOS file and console operations of the reader, on POSIX files and the
-// emulated PC's key source.
+// The DOS file and console operations of the reader, on the host's files
+// (document_file.h opens them) and the emulated PC's key source.
 #include "exit_status.h"
 #include "dos.h"
 
 #include <errno.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <string.h>
 
+#include "document_file.h"
 #include "keyboard_break.h"
 #include "machine.h"
 #include "text_document.h"
@@ -60,20 +60,7 @@ static int open_served(const char *name, struct stat &info)
 		return pc.document_error ? -1 : pc.document.input;
 	}
 	const char *path = served && pc.document.path ? pc.document.path : name;
-	// O_NONBLOCK keeps a FIFO from waiting for a writer; only regular files are documents.
-	int fd = open(path, O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-	pc.document_error = fd < 0 ? strerror(errno) : nullptr;
-	if (fd >= 0 && fstat(fd, &info) != 0)
-		pc.document_error = strerror(errno);
-	else if (fd >= 0 && !S_ISREG(info.st_mode))
-		pc.document_error = S_ISDIR(info.st_mode) ? strerror(EISDIR) : "not a regular file";
-	if (fd >= 0 && pc.document_error) {
-		close(fd);
-		return -1;
-	}
-	if (fd >= 0)
-		fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-	return fd;
+	return document_file_open(path, info, pc.document_error);
 }
 
 int16_t open_document(const char *name)
@@ -98,6 +85,7 @@ int16_t open_document(const char *name)
 		}
 	}
 	if (fd >= 0) {
+		pc.open_handle = (int16_t)fd;
 		pc.document_size_known = S_ISREG(info.st_mode);
 		pc.document_size = pc.document_size_known ? (uint64_t)info.st_size : 0;
 		pc.document_read = 0;
@@ -150,6 +138,8 @@ void close_document(int16_t handle)
 		text_document_close(pc.text);
 		pc.text_handle = -1;
 	}
+	if (handle == pc.open_handle)
+		pc.open_handle = -1;
 	close(handle);
 	trace_event(pc.frame, "close");
 }

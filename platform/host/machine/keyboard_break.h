@@ -1,7 +1,9 @@
 // The keyboard break: Ctrl-C, Ctrl-Break, a closed window, the end of the keys
 // and every signal whose default is to end the process (SIGINT, SIGTERM,
 // SIGHUP, SIGQUIT, SIGUSR1, SIGALRM, ...) end the run at once, without the
-// reader's shutdown. Anything may ask for one; only the machine takes it.
+// reader's shutdown. Anything may ask for one; only the machine takes it. On
+// Windows, the console's Ctrl-C, Ctrl-Break and close are caught in place of
+// signals (windows/keyboard_break_windows.cpp).
 #ifndef QUORLA_HOST_KEYBOARD_BREAK_H
 #define QUORLA_HOST_KEYBOARD_BREAK_H
 
@@ -15,6 +17,10 @@ void break_install();
 // Asks for a break with this exit status; the machine takes it at its next check.
 void break_request(int status);
 
+// Asks for a break from outside the process (a signal, the console's Ctrl-C):
+// its status replaces that of any break still waiting. Safe in a signal handler.
+void break_from_outside(int status);
+
 // True while a break is waiting to be taken: a wait should return now.
 bool break_pending();
 
@@ -25,10 +31,13 @@ int break_take();
 // and at exit; for what a key source set on the terminal. At most four.
 void break_at_end(void (*restore)());
 
+// Runs the restores given to break_at_end, the last first, each once.
+void break_run_end_restores();
+
 // When a caught signal gave the run its exit status, ends the process by that
 // signal with its default action, as the convention for a program that catches
 // one asks: a calling shell then sees the signal, and a script stops too.
-// Returns when no signal ended the run.
+// Returns when no signal ended the run, and always on Windows, which has none.
 void break_end_by_signal(int status);
 
 #endif

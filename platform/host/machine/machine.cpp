@@ -45,6 +45,7 @@ void machine_start(frontend *screen, key_source *keys, const served_document &do
 	pc.document_read = 0;
 	pc.document_error = nullptr;
 	pc.text_handle = -1;
+	pc.open_handle = -1;
 	pc.preset_row_scan = 0;
 	pc.scroll_step = 0;
 	pc.key_announced = false;
@@ -54,11 +55,16 @@ void machine_start(frontend *screen, key_source *keys, const served_document &do
 // written all through makes the run fail, said once the screen is back.
 static int machine_end(int status)
 {
-	// As DOS does at a program's end, whatever the reader left open goes; a break leaves the text's converter.
+	// As DOS does at a program's end, whatever the reader left open goes: after
+	// a break, the text's converter and the document, which Windows would not
+	// let be deleted while it is open.
 	if (pc.text_handle >= 0) {
 		text_document_close(pc.text);
-		close(pc.text_handle);
 		pc.text_handle = -1;
+	}
+	if (pc.open_handle >= 0) {
+		close(pc.open_handle);
+		pc.open_handle = -1;
 	}
 	if (pc.screen_open) {
 		pc.screen_open = false;

@@ -41,6 +41,7 @@ struct machine {
 	text_document text;           // the document served as text, while text_handle is open
 	int16_t text_handle;          // the reader's handle of it; -1 when there is none
 	int text_fd;                  // the descriptor the converter reads it from
+	int16_t open_handle;          // the document the reader holds open; -1 when none
 	size_t head_served;           // bytes of document.head served to the open document so far
 	uint8_t preset_row_scan;      // the value last written to the preset row scan
 	bool key_announced;           // the last key_ready said a key waits, and no key was read since

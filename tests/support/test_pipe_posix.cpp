@@ -1,0 +1,8 @@
+#include <unistd.h>
+
+#include "test_pipe.h"
+
+bool test_pipe(int ends[2])
+{
+	return pipe(ends) == 0;
+}

@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# Runs Windows programs under wine in a prefix of the build's own, so that
+# nothing of the user's wine is read or changed, and no message of wine's own
+# mixes with a program's output.
+#   wine.sh PREFIX PROGRAM [ARG...]   runs the program (the tests' emulator)
+#   wine.sh PREFIX --start            makes the prefix if it is not yet made and
+#                                     starts a wine server that stays, so that
+#                                     each program starts in tens of milliseconds
+#   wine.sh PREFIX --stop             stops that server and every program in it
+set -euo pipefail
+export WINEPREFIX=$1
+shift
+export WINEDEBUG=-all
+# No Mono or Gecko: the prefix is made without asking to install them.
+export WINEDLLOVERRIDES="mscoree=;mshtml="
+
+made=$WINEPREFIX/made
+make_prefix() {
+  [ -f "$made" ] && return
+  mkdir -p "$(dirname "$WINEPREFIX")"
+  # Programs started at once (the tests' discovery) make it once between them.
+  exec 9>"$WINEPREFIX.lock"
+  flock 9
+  if [ ! -f "$made" ]; then
+    rm -rf "$WINEPREFIX"
+    wineboot --init >/dev/null 2>&1
+    touch "$made"
+  fi
+  exec 9>&-
+}
+
+# Starts a wine server with these options (-p: one that stays until --stop),
+# false where one runs already. Its output and that of wine's services, which
+# the first program starts and which keep that program's handles open, are
+# none of a test's: ctest would wait for them to end.
+start_server() {
+  wineserver "$@" </dev/null >/dev/null 2>&1 || return 1
+  wine cmd.exe /c exit </dev/null >/dev/null 2>&1
+}
+
+case ${1:-} in
+  --start)
+    make_prefix
+    # A server that runs already (the tests' discovery's, or one left by a
+    # ctest that was stopped) refuses a second beside it: it goes first.
+    start_server -p || {
+      wineserver -k
+      wineserver -w
+      start_server -p
+    }
+    ;;
+  --stop)
+    wineserver -k 2>/dev/null || true
+    ;;
+  *)
+    make_prefix
+    start_server || true
+    exec wine "$@"
+    ;;
+esac
