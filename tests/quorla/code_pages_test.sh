@@ -26,11 +26,14 @@ fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 table='
 437 | Ça fait déjà ½ ░▒▓ ╔═╗
 850 | São João, À tout Õ ß
+858 | Prix 5 €, Õ ß
 852 | Zażółć gęślą jaźń
 866 | Привет, мир! Ёлка
+1125 | Ґудзик і ґанок
 737 | Ελληνικά γράμματα
 857 | Işık güzel İstanbul şehir
 862 | שלום עולם
+864 | ١٢٣، ٤٥٦
 865 | Blåbærsyltetøy ╒╕
 860 | Não são ╒╕
 861 | Þú ert með ╒╕
@@ -75,7 +78,7 @@ run_terminal() {
 		local deadline=$((SECONDS + 30)) shown=
 		until tmux -L "$socket" capture-pane -p -t "cp$number" | grep -qF -- "$text"; do
 			if [ "$SECONDS" -ge "$deadline" ]; then
-				shown=$(tmux -L "$socket" capture-pane -p -t "cp$number" | grep -v '^ *$' | head -3)
+				shown=$(tmux -L "$socket" capture-pane -p -t "cp$number" | grep -v "^ *$" | head -3 || true)
 				fail "$number: the text cells show $shown"
 				break
 			fi
