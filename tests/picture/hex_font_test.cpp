@@ -12,18 +12,19 @@ namespace {
 TEST(HexFont, FillsTheWantedCodesWithTheirNarrowGlyphsOnly)
 {
 	scratch_dir scratch;
-	scratch.write("font.hex", "0041:00000000183C66C3FFC3C3C300000000\n"
-				  "not a glyph line\n"
-				  "0660:0000000000001038100000000000000F\r\n"
-				  "0661:00FF\n"
-				  "4E00:00000000000000000000000000000000000000000000000000007FFE000000000000000000000000\n");
+	scratch.write("font.hex",
+		      "0041:00000000183C66C3FFC3C3C300000000\n"
+		      "not a glyph line\n"
+		      "0660:0000000000001038100000000000000F\r\n"
+		      "0661:00FF\n"
+		      "4E00:00000000000000000000000000000000000000000000000000007FFE000000000000000000000000\n");
 	uint32_t unicode[256] = {};
 	unicode[0x41] = 'A';
 	unicode[0xB0] = 0x0660;
-	unicode[0xB1] = 0x0661;    // cut short
-	unicode[0xB2] = 0x4E00;    // 16 dots wide
-	unicode[0xB3] = 0x0660;    // the same character at a second code
-	unicode[0xB4] = 0x0662;    // not in the file
+	unicode[0xB1] = 0x0661;   // cut short
+	unicode[0xB2] = 0x4E00;   // 16 dots wide
+	unicode[0xB3] = 0x0660;   // the same character at a second code
+	unicode[0xB4] = 0x0662;   // not in the file
 	bool wanted[256] = {};
 	for (int code : {0xB0, 0xB1, 0xB2, 0xB3, 0xB4})
 		wanted[code] = true;

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "arabic_forms.h"
+
 // The bytes one character can put out: a row ended by it, its line end and its bytes in the code page.
 #define CHARACTER_OUTPUT_MAX (ROW_CELLS + 2 + CODE_PAGE_ENCODED_MAX)
 // Characters decoded at a time.
@@ -30,6 +32,8 @@ bool text_document_open(text_document &document, const text_form &form, text_sou
 	document.input_start = document.input_end = 0;
 	document.converted_start = document.converted_end = 0;
 	document.row_length = document.row_cells = document.row_break = 0;
+	document.line_direction = BIDI_NEUTRAL;
+	document.joining_count = 0;
 	return true;
 }
 
@@ -57,10 +61,53 @@ static void put_out(text_document &document, const uint8_t *bytes, size_t count)
 	document.converted_end += count;
 }
 
-// Ends the row being wrapped: its bytes go out, the next row starts empty.
-static void end_row(text_document &document)
+// Puts out the row's first length bytes in the order they are seen.
+static void put_row(text_document &document, size_t length)
 {
-	put_out(document, document.row, document.row_length);
+	bool ascii = true;
+	for (size_t i = 0; i < length && ascii; i++)
+		ascii = document.row[i] < 0x80;
+	// ASCII has no right-to-left letter: only a right-to-left line turns it round.
+	if (ascii && document.line_direction != BIDI_RIGHT_TO_LEFT) {
+		put_out(document, document.row, length);
+		return;
+	}
+	const code_page &page = *document.form.page;
+	uint32_t characters[ROW_CELLS];
+	for (size_t i = 0; i < length; i++) {
+		uint8_t byte = document.row[i];
+		// A tab separates what is on either side, whatever glyph its code has.
+		characters[i] = byte == TAB ? '\t' : page.unicode[byte];
+	}
+	uint16_t seen[ROW_CELLS];
+	uint32_t mirrored[ROW_CELLS];
+	if (!bidi_visual_order(characters, length, document.line_direction, seen, mirrored)) {
+		put_out(document, document.row, length);
+		return;
+	}
+	uint8_t visual[ROW_CELLS];
+	for (size_t i = 0; i < length; i++) {
+		int mirror = mirrored[i] ? code_page_code(page, mirrored[i]) : -1;
+		visual[i] = mirror >= 0 ? (uint8_t)mirror : document.row[seen[i]];
+	}
+	put_out(document, visual, length);
+}
+
+// The row's first length bytes less what a wrap leaves at its end: in a
+// right-to-left line the blanks the row ends with would be seen at its start.
+static size_t wrapped_length(const text_document &document, size_t length)
+{
+	if (document.line_direction == BIDI_RIGHT_TO_LEFT) {
+		while (length > 0 && (document.row[length - 1] == ' ' || document.row[length - 1] == TAB))
+			length--;
+	}
+	return length;
+}
+
+// Ends the row being wrapped: its bytes go out, the next row starts empty.
+static void end_row(text_document &document, size_t length)
+{
+	put_row(document, length);
 	document.row_length = document.row_cells = document.row_break = 0;
 }
 
@@ -75,7 +122,8 @@ static void put_line_end(text_document &document)
 static void put_byte(text_document &document, uint8_t byte)
 {
 	if (byte == CR || byte == LF) {
-		end_row(document);
+		end_row(document, document.row_length);
+		document.line_direction = BIDI_NEUTRAL;
 		if (byte == LF && !document.after_cr)
 			put_line_end(document);
 		else
@@ -84,21 +132,25 @@ static void put_byte(text_document &document, uint8_t byte)
 		return;
 	}
 	document.after_cr = false;
-	if (!document.form.wrap) {
-		put_out(document, &byte, 1);
-		return;
-	}
 	bool blank = byte == ' ' || byte == TAB;
 	size_t cells = byte == TAB ? TAB_CELLS : 1;
+	if (!document.form.wrap) {
+		// The row goes out as it is seen, and the line goes on past the screen's edge.
+		if (document.row_cells + cells > ROW_CELLS)
+			end_row(document, document.row_length);
+		document.row[document.row_length++] = byte;
+		document.row_cells += cells;
+		return;
+	}
 	if (document.row_cells + cells > ROW_CELLS) {
 		if (blank) {
 			// Where the row is full at a blank, the line ends there; the blank is not seen either way.
-			end_row(document);
+			end_row(document, wrapped_length(document, document.row_length));
 			put_line_end(document);
 			return;
 		}
 		size_t keep = document.row_break ? document.row_break : document.row_length;
-		put_out(document, document.row, keep);
+		put_row(document, wrapped_length(document, keep));
 		put_line_end(document);
 		size_t rest = document.row_length - keep;
 		memmove(document.row, document.row + keep, rest);
@@ -112,12 +164,52 @@ static void put_byte(text_document &document, uint8_t byte)
 }
 
 // Puts out one character as the code page shows it.
-static void put_character(text_document &document, uint32_t character)
+static void put_encoded(text_document &document, uint32_t character)
 {
 	uint8_t bytes[CODE_PAGE_ENCODED_MAX];
 	size_t count = code_page_encode(*document.encoder, character, bytes);
 	for (size_t i = 0; i < count; i++)
 		put_byte(document, bytes[i]);
+}
+
+// The contextual form of an Arabic letter the code page has: the form itself,
+// else another form of the letter that stands in for it.
+static uint32_t form_in_page(const code_page &page, uint32_t form)
+{
+	if (code_page_code(page, form) >= 0)
+		return form;
+	uint32_t substitutes[ARABIC_SUBSTITUTES_MAX];
+	size_t count = arabic_form_substitutes(form, substitutes);
+	for (size_t i = 0; i < count; i++) {
+		if (code_page_code(page, substitutes[i]) >= 0)
+			return substitutes[i];
+	}
+	return form;
+}
+
+// Puts out the joining letters held back, shaped now that what follows them is known.
+static void put_joining(text_document &document)
+{
+	arabic_shape(document.joining, document.joining_count);
+	for (size_t i = 0; i < document.joining_count; i++)
+		put_encoded(document, form_in_page(*document.form.page, document.joining[i]));
+	document.joining_count = 0;
+}
+
+// Puts out one character of the text, a letter that joins once its neighbours are known.
+static void put_character(text_document &document, uint32_t character)
+{
+	if (document.line_direction == BIDI_NEUTRAL)
+		document.line_direction = bidi_strong_direction(character);
+	if (arabic_joins(character)) {
+		if (document.joining_count == TEXT_JOINING_MAX)
+			put_joining(document);
+		document.joining[document.joining_count++] = character;
+		return;
+	}
+	if (document.joining_count > 0)
+		put_joining(document);
+	put_encoded(document, character);
 }
 
 // Converts as much of the input as the converted buffer takes; a character cut
@@ -126,7 +218,9 @@ static void convert(text_document &document)
 {
 	const uint8_t *in = document.input + document.input_start;
 	size_t in_left = document.input_end - document.input_start;
-	while (sizeof document.converted - document.converted_end >= DECODED_MAX * CHARACTER_OUTPUT_MAX) {
+	// Room for what the characters decoded at once can put out, and the joining letters held back before them.
+	while (sizeof document.converted - document.converted_end >=
+	       (DECODED_MAX + TEXT_JOINING_MAX) * CHARACTER_OUTPUT_MAX) {
 		uint32_t decoded[DECODED_MAX];
 		uint32_t *out = decoded;
 		size_t out_left = DECODED_MAX;
@@ -142,6 +236,7 @@ static void convert(text_document &document)
 			put_character(document, decoded[i]);
 		if (invalid) {
 			// A byte that starts no character of the charset, or the start of one the text never finishes.
+			put_joining(document);
 			put_byte(document, '?');
 			in++;
 			in_left--;
@@ -149,7 +244,8 @@ static void convert(text_document &document)
 		}
 		if (in_left == 0 && document.input_ended && !document.flushed) {
 			if (count == 0) {
-				end_row(document);
+				put_joining(document);
+				end_row(document, document.row_length);
 				document.flushed = true;
 			}
 			continue;
@@ -220,5 +316,6 @@ bool text_characters(const char *charset, const uint8_t *bytes, size_t size, siz
 		}
 	}
 	text_decoder_close(decoder);
+	arabic_shape(characters.data(), characters.size());
 	return true;
 }

@@ -12,6 +12,7 @@
 
 #include <vector>
 
+#include "bidi.h"
 #include "code_page.h"
 #include "conversion.h"
 #include "line_format.h"
@@ -21,6 +22,8 @@ typedef ssize_t (*text_source)(void *context, uint8_t *buffer, size_t size);
 
 #define TEXT_INPUT_SIZE 16384
 #define TEXT_CONVERTED_SIZE 16384
+// Arabic letters held back at most until what follows them decides their shapes.
+#define TEXT_JOINING_MAX 32
 
 // The form the text is served in.
 struct text_form {
@@ -44,6 +47,10 @@ struct text_document {
 	// The row being wrapped: its bytes, the cells they take, and the length up to its last blank.
 	uint8_t row[ROW_CELLS];
 	size_t row_length, row_cells, row_break;
+	bidi_direction line_direction;   // of the line the row is of, by its first strong character
+	// Letters that join, waiting for the character after them.
+	uint32_t joining[TEXT_JOINING_MAX];
+	size_t joining_count;
 	uint8_t input[TEXT_INPUT_SIZE];
 	uint8_t converted[TEXT_CONVERTED_SIZE];
 };
@@ -53,10 +60,14 @@ struct text_document {
 bool text_document_open(text_document &document, const text_form &form, text_source source, void *context);
 
 // Fills up to size bytes of buffer with the converted text. Each character is as
-// code_page_encode puts it in the code page; an invalid byte is '?'. LF becomes
-// CR LF, a CR and a CR LF stay; with wrap, a line longer than the row ends after
-// its last blank within the row (a blank that would go past the row is
-// dropped), or at the row's end where it has none.
+// code_page_encode puts it in the code page, Arabic letters first shaped by
+// their joining (a contextual form the code page lacks as another form of the
+// letter it has); an invalid byte is '?'. LF becomes CR LF, a CR and a CR LF
+// stay; with wrap, a line longer than the row ends after its last blank within
+// the row (a blank that would go past the row is dropped), or at the row's end
+// where it has none. Each row is then put in the order it is seen, by the
+// bidirectional algorithm in the direction of its line; a row of a right-to-left
+// line that the wrap ended loses its blanks at the end, which would be seen first.
 // Gives the count; 0 at the end; negative when the source failed before any byte.
 ssize_t text_document_read(text_document &document, uint8_t *buffer, size_t size);
 
@@ -64,7 +75,8 @@ ssize_t text_document_read(text_document &document, uint8_t *buffer, size_t size
 void text_document_close(text_document &document);
 
 // The characters of the bytes read in charset (null: the locale's), at most max of
-// them, an invalid byte as '?'; false, with errno set, when charset cannot be read.
+// them, an invalid byte as '?', Arabic letters in the forms their joining gives
+// them; false, with errno set, when charset cannot be read.
 bool text_characters(const char *charset, const uint8_t *bytes, size_t size, size_t max,
 		     std::vector<uint32_t> &characters);
 
