@@ -231,6 +231,7 @@ const order_case order_cases[] = {
 	{"Arabic letters joined, lam and alef as one", 864, "\u0633\u0644\u0627\u0645\n", "\uFEE1\uFEFC\uFEB3\r\n",
 	 true},
 	{"a final form 864 lacks as the isolated one", 864, "\u0628\u0628\n", "\uFE8F\uFE91\r\n", true},
+	{"a letter 864 lacks as the one it looks like", 864, "\u0625\u0644\u0649\n", "\uFEF0\uFEDF\uFE8D\r\n", true},
 	{"Arabic digits left to right, medial forms as initial ones", 864,
 	 "\u0639\u062F\u062F \u0661\u0662\u0663 \u0643\u0628\u064A\u0631\n",
 	 "\uFEAD\uFEF3\uFE91\uFEDB \u0661\u0662\u0663 \uFEA9\uFEA9\uFECB\r\n", true},

@@ -8,11 +8,13 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#define ARABIC_SUBSTITUTES_MAX 2
+#define ARABIC_SUBSTITUTES_MAX 5
 
-// The forms of the same letter that can stand in for form, best first (a final
-// form's isolated one, a medial form's initial one), into substitutes; their
-// count, 0 for a character that is no contextual form of a letter.
+// The forms that can stand in for form, best first: those of the same letter (a
+// final form's isolated one, a medial form's initial one), then those of a
+// letter that looks the same or nearly (alef for alef with hamza below, yeh
+// for farsi yeh), into substitutes; their count, 0 for a character that is no
+// contextual form of a letter.
 size_t arabic_form_substitutes(uint32_t form, uint32_t substitutes[ARABIC_SUBSTITUTES_MAX]);
 
 #endif

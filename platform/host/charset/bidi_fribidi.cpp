@@ -60,9 +60,9 @@ bool bidi_visual_order(const uint32_t *characters, size_t count, bidi_direction 
 	}
 	FriBidiBracketType brackets[BIDI_LINE_MAX];
 	fribidi_get_bracket_types(characters, (FriBidiStrIndex)count, types, brackets);
-	FriBidiParType base = direction == BIDI_RIGHT_TO_LEFT  ? FRIBIDI_PAR_RTL
+	FriBidiParType base = direction == BIDI_RIGHT_TO_LEFT   ? FRIBIDI_PAR_RTL
 			      : direction == BIDI_LEFT_TO_RIGHT ? FRIBIDI_PAR_LTR
-								 : FRIBIDI_PAR_ON;
+								: FRIBIDI_PAR_ON;
 	FriBidiLevel levels[BIDI_LINE_MAX];
 	if (!fribidi_get_par_embedding_levels_ex(types, brackets, (FriBidiStrIndex)count, &base, levels))
 		return false;
@@ -76,9 +76,10 @@ bool bidi_visual_order(const uint32_t *characters, size_t count, bidi_direction 
 		size_t logical = (size_t)map[i];
 		seen[i] = (uint16_t)logical;
 		FriBidiChar mirror;
-		mirrored[i] = FRIBIDI_LEVEL_IS_RTL(levels[logical]) && fribidi_get_mirror_char(characters[logical], &mirror)
-				      ? mirror
-				      : 0;
+		mirrored[i] =
+			FRIBIDI_LEVEL_IS_RTL(levels[logical]) && fribidi_get_mirror_char(characters[logical], &mirror)
+				? mirror
+				: 0;
 	}
 	return true;
 }
