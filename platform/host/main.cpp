@@ -671,19 +671,19 @@ int main(int argc, char **argv)
 	if (s.code_page && strcmp(s.code_page, "auto") != 0)
 		s.document.page = code_page_find((unsigned)atoi(s.code_page));
 	document_setup document;
-	document_prepare(s.document, document);
-	int status = document.status;
-	if (status == 0) {
+	step_result prepared = document_prepare(s.document, document);
+	int status = prepared.status;
+	if (prepared.ok()) {
 		if (s.export_to) {
-			std::string error;
-			status = document_export(document, s.export_to, error);
-			if (!error.empty())
-				fprintf(stderr, "quorla: %s\n", error.c_str());
+			step_result exported = document_export(document, s.export_to);
+			status = exported.status;
+			if (!exported.message.empty())
+				fprintf(stderr, "quorla: %s\n", exported.message.c_str());
 		} else {
 			status = run(s, document);
 		}
-	} else if (!document.error.empty()) {
-		fprintf(stderr, "quorla: %s\n", document.error.c_str());
+	} else if (!prepared.message.empty()) {
+		fprintf(stderr, "quorla: %s\n", prepared.message.c_str());
 	}
 	// The screen is given back and the trace written: a signal that ended the run may now end quorla.
 	break_end_by_signal(status);

@@ -4,10 +4,12 @@
 
 #include "io.h"
 
+// The CRTC's registers are reached one at a time: the index port selects the
+// register that the data port then reads or writes.
 #define PORT_CRTC_INDEX 0x3D4
 #define PORT_CRTC_DATA 0x3D5
 #define PORT_INPUT_STATUS_1 0x3DA
-#define STATUS_VERTICAL_RETRACE 0x08
+#define STATUS_VERTICAL_RETRACE 0x08   // bit 3 of Input Status 1
 
 void set_text_mode()
 {
@@ -43,7 +45,7 @@ void fill_cells(uint16_t first, uint16_t count, uint16_t value)
 		return;
 	if (count > DISPLAY_CELLS - first)
 		count = DISPLAY_CELLS - first;
-	display_fill(first, count, value);   // rep stosw into segment 0xB800
+	display_fill(first, count, value);
 }
 
 void move_cells(uint16_t dest, uint16_t src, uint16_t count)
@@ -53,29 +55,29 @@ void move_cells(uint16_t dest, uint16_t src, uint16_t count)
 		return;
 	if (count > DISPLAY_CELLS - last)
 		count = DISPLAY_CELLS - last;
-	display_move(dest, src, count);   // rep movsw, ascending, within segment 0xB800
+	display_move(dest, src, count);
 }
 
 void crtc_write(uint8_t index, uint8_t value)
 {
-	outb(PORT_CRTC_INDEX, index);   // CRTC Address Register
-	outb(PORT_CRTC_DATA, value);    // CRTC Data Register
+	outb(PORT_CRTC_INDEX, index);
+	outb(PORT_CRTC_DATA, value);
 }
 
 uint8_t crtc_read(uint8_t index)
 {
-	outb(PORT_CRTC_INDEX, index);   // CRTC Address Register
-	return inb(PORT_CRTC_DATA);     // CRTC Data Register
+	outb(PORT_CRTC_INDEX, index);
+	return inb(PORT_CRTC_DATA);
 }
 
 void wait_display()
 {
-	while (inb(PORT_INPUT_STATUS_1) & STATUS_VERTICAL_RETRACE)   // Input Status 1, bit 3: vertical retrace
+	while (inb(PORT_INPUT_STATUS_1) & STATUS_VERTICAL_RETRACE)
 		;
 }
 
 void wait_retrace()
 {
-	while (!(inb(PORT_INPUT_STATUS_1) & STATUS_VERTICAL_RETRACE))   // Input Status 1, bit 3: vertical retrace
+	while (!(inb(PORT_INPUT_STATUS_1) & STATUS_VERTICAL_RETRACE))
 		;
 }

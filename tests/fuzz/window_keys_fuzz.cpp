@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 	press.scancode = (SDL_Scancode)(le32(data) % SDL_NUM_SCANCODES);
 	press.sym = (SDL_Keycode)le32(data + 4);
 	press.mod = (uint16_t)(data[8] | data[9] << 8);
-	window_key key = window_key_press(press);
+	pc_key key = window_key_press(press);
 	if (key.count > 2)
 		abort();
 	// Two values are an extended key: 0, then a scan code that is never 0.

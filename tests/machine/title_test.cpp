@@ -29,8 +29,7 @@ public:
 	void paused(const run_status &status) override { take(status); }
 	void take(const run_status &status)
 	{
-		char title[256];
-		title_text(status, title, sizeof title);
+		std::string title = title_text(status);
 		if (titles.empty() || titles.back() != title)
 			titles.push_back(title);
 	}
@@ -130,6 +129,60 @@ TEST(Title, CountsWhatAPipeHasGiven)
 		  std::string("standard input (16 KiB read, 1 scan line a frame, code page 866)") + dash);
 	EXPECT_EQ(screen.titles.back(),
 		  std::string("standard input (17 KiB read, 1 scan line a frame, code page 866)") + dash);
+}
+
+// A name reaches the title as messages show it: no control byte raw, and
+// UTF-8 throughout, whatever its bytes; standard input is no name.
+TEST(Title, QuotesTheNameAsMessagesDo)
+{
+	struct name_case {
+		const char *name;
+		bool named;
+		const char *title;
+	};
+	// clang-format off
+	const name_case cases[] = {
+		{"notes.txt", true, "notes.txt"},
+		{"caf\xC3\xA9.txt", true, "caf\xC3\xA9.txt"},
+		{"a\x1B]0;owned\a.txt", true, "'a'$'\\033'']0;owned'$'\\a''.txt'"},
+		{"two\nlines", true, "'two'$'\\n''lines'"},
+		{"caf\xE9.txt", true, "'caf'$'\\351''.txt'"},   // Latin-1, no UTF-8
+		{"my notes", true, "'my notes'"},
+		{"standard input", false, "standard input"},
+	};
+	// clang-format on
+	for (const name_case &c : cases) {
+		SCOPED_TRACE(c.name);
+		run_status status = {};
+		status.document_name = c.name;
+		status.document_named = c.named;
+		status.page = code_page_find(437);
+		EXPECT_EQ(title_text(status), std::string(c.title) + " (code page 437)" + dash);
+	}
+}
+
+// The title for a window system's name in the locale's encoding: what the
+// character set has, as it writes it; the dash as it has it, or '-'; else '?'.
+TEST(Title, GivenInTheLocalesCharacterSet)
+{
+	struct charset_case {
+		const char *title, *charset, *expected;
+	};
+	// clang-format off
+	const charset_case cases[] = {
+		{"caf\xC3\xA9 \xE2\x80\x94 quorla", "UTF-8", "caf\xC3\xA9 \xE2\x80\x94 quorla"},
+		{"caf\xC3\xA9 \xE2\x80\x94 quorla", "ISO-8859-1", "caf\xE9 - quorla"},
+		{"caf\xC3\xA9 \xE2\x80\x94 quorla", "CP1252", "caf\xE9 \x97 quorla"},
+		{"caf\xC3\xA9 \xE2\x80\x94 quorla", "ANSI_X3.4-1968", "caf? - quorla"},
+		{"\xD1\x84\xD0\xB0\xD0\xB9\xD0\xBB \xE2\x80\x94 quorla", "ISO-8859-1", "???? - quorla"},
+		{"\xD1\x84\xD0\xB0\xD0\xB9\xD0\xBB \xE2\x80\x94 quorla", "KOI8-R", "\xC6\xC1\xCA\xCC - quorla"},
+		{"caf\xC3\xA9 \xE2\x80\x94 quorla", "no such character set", "caf? - quorla"},
+	};
+	// clang-format on
+	for (const charset_case &c : cases) {
+		SCOPED_TRACE(c.charset);
+		EXPECT_EQ(title_in_charset(c.title, c.charset), c.expected);
+	}
 }
 
 }   // namespace

@@ -190,6 +190,9 @@ TEST(Font, BrokenFontsAreRefusedWithTheReason)
 	big_header[9] = 0xFF;
 	bytes cut_glyphs = psf2(256, {});
 	cut_glyphs.resize(1000);
+	// A table costs memory and time by its entries, never by the glyphs: both are bounded.
+	unicode_table crowded_glyph = {std::vector<uint32_t>(257, 'A')};
+	unicode_table crowded_font(512, std::vector<uint32_t>(129, 'A'));
 
 	struct broken_case {
 		const char *name;
@@ -211,6 +214,8 @@ TEST(Font, BrokenFontsAreRefusedWithTheReason)
 		{"psf2 table not utf-8", bad_utf8, "UTF-8"},
 		{"psf2 too few glyphs without table", psf2(128, {}), "128 glyphs"},
 		{"no glyph for A", psf1(256, no_a), "\"A\""},
+		{"a glyph of 257 characters", psf2(1, crowded_glyph), "gives a glyph more than 256 characters"},
+		{"66,048 entries in all", psf1(512, crowded_font), "has more than 65536 entries"},
 	};
 	for (const broken_case &c : cases) {
 		SCOPED_TRACE(c.name);
@@ -234,9 +239,20 @@ TEST(Font, FilesPlainAndCompressedAndFilesThatCannotBeRead)
 	std::string compressed(8192, '\0');
 	compressed.resize(fread(&compressed[0], 1, compressed.size(), packed));
 	fclose(packed);
-	dir.write("cut.psf.gz", compressed.substr(0, compressed.size() / 2));
-	dir.write("garbage.gz", std::string("\x1f\x8b\x08\x00garbage", 12));
+	dir.write("cut font.psf.gz", compressed.substr(0, compressed.size() / 2));
+	// A gzip header, then a block of the type deflate has none of.
+	dir.write("garbage.gz", std::string("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03\x07garbage", 18));
 	mkdir("folder", 0755);
+	// 15 KB that inflate to one glyph and 15 million table entries: refused once past the
+	// bound, long before the end, as the same table would be uncompressed.
+	gz = gzopen("crowded.psf.gz", "wb9");
+	ASSERT_NE(gz, nullptr);
+	bytes crowded = psf2(1, {});
+	crowded[12] = 1;
+	crowded.resize(crowded.size() + (15u << 20), 'A');
+	crowded.push_back(0xFF);
+	ASSERT_EQ(gzwrite(gz, crowded.data(), (unsigned)crowded.size()), (int)crowded.size());
+	gzclose(gz);
 
 	for (const char *name : {"plain.psf", "packed.psf.gz"}) {
 		SCOPED_TRACE(name);
@@ -252,8 +268,9 @@ TEST(Font, FilesPlainAndCompressedAndFilesThatCannotBeRead)
 	const unreadable_case cases[] = {
 		{"missing.psf", "No such file"},
 		{"folder", "folder: "},
-		{"cut.psf.gz", "cut.psf.gz: "},
-		{"garbage.gz", "garbage.gz: "},
+		{"cut font.psf.gz", "'cut font.psf.gz': its compressed data is cut short"},
+		{"garbage.gz", "garbage.gz: its compressed data is damaged"},
+		{"crowded.psf.gz", "crowded.psf.gz: its Unicode table gives a glyph more than 256 characters"},
 	};
 	for (const unreadable_case &c : cases) {
 		SCOPED_TRACE(c.name);
@@ -261,6 +278,7 @@ TEST(Font, FilesPlainAndCompressedAndFilesThatCannotBeRead)
 		char error[256] = "";
 		EXPECT_FALSE(font_load(c.name, font, error, sizeof error));
 		EXPECT_NE(strstr(error, c.reason), nullptr) << error;
+		EXPECT_EQ(strstr(error, "<fd:"), nullptr) << "zlib's own name for the file: " << error;
 	}
 }
 

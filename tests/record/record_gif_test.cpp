@@ -164,7 +164,8 @@ TEST(RecordGif, AHoldLongerThanADelayGoesOnInMoreFrames)
 	std::string path = dir.path + "/hold.gif";
 	record_size size = record_size_of(1, false);
 	std::string error;
-	std::unique_ptr<record_writer> writer(record_writer_open(RECORD_GIF, path.c_str(), size, error));
+	output_file file(path);
+	std::unique_ptr<record_writer> writer(record_writer_open(RECORD_GIF, file.fd, size, error));
 	ASSERT_TRUE(writer) << error;
 	std::vector<uint8_t> picture(PICTURE_WIDTH * PICTURE_HEIGHT, 1);
 	ASSERT_TRUE(writer->frame(picture.data()));
@@ -269,8 +270,8 @@ TEST_P(RecordGifBytes, AFrameIsNoLargerThanItsChange)
 	record_dir dir;
 	std::string path = dir.path + "/bytes.gif";
 	std::string error;
-	std::unique_ptr<record_writer> writer(
-		record_writer_open(RECORD_GIF, path.c_str(), record_size_of(1, false), error));
+	output_file file(path);
+	std::unique_ptr<record_writer> writer(record_writer_open(RECORD_GIF, file.fd, record_size_of(1, false), error));
 	ASSERT_TRUE(writer) << error;
 	std::vector<uint8_t> picture = text_like_picture();
 	ASSERT_TRUE(writer->frame(picture.data()));

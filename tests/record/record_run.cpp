@@ -1,6 +1,8 @@
 #include "record_run.h"
 
+#include <fcntl.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
@@ -49,7 +51,8 @@ recorded_run record_run(const std::string &document, const std::string &keys, re
 {
 	recorded_run run{};
 	video_module_from(QUORLA_VIDEO_MODULE);
-	std::unique_ptr<record_writer> writer(record_writer_open(format, path.c_str(), size, run.error));
+	output_file file(path);
+	std::unique_ptr<record_writer> writer(record_writer_open(format, file.fd, size, run.error));
 	if (!writer)
 		return run;
 	recorder to(*writer, record_font());
@@ -80,6 +83,16 @@ std::vector<uint8_t> expected_rgb(const shown_frame &shown, const record_size &s
 		}
 	}
 	return rgb;
+}
+
+output_file::output_file(const std::string &path) : fd(open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666))
+{
+}
+
+output_file::~output_file()
+{
+	if (fd >= 0)
+		close(fd);
 }
 
 record_dir::record_dir()

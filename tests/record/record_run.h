@@ -36,6 +36,15 @@ recorded_run record_run(const std::string &document, const std::string &keys, re
 // The picture of a shown frame as red, green, blue bytes at this size, grown as a recording grows it.
 std::vector<uint8_t> expected_rgb(const shown_frame &shown, const record_size &size);
 
+// A file made for a writer to write, open to read and write as the recording makes
+// it; closed when it goes.
+class output_file {
+public:
+	explicit output_file(const std::string &path);
+	~output_file();
+	int fd;
+};
+
 // A scratch directory for output files, removed with everything in it after the test.
 class record_dir {
 public:

@@ -6,12 +6,19 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <math.h>
+#include <unistd.h>
 
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "picture.h"
 #include "record_run.h"
+#include "record_writer.h"
+#include "video_module.h"
 
 namespace {
 
@@ -154,5 +161,64 @@ INSTANTIATE_TEST_SUITE_P(Formats, RecordVideo,
 						      32},
 					   video_case{"WebMAspect", RECORD_WEBM, AV_CODEC_ID_VP9, 1, true, "+++", 32}),
 			 [](const auto &info) { return std::string(info.param.name); });
+
+// An MP4 reads back what it wrote, to put its index in front: where the file it is
+// given cannot be read, the recording fails, never leaving a file cut at its end.
+TEST(RecordVideoFile, Mp4OnAFileOnlyWrittenFailsWhole)
+{
+	record_dir dir;
+	std::string path = dir.path + "/roll.mp4";
+	int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+	ASSERT_GE(fd, 0);
+	video_module_from(QUORLA_VIDEO_MODULE);
+	std::string error;
+	std::unique_ptr<record_writer> writer(record_writer_open(RECORD_MP4, fd, record_size_of(2, false), error));
+	ASSERT_TRUE(writer) << error;
+	std::vector<uint8_t> picture(PICTURE_WIDTH * PICTURE_HEIGHT, 1);
+	ASSERT_TRUE(writer->frame(picture.data())) << writer->error();
+	EXPECT_FALSE(writer->finish());
+	EXPECT_FALSE(writer->error().empty());
+	writer.reset();
+	close(fd);
+}
+
+// A pipe cannot seek: WebM streams into it whole, and MP4, which must go back to
+// its start, says at once that it cannot be written there.
+TEST(RecordVideoFile, WebMStreamsIntoAPipeAndMp4Refuses)
+{
+	record_dir dir;
+	video_module_from(QUORLA_VIDEO_MODULE);
+	std::string error;
+	int ends[2];
+	ASSERT_EQ(pipe(ends), 0);
+	std::unique_ptr<record_writer> refused(
+		record_writer_open(RECORD_MP4, ends[1], record_size_of(2, false), error));
+	EXPECT_FALSE(refused);
+	EXPECT_FALSE(error.empty());
+
+	std::string path = dir.path + "/piped.webm";
+	std::thread drain([&] {
+		FILE *out = fopen(path.c_str(), "wb");
+		char chunk[4096];
+		ssize_t got;
+		while ((got = read(ends[0], chunk, sizeof chunk)) > 0)
+			fwrite(chunk, 1, (size_t)got, out);
+		fclose(out);
+	});
+	std::unique_ptr<record_writer> writer(
+		record_writer_open(RECORD_WEBM, ends[1], record_size_of(2, false), error));
+	EXPECT_TRUE(writer) << error;
+	std::vector<uint8_t> picture(PICTURE_WIDTH * PICTURE_HEIGHT, 1);
+	for (int i = 0; writer && i < 10; i++) {
+		picture[(size_t)i * 800] = 14;
+		EXPECT_TRUE(writer->frame(picture.data())) << writer->error();
+	}
+	EXPECT_TRUE(writer && writer->finish()) << (writer ? writer->error() : error);
+	writer.reset();
+	close(ends[1]);
+	drain.join();
+	close(ends[0]);
+	EXPECT_EQ(read_video(path).frames.size(), 10u);
+}
 
 }

@@ -171,6 +171,29 @@ sigterm | sighup | sigquit | sigusr1 | sigusr2 | sigalrm)
 	esac
 	grep -q "$said" "$work/shell.err" || fail "the shell saw no signal: $(cat "$work/shell.err")"
 	;;
+sigsegv | sigbus | sigfpe | sigill | sigtrap | sigsys | sigabrt)
+	# A fault, sent from outside here, ends quorla at once by that signal, as
+	# an uncaught exception's abort does: the terminal is given back all the
+	# same, from what was set aside when it was taken over.
+	ulimit -c 0
+	make_document 200
+	start_pane ""
+	expect_picture
+	signal=${case_name#sig}
+	signal=${signal^^}
+	kill -"$signal" "$(cat "$work/pid")"
+	expect_ended $((128 + $(kill -l "$signal")))
+	case $signal in
+	SEGV) said="Segmentation fault" ;;
+	BUS) said="Bus error" ;;
+	FPE) said="Floating point exception" ;;
+	ILL) said="Illegal instruction" ;;
+	TRAP) said="Trace/breakpoint trap" ;;
+	SYS) said="Bad system call" ;;
+	ABRT) said=Aborted ;;
+	esac
+	grep -q "$said" "$work/shell.err" || fail "the shell saw no signal: $(cat "$work/shell.err")"
+	;;
 trace_pipe_closed)
 	# The trace goes to a pipe whose reader leaves early: no SIGPIPE kills quorla
 	# with the terminal taken; the write fails instead, the run ends with status 1,

@@ -13,7 +13,7 @@ struct press_case {
 	SDL_Scancode scancode;
 	uint16_t mod;
 	std::vector<uint8_t> values;
-	bool brk, full_screen, drop_text;
+	bool brk, full_screen, takes_text;
 };
 
 const press_case press_cases[] = {
@@ -46,11 +46,11 @@ TEST(WindowKeys, PressesGiveThePcValues)
 		sym.sym = c.sym;
 		sym.scancode = c.scancode;
 		sym.mod = c.mod;
-		window_key key = window_key_press(sym);
+		pc_key key = window_key_press(sym);
 		EXPECT_EQ(std::vector<uint8_t>(key.values, key.values + key.count), c.values);
 		EXPECT_EQ(key.brk, c.brk);
 		EXPECT_EQ(key.full_screen, c.full_screen);
-		EXPECT_EQ(key.drop_text, c.drop_text);
+		EXPECT_EQ(key.takes_text, c.takes_text);
 	}
 }
 

@@ -121,6 +121,26 @@ finish
 check "Esc ends with 0 (got $status)" test "$status" = 0
 check "the trace ends with exit 0" test "$(tail -1 "$work/trace")" = "$(tail -1 "$work/trace" | cut -d' ' -f1) exit 0"
 
+# --- a name with control bytes, in the C locale: quoted as messages quote it, in
+# UTF-8 as _NET_WM_NAME and in the locale's ASCII (its dash a '-') as WM_NAME
+hostile=$(printf 'notes\033]0;x\a.txt')
+cp "$work/doc/quorla.doc" "$work/doc/$hostile"
+(cd "$work/doc" && exec env LC_ALL=C PC_DISPLAY=window "$quorla" "$hostile" </dev/null >"$work/out" 2>&1) &
+quorla_pid=$!
+wait_for 60 has_window
+wait_for 60 shows_text
+quoted="'notes'\$'\\033'']0;x'\$'\\a''.txt' ("
+title=$(xdotool getwindowname "$(window_id)" 2>/dev/null)
+check "a hostile name is quoted in _NET_WM_NAME ($title)" grep -Fq "$quoted" <<<"$title"
+check "_NET_WM_NAME keeps its dash in any locale ($title)" grep -q ' — quorla$' <<<"$title"
+# WM_NAME's bytes, from xprop's hex.
+old_name=$(printf '%b' "$(xprop -id "$(window_id)" -f WM_NAME 8x ' $0+' WM_NAME | sed 's/^[^ ]* //; s/0x/\\x/g; s/, *//g')")
+check "WM_NAME is the same title in ASCII ($old_name)" bash -c \
+	'[[ $1 == "$2"* && $1 == *") - quorla" && $1 != *[^\ -~]* ]]' _ "$old_name" "$quoted"
+type_keys Escape
+finish
+check "the hostile name's run ends with 0 (got $status)" test "$status" = 0
+
 # --- closing the window is a keyboard break
 start
 wait_for 60 has_window

@@ -14,6 +14,7 @@
 struct run_status {
 	uint64_t frame;              // F: the count of retraces begun
 	const char *document_name;   // the document as the user named it, without its directory
+	bool document_named;         // false for standard input, which document_name then describes
 	bool size_known;             // the document is a file of document_size bytes (else a stream)
 	uint64_t document_size;
 	uint64_t bytes_read;     // bytes of the document the reader has read so far

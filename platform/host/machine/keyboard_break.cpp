@@ -1,4 +1,5 @@
 #include "exit_status.h"
+#include "fault_restore.h"
 #include "keyboard_break.h"
 
 #include <signal.h>
@@ -20,8 +21,9 @@ static void on_signal(int signal_number)
 }
 
 // Signals that end the process by default and come from outside it. The
-// faults (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS, SIGABRT) are left
-// to their default: after one, quorla cannot go on to give the screen back.
+// faults (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS, SIGABRT) are no
+// breaks: after one, quorla cannot go on to its frontend's close, so they
+// give the terminal back from what was set aside for it, and end at once.
 static const int outside_signals[] = {
 	SIGQUIT,   SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGPOLL, SIGPWR,
 #ifdef SIGSTKFLT
@@ -53,6 +55,7 @@ void break_install()
 		catch_signal(signal_number, true);
 	signal(SIGPIPE, SIG_IGN);
 	signal(SIGXFSZ, SIG_IGN);
+	fault_restore_install();
 }
 
 void break_request(int status)

@@ -9,7 +9,7 @@
 // end the process without the screen given back (but those ignored when
 // quorla started, as under nohup). SIGPIPE and SIGXFSZ are ignored instead:
 // they come of quorla's own writes, which then fail with EPIPE or EFBIG and
-// are told as write errors.
+// are told as write errors. The faults are caught as fault_restore.h says.
 void break_install();
 
 // Asks for a break with this exit status; the machine takes it at its next check.

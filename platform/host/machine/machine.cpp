@@ -95,6 +95,7 @@ run_status machine_status()
 	run_status status = {};
 	status.frame = pc.frame;
 	status.document_name = pc.document_name;
+	status.document_named = pc.document.path || pc.document.input < 0;
 	status.size_known = pc.document_size_known;
 	status.document_size = pc.document_size;
 	status.bytes_read = pc.document_read;

@@ -30,3 +30,68 @@ uint8_t alt_scan_code(char c)
 		return 0x81;
 	return 0;
 }
+
+static pc_key character_key(uint8_t value, bool takes_text = false)
+{
+	pc_key key = {};
+	key.values[0] = value;
+	key.count = 1;
+	key.takes_text = takes_text;
+	return key;
+}
+
+static pc_key extended_key_of(uint8_t scan_code, bool takes_text = false)
+{
+	pc_key key = {};
+	key.values[1] = scan_code;
+	key.count = 2;
+	key.takes_text = takes_text;
+	return key;
+}
+
+pc_key pc_key_for(pc_key_name name, uint8_t character, unsigned modifiers)
+{
+	bool ctrl = modifiers & PC_CTRL, alt = modifiers & PC_ALT;
+	pc_key none = {};
+	char letter = 0;
+	if (ctrl || alt) {
+		if (character >= 'A' && character <= 'Z')
+			letter = (char)(character - 'A' + 'a');
+		else if ((character >= 'a' && character <= 'z') || (character >= '0' && character <= '9'))
+			letter = (char)character;
+	}
+
+	if (ctrl && (letter == 'c' || name == PC_NAME_BREAK)) {
+		none.brk = true;
+		return none;
+	}
+	if (alt && name == PC_NAME_ENTER) {
+		none.full_screen = true;
+		none.takes_text = true;
+		return none;
+	}
+	if (alt && !ctrl && letter)
+		return extended_key_of(alt_scan_code(letter), true);
+	if (ctrl && !alt && letter >= 'a' && letter <= 'z')
+		return character_key((uint8_t)(letter - 'a' + 1), true);
+	switch (name) {
+	case PC_NAME_ESCAPE:
+		return character_key(0x1B);
+	case PC_NAME_ENTER:
+		return character_key(0x0D);
+	case PC_NAME_BACKSPACE:
+		return character_key(0x08);
+	case PC_NAME_TAB:
+		return modifiers & PC_SHIFT ? extended_key_of(PC_SHIFT_TAB_SCAN_CODE) : character_key(0x09);
+	case PC_NAME_OTHER:
+	case PC_NAME_BREAK:
+		break;
+	default:
+		if (name >= PC_NAME_EXTENDED && name <= PC_NAME_LAST)
+			return extended_key_of(extended_scan_code((extended_key)(name - PC_NAME_EXTENDED)));
+		return none;
+	}
+	if (!ctrl && !alt && character)
+		return character_key(character);
+	return none;
+}

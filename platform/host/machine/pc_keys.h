@@ -41,25 +41,47 @@ uint8_t alt_scan_code(char c);
 // Scan code the BIOS gives after the 0 for Shift+Tab.
 #define PC_SHIFT_TAB_SCAN_CODE 0x0F
 
-// A frontend's key press (any type with the PC key values in values[2] and
-// their number in count, all else zero) that gives one character.
-template <typename press>
-press pc_character_press(uint8_t value)
+// What a frontend knows of a key press, in terms of no toolkit. The keys
+// that mean something of their own, whatever they type; every other key
+// counts by the character it stands for.
+enum pc_key_name : uint8_t {
+	PC_NAME_OTHER,
+	PC_NAME_ESCAPE,
+	PC_NAME_ENTER,   // either Enter, the main one or the keypad's
+	PC_NAME_BACKSPACE,
+	PC_NAME_TAB,
+	PC_NAME_BREAK,   // Pause (Break) or Cancel: with Ctrl, a keyboard break
+	// The extended keys, in the order of extended_key (the keypad's only while they move).
+	PC_NAME_EXTENDED,
+	PC_NAME_LAST = PC_NAME_EXTENDED + PC_EXTENDED_KEYS - 1
+};
+
+// The name of an extended key.
+inline pc_key_name pc_extended_name(extended_key key)
 {
-	press key = {};
-	key.values[0] = value;
-	key.count = 1;
-	return key;
+	return (pc_key_name)(PC_NAME_EXTENDED + key);
 }
 
-// A frontend's key press that gives an extended key: 0, then its scan code.
-template <typename press>
-press pc_extended_press(uint8_t scan_code)
-{
-	press key = {};
-	key.values[1] = scan_code;
-	key.count = 2;
-	return key;
-}
+// Modifiers held with a press, as bits.
+constexpr unsigned PC_SHIFT = 1, PC_CTRL = 2, PC_ALT = 4;
+
+// The meaning of one key press on the PC.
+struct pc_key {
+	uint8_t values[2];   // the PC key values, in order: a character, or 0 and a scan code
+	uint8_t count;       // 0 when the press is no PC key of its own
+	bool brk;            // Ctrl-C or Ctrl-Break: a keyboard break rather than a key
+	bool full_screen;    // Alt+Enter: full screen on or off
+	bool takes_text;     // the character the press also types, where that comes apart, is no key
+};
+
+// The one ladder every frontend's keys go through, in order: Ctrl with C or
+// Break is a break; Alt+Enter the full screen; Alt with a letter or digit its
+// extended key; Ctrl with a letter its control code; then Esc, Enter,
+// Backspace, Tab (Shift+Tab extended), the extended keys; and last, with
+// neither Ctrl nor Alt, the character typed. character is what the key
+// stands for as a code of the PC's code page: with Ctrl or Alt held, the
+// letter (either case) or digit on it; else the character it types, or 0
+// where typed text comes apart from the press (as the window's does).
+pc_key pc_key_for(pc_key_name name, uint8_t character, unsigned modifiers);
 
 #endif

@@ -5,6 +5,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "fault_restore.h"
 #include "input_bytes.h"
 #include "key_modes.h"
 #include "keyboard_break.h"
@@ -17,8 +18,10 @@ bool modes_changed = false;
 
 void give_modes_back()
 {
-	if (modes_changed)
+	if (modes_changed) {
 		tcsetattr(STDIN_FILENO, TCSADRAIN, &shell_modes);
+		fault_restore_forget(STDIN_FILENO);
+	}
 	modes_changed = false;
 }
 
@@ -33,9 +36,12 @@ void take_terminal()
 		return;
 	struct termios modes = shell_modes;
 	make_key_modes(modes);
+	fault_restore_set(STDIN_FILENO, nullptr, 0, &shell_modes);
 	if (tcsetattr(STDIN_FILENO, TCSADRAIN, &modes) == 0) {
 		modes_changed = true;
 		break_at_end(give_modes_back);
+	} else {
+		fault_restore_forget(STDIN_FILENO);
 	}
 }
 

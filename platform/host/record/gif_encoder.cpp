@@ -1,8 +1,10 @@
 #include "gif_encoder.h"
 
 #include <errno.h>
+#include <fcntl.h>
 #include <sched.h>
 #include <string.h>
+#include <unistd.h>
 
 #include <system_error>
 
@@ -79,11 +81,15 @@ bool gif_encoder::put_bytes(const void *bytes, size_t count)
 	return false;
 }
 
-bool gif_encoder::open(const char *path, int width, int height, std::string &error)
+bool gif_encoder::open(int fd, int width, int height, std::string &error)
 {
-	file = fopen(path, "wb");
+	// A descriptor of its own, closed with the stream, leaves the caller's open.
+	int own = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+	file = own < 0 ? nullptr : fdopen(own, "wb");
 	if (!file) {
 		error = strerror(errno);
+		if (own >= 0)
+			close(own);
 		return false;
 	}
 	// The screen: 16 colours in the global table (2 to the 3 + 1), 4 bits a primary.

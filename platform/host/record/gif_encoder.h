@@ -29,8 +29,9 @@ class gif_encoder {
 public:
 	// Ends the threads; a file not finished is left incomplete, for the caller to remove.
 	~gif_encoder();
-	// Creates the file at path with the screen's size and colours, looping for ever; false with error.
-	bool open(const char *path, int width, int height, std::string &error);
+	// Begins the file open as fd (which stays the caller's) with the screen's size and
+	// colours, looping for ever; false with error.
+	bool open(int fd, int width, int height, std::string &error);
 	// Queues one image, waiting while many are under way; false once writing has failed.
 	bool put(gif_image &&image);
 	// Why writing failed.

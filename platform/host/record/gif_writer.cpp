@@ -156,10 +156,10 @@ private:
 
 }
 
-record_writer *gif_writer_open(const char *path, const record_size &size, std::string &error)
+record_writer *gif_writer_open(int fd, const record_size &size, std::string &error)
 {
 	std::unique_ptr<gif_writer> writer(new gif_writer(size));
-	if (!writer->file.open(path, size.width, size.height, error))
+	if (!writer->file.open(fd, size.width, size.height, error))
 		return nullptr;
 	return writer.release();
 }

@@ -1,7 +1,10 @@
 #include "exit_status.h"
 #include "record_frontend.h"
 
+#include <errno.h>
+#include <fcntl.h>
 #include <stdio.h>
+#include <string.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -38,9 +41,19 @@ public:
 			error = "cannot record to " + reason;
 			return false;
 		}
-		writer.reset(record_writer_open(format, output.temporary().c_str(), size, reason));
+		// The writers are given the file, never a name: a name could be read as somewhere
+		// else. A copy of the output's own descriptor keeps how it was opened (appending
+		// to a descriptor of quorla's own) and needs no /proc.
+		file = fcntl(output.descriptor(), F_DUPFD_CLOEXEC, 3);
+		if (file < 0) {
+			error = "cannot record to " + quote_name(settings.path) + ": " + strerror(errno);
+			output.discard();
+			return false;
+		}
+		writer.reset(record_writer_open(format, file, size, reason));
 		if (!writer) {
 			error = "cannot record to " + quote_name(settings.path) + ": " + reason;
+			end_file();
 			output.discard();
 			return false;
 		}
@@ -72,6 +85,7 @@ public:
 		ended = true;
 		if (status != 0 || failed) {
 			writer.reset();
+			end_file();
 			output.discard();
 			return;
 		}
@@ -79,10 +93,17 @@ public:
 			failed = true;
 			reason = quote_name(settings.path) + ": " + writer->error();
 			writer.reset();
+			end_file();
 			output.discard();
 			return;
 		}
 		writer.reset();
+		if (!end_file()) {
+			failed = true;
+			reason = quote_name(settings.path) + ": " + strerror(errno);
+			output.discard();
+			return;
+		}
 		failed = !output.commit(reason);
 	}
 
@@ -91,6 +112,7 @@ public:
 		// Where the run never showed a frame, no recording was made.
 		if (!ended) {
 			writer.reset();
+			end_file();
 			output.discard();
 		}
 		if (!failed)
@@ -100,10 +122,19 @@ public:
 	}
 
 private:
+	// Closes the file the writer wrote; false, with errno, when the last of it could not be written.
+	bool end_file()
+	{
+		int fd = file;
+		file = -1;
+		return fd < 0 || ::close(fd) == 0;
+	}
+
 	record_settings settings;
 	const vga_font &font;
 	record_size size;
 	record_output output;
+	int file = -1;   // the temporary file, open for the writer
 	std::unique_ptr<record_writer> writer;
 	std::unique_ptr<recorder> frames;
 	std::unique_ptr<record_progress> progress;

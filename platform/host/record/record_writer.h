@@ -34,15 +34,19 @@ protected:
 	std::string reason;
 };
 
-// A writer of this format to the file at path (created, or truncated), of frames
-// of this size; null with the reason in error when it cannot be made.
-record_writer *record_writer_open(record_format format, const char *path, const record_size &size, std::string &error);
+// A writer of this format, of frames of this size, to the file open as fd, from
+// where it stands: a regular file open to read and write (an MP4 reads back what it
+// wrote, to put its index in front), or a pipe, which takes GIF and WebM. The
+// descriptor stays the caller's, to close once the writer has finished: a name is
+// never opened, so nothing in one can pick another place to write. Null with the
+// reason in error when it cannot be made.
+record_writer *record_writer_open(record_format format, int fd, const record_size &size, std::string &error);
 
 // A GIF writer.
-record_writer *gif_writer_open(const char *path, const record_size &size, std::string &error);
+record_writer *gif_writer_open(int fd, const record_size &size, std::string &error);
 
 // An H.264/MP4 or VP9/WebM writer, from the video writer module; null with the
 // reason, naming what to install, where the module or FFmpeg's libraries are missing.
-record_writer *video_writer_open(record_format format, const char *path, const record_size &size, std::string &error);
+record_writer *video_writer_open(record_format format, int fd, const record_size &size, std::string &error);
 
 #endif

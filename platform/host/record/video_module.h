@@ -14,12 +14,13 @@
 
 // The module's file name, beside quorla in the build tree, and where it is installed.
 #define VIDEO_MODULE_FILE "quorla_video.so"
-// The one function the module gives.
-#define VIDEO_MODULE_OPEN "quorla_video_writer_open"
+// The one function the module gives; its name changes with what it takes, so that
+// a module of another build of quorla is not called with what it does not expect.
+#define VIDEO_MODULE_OPEN "quorla_video_writer_open_fd"
 
-// Opens an H.264/MP4 or VP9/WebM writer of frames drawn in these 16 colours (0xRRGGBB),
-// as video_writer_open does.
-typedef record_writer *video_module_open(record_format format, const char *path, const record_size &size,
+// Opens an H.264/MP4 or VP9/WebM writer of frames drawn in these 16 colours (0xRRGGBB)
+// to the file open as fd, as video_writer_open does.
+typedef record_writer *video_module_open(record_format format, int fd, const record_size &size,
 					 const uint32_t colours[16], std::string &error);
 
 // Takes the module from this file instead of where quorla finds it (for the tests,

@@ -1,5 +1,8 @@
 // Video of every frame at the VGA's own rate: H.264 in MP4 or VP9 in WebM,
-// through FFmpeg's libraries, in 4:2:0 so that every player takes it.
+// through FFmpeg's libraries, in 4:2:0 so that every player takes it. The file
+// is written through the descriptor quorla gives, never opened by a name: a
+// name would be read as a URL, and a directory called "pipe:" or "tcp:" would
+// send the video there.
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -7,12 +10,18 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <errno.h>
+#include <fcntl.h>
 #include <sched.h>
 #include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <memory>
 #include <type_traits>
 #include <vector>
 
+#include "encoder_thread.h"
 #include "picture.h"
 #include "record_writer.h"
 #include "video_module.h"
@@ -32,6 +41,127 @@ const encoder_settings vp9 = {
 	AV_CODEC_ID_VP9,
 	"webm",
 	{{"deadline", "realtime"}, {"cpu-used", "8"}, {"crf", "20"}, {"row-mt", "1"}, {"lag-in-frames", "0"}}};
+
+// The name the muxer knows the file by; it asks for it again only to read back
+// what it wrote (MP4's index moved to the front), which the descriptor serves.
+const char *const output_name = "quorla-recording";
+
+// Where a stream over the descriptor stands, each stream on its own: from where
+// the descriptor stood when the stream began, or, where it cannot seek (a pipe),
+// only onwards.
+struct descriptor_stream {
+	int fd;
+	bool seekable;
+	int64_t start, position;
+};
+
+// FFmpeg 6.1 made the bytes written const; either form is taken.
+template <typename byte>
+int write_to(void *opaque, byte *bytes, int size)
+{
+	auto *stream = (descriptor_stream *)opaque;
+	for (int done = 0; done < size;) {
+		ssize_t put = stream->seekable ? pwrite(stream->fd, bytes + done, (size_t)(size - done),
+							stream->start + stream->position)
+					       : write(stream->fd, bytes + done, (size_t)(size - done));
+		if (put < 0 && errno == EINTR)
+			continue;
+		if (put <= 0)
+			return AVERROR(put < 0 ? errno : EIO);
+		done += (int)put;
+		stream->position += put;
+	}
+	return size;
+}
+
+int read_from(void *opaque, uint8_t *bytes, int size)
+{
+	auto *stream = (descriptor_stream *)opaque;
+	ssize_t got;
+	do
+		got = pread(stream->fd, bytes, (size_t)size, stream->start + stream->position);
+	while (got < 0 && errno == EINTR);
+	if (got < 0)
+		return AVERROR(errno);
+	if (got == 0)
+		return AVERROR_EOF;
+	stream->position += got;
+	return (int)got;
+}
+
+int64_t seek_in(void *opaque, int64_t offset, int whence)
+{
+	auto *stream = (descriptor_stream *)opaque;
+	struct stat info;
+	whence &= ~AVSEEK_FORCE;
+	if ((whence == AVSEEK_SIZE || whence == SEEK_END) && fstat(stream->fd, &info) != 0)
+		return AVERROR(errno);
+	switch (whence) {
+	case AVSEEK_SIZE:
+		return (int64_t)info.st_size - stream->start;
+	case SEEK_SET:
+		break;
+	case SEEK_CUR:
+		offset += stream->position;
+		break;
+	case SEEK_END:
+		offset += (int64_t)info.st_size - stream->start;
+		break;
+	default:
+		return AVERROR(EINVAL);
+	}
+	if (offset < 0)
+		return AVERROR(EINVAL);
+	return stream->position = offset;
+}
+
+// A stream over the descriptor, for writing or for reading; null when there is no memory.
+AVIOContext *descriptor_io(int fd, bool write)
+{
+	const int buffer_size = 1 << 16;
+	off_t start = lseek(fd, 0, SEEK_CUR);
+	auto *buffer = (uint8_t *)av_malloc(buffer_size);
+	auto *stream = (descriptor_stream *)av_malloc(sizeof(descriptor_stream));
+	// Without a way to seek, a muxer that must go back (MP4) says it cannot write there.
+	AVIOContext *io = buffer && stream ? avio_alloc_context(buffer, buffer_size, write, stream, read_from, write_to,
+								start >= 0 ? seek_in : nullptr)
+					   : nullptr;
+	if (!io) {
+		av_free(buffer);
+		av_free(stream);
+		return nullptr;
+	}
+	*stream = {fd, start >= 0, start >= 0 ? (int64_t)start : 0, 0};
+	return io;
+}
+
+void descriptor_io_free(AVIOContext *&io)
+{
+	if (!io)
+		return;
+	av_freep(&io->opaque);
+	av_freep(&io->buffer);
+	avio_context_free(&io);
+}
+
+// The muxer opens nothing but the file it writes, again, to read it back.
+int open_again(AVFormatContext *format, AVIOContext **io, const char *url, int flags, AVDictionary **)
+{
+	auto *fd = (const int *)format->opaque;
+	if (!fd || strcmp(url, output_name) != 0 || (flags & AVIO_FLAG_WRITE))
+		return AVERROR(EPERM);
+	// A descriptor open only for writing would read back nothing, and the file would be cut.
+	if ((fcntl(*fd, F_GETFL) & O_ACCMODE) != O_RDWR)
+		return AVERROR(EBADF);
+	*io = descriptor_io(*fd, false);
+	return *io ? 0 : AVERROR(ENOMEM);
+}
+
+int close_again(AVFormatContext *, AVIOContext *io)
+{
+	descriptor_io_free(io);
+	return 0;
+}
 
 std::string av_reason(int code)
 {
@@ -75,18 +205,18 @@ public:
 	~video_writer() override
 	{
 		if (format) {
-			if (format->pb)
-				avio_closep(&format->pb);
+			format->pb = nullptr;
 			avformat_free_context(format);
 		}
+		descriptor_io_free(output);
 		avcodec_free_context(&encoder);
 		av_frame_free(&yuv);
 		av_packet_free(&packet);
 	}
 
-	bool open(const encoder_settings &settings, const char *path, const record_size &size,
-		  const uint32_t colours[16])
+	bool open(const encoder_settings &settings, int fd, const record_size &size, const uint32_t colours[16])
 	{
+		this->fd = fd;
 		this->size = size;
 		width = size.width;
 		height = size.height;
@@ -96,9 +226,12 @@ public:
 			dots = 0;
 			grown.resize((size_t)width * height);
 		}
-		int code = avformat_alloc_output_context2(&format, nullptr, settings.muxer, path);
+		int code = avformat_alloc_output_context2(&format, nullptr, settings.muxer, output_name);
 		if (code < 0)
 			return fail(code);
+		format->opaque = &this->fd;
+		format->io_open = open_again;
+		format->io_close2 = close_again;
 		const AVCodec *codec = avcodec_find_encoder(settings.codec);
 		if (!codec) {
 			reason = std::string("no ") + avcodec_get_name(settings.codec) + " encoder";
@@ -153,9 +286,11 @@ public:
 			return false;
 		}
 
-		code = avio_open(&format->pb, path, AVIO_FLAG_WRITE);
-		if (code < 0)
-			return fail(code);
+		output = descriptor_io(fd, true);
+		if (!output)
+			return fail(AVERROR(ENOMEM));
+		format->pb = output;
+		format->flags |= AVFMT_FLAG_CUSTOM_IO;
 		AVDictionary *muxer_options = nullptr;
 		if (settings.codec == AV_CODEC_ID_H264)
 			av_dict_set(&muxer_options, "movflags", "+faststart", 0);
@@ -166,7 +301,11 @@ public:
 
 	bool wants_picture() const override { return true; }
 
-	bool frame(const uint8_t *picture) override
+	bool frame(const uint8_t *picture) override { return take(picture) && send_taken(); }
+
+	// Takes the picture into the frame to send next (null: the picture taken last);
+	// false, with error(), when it cannot.
+	bool take(const uint8_t *picture)
 	{
 		if (picture) {
 			// The encoder may still hold the frame sent last.
@@ -182,8 +321,11 @@ public:
 		}
 		yuv->pts = (int64_t)count;
 		count++;
-		return send(yuv);
+		return true;
 	}
+
+	// Gives the encoder the frame taken last, and writes every packet it has ready.
+	bool send_taken() { return send(yuv); }
 
 	bool finish() override
 	{
@@ -192,8 +334,8 @@ public:
 		int code = av_write_trailer(format);
 		if (code < 0)
 			return fail(code);
-		code = avio_closep(&format->pb);
-		return code < 0 ? fail(code) : true;
+		avio_flush(output);
+		return output->error < 0 ? fail(output->error) : true;
 	}
 
 	uint64_t frames() const override { return count; }
@@ -321,6 +463,8 @@ private:
 		return false;
 	}
 
+	int fd = -1;
+	AVIOContext *output = nullptr;   // the file, through fd
 	AVFormatContext *format = nullptr;
 	AVStream *stream = nullptr;
 	AVCodecContext *encoder = nullptr;
@@ -335,18 +479,85 @@ private:
 	int tile_columns_log2 = 0;
 };
 
+// The writer as quorla holds it: every call into the encoders runs where the
+// encoder thread says. Where that is a thread, a frame is taken into YUV at once,
+// while its picture is there, and encoded while the machine goes on to draw the
+// next; a failure to encode it is then told at the next frame or at the end.
+class threaded_writer : public record_writer {
+public:
+	~threaded_writer() override
+	{
+		thread.wait();
+		if (inner)
+			thread.run([this] { inner.reset(); });
+	}
+
+	bool open(const encoder_settings &settings, int fd, const record_size &size, const uint32_t colours[16])
+	{
+		if (!thread.start(reason))
+			return false;
+		inner.reset(new video_writer);
+		return result([&] { return inner->open(settings, fd, size, colours); });
+	}
+
+	bool wants_picture() const override { return true; }
+	bool frame(const uint8_t *picture) override
+	{
+		if (!settled())
+			return false;
+		if (!inner->take(picture)) {
+			reason = inner->error();
+			return false;
+		}
+		thread.post([this] { sent = inner->send_taken(); });
+		return true;
+	}
+
+	bool finish() override
+	{
+		return settled() && result([&] { return inner->finish(); });
+	}
+
+	uint64_t frames() const override { return inner->frames(); }
+
+private:
+	// Waits for the frame being encoded; false, with the reason, where it failed.
+	bool settled()
+	{
+		thread.wait();
+		if (!sent)
+			reason = inner->error();
+		return sent;
+	}
+
+	// Runs a call of the writer's on the thread; its result, with its reason.
+	template <typename call>
+	bool result(const call &writer_call)
+	{
+		bool ok = false;
+		thread.run([&] { ok = writer_call(); });
+		if (!ok)
+			reason = inner->error();
+		return ok;
+	}
+
+	encoder_thread thread;
+	std::unique_ptr<video_writer> inner;
+	bool sent = true;   // the frame sent last went to the encoder
+};
+
 }
 
 extern "C" __attribute__((visibility("default"))) record_writer *
-quorla_video_writer_open(record_format format, const char *path, const record_size &size, const uint32_t colours[16],
-			 std::string &error)
+quorla_video_writer_open_fd(record_format format, int fd, const record_size &size, const uint32_t colours[16],
+			    std::string &error)
 {
-	static_assert(std::is_same<decltype(quorla_video_writer_open), video_module_open>::value,
+	static_assert(std::is_same<decltype(quorla_video_writer_open_fd), video_module_open>::value,
 		      "the module gives what quorla calls");
 	// The encoders' own reports of each file would only clutter standard error.
 	av_log_set_level(AV_LOG_ERROR);
-	video_writer *writer = new video_writer;
-	if (!writer->open(format == RECORD_MP4 ? h264 : vp9, path, size, colours)) {
+	threaded_writer *writer = new threaded_writer;
+	if (!writer->open(format == RECORD_MP4 ? h264 : vp9, fd, size, colours)) {
 		error = writer->error();
 		delete writer;
 		return nullptr;

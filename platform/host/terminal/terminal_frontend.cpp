@@ -22,6 +22,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "fault_restore.h"
 #include "key_modes.h"
 #include "keyboard_break.h"
 #include "pacer.h"
@@ -89,6 +90,8 @@ bool terminal::open()
 	input.attach(isatty(STDIN_FILENO) ? STDIN_FILENO : -1);
 	input.while_waiting(follow_resize_call, this);
 	pacer_start(pacer);
+	struct termios shell_modes;
+	bool modes_known = tcgetattr(STDOUT_FILENO, &shell_modes) == 0;
 	screen = newterm(nullptr, stdout, stdin);
 	if (!screen) {
 		// The terminal was looked up before the run: without it the picture is lost, not the run.
@@ -98,6 +101,8 @@ bool terminal::open()
 	set_term(screen);
 	set_modes();
 	text.start();
+	std::string restore = text.restore_bytes();
+	fault_restore_set(STDOUT_FILENO, restore.data(), restore.size(), modes_known ? &shell_modes : nullptr);
 	start_graphics();
 	return true;
 }
@@ -121,17 +126,20 @@ void terminal::start_graphics()
 	const pixel_protocol *protocol = graphics_pick(graphics_wanted, told);
 	// Frames are paced by the answers of a terminal that gives them, read where the keys are read.
 	answer_source *pace = nullptr;
+	int pace_fd = -1;
 	if (told.attributes) {
 		struct stat keys, screen_device;
 		bool same = isatty(STDIN_FILENO) && fstat(STDIN_FILENO, &keys) == 0 &&
 			    fstat(STDOUT_FILENO, &screen_device) == 0 && keys.st_rdev == screen_device.st_rdev;
 		if (same) {
 			pace = &input;
+			pace_fd = STDIN_FILENO;
 		} else {
 			answers_fd = fcntl(in, F_DUPFD_CLOEXEC, 3);
 			answers.attach(answers_fd);
 			answers.hand_back((const uint8_t *)typed.data(), typed.size(), now);
 			pace = &answers;
+			pace_fd = answers_fd;
 		}
 	}
 	::close(in);
@@ -140,8 +148,11 @@ void terminal::start_graphics()
 	struct winsize window = {};
 	ioctl(STDOUT_FILENO, TIOCGWINSZ, &window);
 	terminal_size size = graphics_size(COLS, LINES, window.ws_xpixel, window.ws_ypixel, told);
-	if (graphics.start(protocol, STDOUT_FILENO, size, *font, pace, told))
+	if (graphics.start(protocol, STDOUT_FILENO, size, *font, pace, told)) {
 		text.show_cursor(false);
+		if (pace)
+			fault_restore_answers(STDOUT_FILENO, pace_fd);
+	}
 }
 
 // Keys byte by byte without echo; only Ctrl-C stays a signal.
@@ -219,6 +230,7 @@ void terminal::close(int)
 	}
 	// ncurses puts back the terminal's modes, its cursor, colours and normal screen.
 	endwin();
+	fault_restore_forget(STDOUT_FILENO);
 	delscreen(screen);
 	screen = nullptr;
 	sigaction(SIGWINCH, &previous_winch, nullptr);

@@ -61,6 +61,19 @@ void text_screen::draw_row(const text_cells &cells, int row, int first_row, int 
 	}
 }
 
+std::string text_screen::restore_bytes() const
+{
+	// CAN, then ST: whatever sequence or image was cut short ends, and what follows is read afresh.
+	std::string bytes = "\x18\x1b\\";
+	const char *capabilities[] = {"sgr0", "op", depth == COLOURS_PALETTE ? "oc" : nullptr, "cnorm", "rmcup"};
+	for (const char *name : capabilities) {
+		const char *value = name ? tigetstr((char *)name) : nullptr;
+		if (value && value != (char *)-1)
+			bytes += value;
+	}
+	return bytes;
+}
+
 void text_screen::show_cursor(bool cursor)
 {
 	if ((int)cursor != cursor_shown) {

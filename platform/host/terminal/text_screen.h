@@ -4,6 +4,8 @@
 #ifndef QUORLA_HOST_TEXT_SCREEN_H
 #define QUORLA_HOST_TEXT_SCREEN_H
 
+#include <string>
+
 #include "adapter.h"
 #include "terminal_colours.h"
 #include "text_cells.h"
@@ -21,6 +23,10 @@ public:
 
 	// Tells the terminal's cursor to show or hide, when it is not so already.
 	void show_cursor(bool shown);
+
+	// The bytes that give the terminal back as endwin would (colours, cursor,
+	// normal screen) where ncurses can no longer be called: after a fault.
+	std::string restore_bytes() const;
 
 private:
 	void draw(const text_cells &cells);

@@ -8,78 +8,54 @@
 #include "utf8.h"
 #include "web_page.h"
 
-static web_key character(uint8_t value)
-{
-	return pc_character_press<web_key>(value);
-}
-
-static web_key extended(uint8_t scan_code)
-{
-	return pc_extended_press<web_key>(scan_code);
-}
-
 web_key web_key_press(const char *key, const char *code, bool shift, bool ctrl, bool alt)
 {
-	struct extended_binding {
+	struct binding {
 		const char *key;
-		extended_key value;
+		pc_key_name name;
 	};
-	static const extended_binding bindings[] = {
-		{"ArrowUp", PC_KEY_UP},     {"ArrowDown", PC_KEY_DOWN},
-		{"ArrowLeft", PC_KEY_LEFT}, {"ArrowRight", PC_KEY_RIGHT},
-		{"Home", PC_KEY_HOME},      {"End", PC_KEY_END},
-		{"PageUp", PC_KEY_PAGE_UP}, {"PageDown", PC_KEY_PAGE_DOWN},
-		{"Insert", PC_KEY_INSERT},  {"Delete", PC_KEY_DELETE},
-		{"F1", PC_KEY_F1},          {"F2", PC_KEY_F2},
-		{"F3", PC_KEY_F3},          {"F4", PC_KEY_F4},
-		{"F5", PC_KEY_F5},          {"F6", PC_KEY_F6},
-		{"F7", PC_KEY_F7},          {"F8", PC_KEY_F8},
-		{"F9", PC_KEY_F9},          {"F10", PC_KEY_F10},
-		{"F11", PC_KEY_F11},        {"F12", PC_KEY_F12},
+	static const binding named[] = {
+		{"Escape", PC_NAME_ESCAPE}, {"Enter", PC_NAME_ENTER}, {"Backspace", PC_NAME_BACKSPACE},
+		{"Tab", PC_NAME_TAB},       {"Pause", PC_NAME_BREAK}, {"Cancel", PC_NAME_BREAK},
 	};
-	web_key none = {};
-	// The letter's place on the keyboard, whatever the layout makes of it with Ctrl or Alt held.
-	char letter = 0;
-	if (strncmp(code, "Key", 3) == 0 && code[3] && !code[4])
-		letter = (char)(code[3] - 'A' + 'a');
-	else if (strncmp(code, "Digit", 5) == 0 && code[5] && !code[6])
-		letter = code[5];
-
-	if (ctrl && (letter == 'c' || strcmp(key, "Pause") == 0 || strcmp(key, "Cancel") == 0)) {
-		none.brk = true;
-		return none;
+	// In the order of extended_key.
+	static const char *const extended[PC_EXTENDED_KEYS] = {
+		"ArrowUp", "ArrowDown", "ArrowLeft", "ArrowRight", "Home", "End", "PageUp", "PageDown",
+		"Insert",  "Delete",    "F1",        "F2",         "F3",   "F4",  "F5",     "F6",
+		"F7",      "F8",        "F9",        "F10",        "F11",  "F12",
+	};
+	pc_key_name name = PC_NAME_OTHER;
+	for (const binding &b : named) {
+		if (strcmp(b.key, key) == 0)
+			name = b.name;
 	}
-	if (alt && strcmp(key, "Enter") == 0) {
-		none.full_screen = true;
-		return none;
+	for (int i = 0; i < PC_EXTENDED_KEYS; i++) {
+		if (strcmp(extended[i], key) == 0)
+			name = pc_extended_name((extended_key)i);
 	}
-	if (alt && !ctrl && letter)
-		return extended(alt_scan_code(letter));
-	if (ctrl && !alt && letter >= 'a' && letter <= 'z')
-		return character((uint8_t)(letter - 'a' + 1));
-	if (strcmp(key, "Escape") == 0)
-		return character(0x1B);
-	if (strcmp(key, "Enter") == 0)
-		return character(0x0D);
-	if (strcmp(key, "Backspace") == 0)
-		return character(0x08);
-	if (strcmp(key, "Tab") == 0)
-		return shift ? extended(PC_SHIFT_TAB_SCAN_CODE) : character(0x09);
-	for (const extended_binding &binding : bindings) {
-		if (strcmp(binding.key, key) == 0)
-			return extended(extended_scan_code(binding.value));
+	uint8_t character = 0;
+	if (ctrl || alt) {
+		// The letter's place on the keyboard, whatever the layout makes of it with Ctrl or Alt held.
+		if (strncmp(code, "Key", 3) == 0 && code[3] && !code[4])
+			character = (uint8_t)code[3];
+		else if (strncmp(code, "Digit", 5) == 0 && code[5] && !code[6])
+			character = (uint8_t)code[5];
+	} else {
+		// A key that types one character types its code page 437 code; names of other keys are longer.
+		uint32_t code_point;
+		size_t taken;
+		size_t length = strlen(key);
+		if (length > 0 && utf8_decode((const uint8_t *)key, length, code_point, taken) == UTF8_CHARACTER &&
+		    taken == length) {
+			int value = cp437_code(code_point);
+			if (value > 0)
+				character = (uint8_t)value;
+		}
 	}
-	// A key that types one character types its code page 437 code; names of other keys are longer.
-	uint32_t code_point;
-	size_t taken;
-	size_t length = strlen(key);
-	if (!ctrl && !alt && length > 0 &&
-	    utf8_decode((const uint8_t *)key, length, code_point, taken) == UTF8_CHARACTER && taken == length) {
-		int value = cp437_code(code_point);
-		if (value > 0)
-			return character((uint8_t)value);
-	}
-	return none;
+	web_key press;
+	static_cast<pc_key &>(press) =
+		pc_key_for(name, character, (shift ? PC_SHIFT : 0) | (ctrl ? PC_CTRL : 0) | (alt ? PC_ALT : 0));
+	return press;
 }
 
 namespace {

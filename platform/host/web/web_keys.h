@@ -7,16 +7,14 @@
 #include <stdint.h>
 
 #include "keys.h"
+#include "pc_keys.h"
 
-struct web_key {
-	uint8_t values[2];   // the PC key values, in order: a character, or 0 and a scan code
-	uint8_t count;       // 0 when the press is no PC key
-	bool brk;            // Ctrl-C or Ctrl-Break: a keyboard break rather than a key
-	bool full_screen;    // Alt+Enter: full screen on or off
-};
+// What a browser key press means on the PC.
+struct web_key : pc_key {};
 
 // The meaning of a press of the key a KeyboardEvent names (its key and code
-// fields, in UTF-8), with these modifiers held, as the PC keyboard BIOS gives it.
+// fields, in UTF-8), with these modifiers held, as the PC keyboard BIOS gives
+// it: the key named as the PC's one key ladder names keys.
 web_key web_key_press(const char *key, const char *code, bool shift, bool ctrl, bool alt);
 
 // Keys the page queues as they are pressed; a wait for one lets the page run.

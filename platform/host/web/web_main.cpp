@@ -58,9 +58,9 @@ EMSCRIPTEN_KEEPALIVE int web_run(const char *name, int reading, int headless, co
 	// Text or bytes, and the code page, as quorla decides them for a file named to it.
 	static document_setup setup;
 	setup = document_setup();
-	document_prepare(wish, setup);
-	if (setup.status != 0)
-		return setup.status;
+	step_result prepared = document_prepare(wish, setup);
+	if (!prepared.ok())
+		return prepared.status;
 	if (headless)
 		return reader_run(none_frontend(), byte_keys(keys, (size_t)key_count), setup.served);
 	return reader_run(web_frontend(), page_keys(), setup.served);

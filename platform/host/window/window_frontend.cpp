@@ -19,6 +19,7 @@
 #include "surface_presenter.h"
 #include "tall_picture.h"
 #include "title.h"
+#include "x_title.h"
 #include "refresh_pacing.h"
 #include "video_start.h"
 #include "window_input.h"
@@ -70,11 +71,9 @@ bool window::open()
 	SDL_Rect usable = {0, 0, 1024, 768};
 	SDL_GetDisplayUsableBounds(0, &usable);
 	window_size size = window_opening_size(usable.w, usable.h);
-	char title[512];
-	title_text(machine_status(), title, sizeof title);
-	shown_title = title;
-	sdl_window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width, size.height,
-				      SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+	shown_title = title_text(machine_status());
+	sdl_window = SDL_CreateWindow(shown_title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
+				      size.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
 	if (sdl_window) {
 		shown_by = presenter_open(sdl_window);
 		// Watched only now: making a GL renderer may have put the window's X window anew.
@@ -85,6 +84,8 @@ bool window::open()
 		return false;
 	}
 	input.attach(sdl_window);
+	// Set again now that the window is the one shown: SDL gave its older name raw bytes.
+	window_title(sdl_window, shown_title);
 	SDL_SetWindowMinimumSize(sdl_window, PICTURE_WIDTH / 2, PICTURE_WIDTH * 3 / 8);
 	SDL_StartTextInput();
 	int rate = shown_by->synced_refresh_rate();
@@ -139,11 +140,10 @@ void window::present()
 // Names the document in the window's title, with how far it has rolled, whenever that changes.
 void window::show_title(const run_status &status)
 {
-	char title[512];
-	title_text(status, title, sizeof title);
+	std::string title = title_text(status);
 	if (shown_title != title) {
 		shown_title = title;
-		SDL_SetWindowTitle(sdl_window, title);
+		window_title(sdl_window, title);
 	}
 }
 

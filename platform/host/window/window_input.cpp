@@ -78,8 +78,8 @@ void window_input::toggle_full_screen()
 
 void window_input::on_key(const SDL_Keysym &sym)
 {
-	window_key key = window_key_press(sym);
-	drop_text = key.drop_text;
+	pc_key key = window_key_press(sym);
+	drop_text = key.takes_text;
 	if (key.brk)
 		break_request(EXIT_BREAK);
 	if (key.full_screen)

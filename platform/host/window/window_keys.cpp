@@ -6,81 +6,43 @@
 #include "pc_keys.h"
 #include "utf8.h"
 
-static window_key character(uint8_t value)
+pc_key window_key_press(const SDL_Keysym &key)
 {
-	return pc_character_press<window_key>(value);
-}
-
-static window_key extended(uint8_t scan_code)
-{
-	return pc_extended_press<window_key>(scan_code);
-}
-
-window_key window_key_press(const SDL_Keysym &key)
-{
-	struct extended_binding {
+	struct binding {
 		SDL_Keycode sym;
-		extended_key key;
-		bool keypad;   // a keypad key, which moves only while Num Lock is off
+		pc_key_name name;
 	};
-	static const extended_binding bindings[] = {
-		{SDLK_UP, PC_KEY_UP, false},          {SDLK_DOWN, PC_KEY_DOWN, false},
-		{SDLK_LEFT, PC_KEY_LEFT, false},      {SDLK_RIGHT, PC_KEY_RIGHT, false},
-		{SDLK_HOME, PC_KEY_HOME, false},      {SDLK_END, PC_KEY_END, false},
-		{SDLK_PAGEUP, PC_KEY_PAGE_UP, false}, {SDLK_PAGEDOWN, PC_KEY_PAGE_DOWN, false},
-		{SDLK_INSERT, PC_KEY_INSERT, false},  {SDLK_DELETE, PC_KEY_DELETE, false},
-		{SDLK_F1, PC_KEY_F1, false},          {SDLK_F2, PC_KEY_F2, false},
-		{SDLK_F3, PC_KEY_F3, false},          {SDLK_F4, PC_KEY_F4, false},
-		{SDLK_F5, PC_KEY_F5, false},          {SDLK_F6, PC_KEY_F6, false},
-		{SDLK_F7, PC_KEY_F7, false},          {SDLK_F8, PC_KEY_F8, false},
-		{SDLK_F9, PC_KEY_F9, false},          {SDLK_F10, PC_KEY_F10, false},
-		{SDLK_F11, PC_KEY_F11, false},        {SDLK_F12, PC_KEY_F12, false},
-		{SDLK_KP_8, PC_KEY_UP, true},         {SDLK_KP_2, PC_KEY_DOWN, true},
-		{SDLK_KP_4, PC_KEY_LEFT, true},       {SDLK_KP_6, PC_KEY_RIGHT, true},
-		{SDLK_KP_7, PC_KEY_HOME, true},       {SDLK_KP_1, PC_KEY_END, true},
-		{SDLK_KP_9, PC_KEY_PAGE_UP, true},    {SDLK_KP_3, PC_KEY_PAGE_DOWN, true},
-		{SDLK_KP_0, PC_KEY_INSERT, true},     {SDLK_KP_PERIOD, PC_KEY_DELETE, true},
+	static const binding named[] = {
+		{SDLK_ESCAPE, PC_NAME_ESCAPE},       {SDLK_RETURN, PC_NAME_ENTER}, {SDLK_KP_ENTER, PC_NAME_ENTER},
+		{SDLK_BACKSPACE, PC_NAME_BACKSPACE}, {SDLK_TAB, PC_NAME_TAB},      {SDLK_PAUSE, PC_NAME_BREAK},
 	};
-	bool ctrl = key.mod & KMOD_CTRL, alt = key.mod & KMOD_ALT;
-	SDL_Keycode sym = key.sym;
-	window_key none = {};
-
-	if (ctrl && (sym == SDLK_c || key.scancode == SDL_SCANCODE_PAUSE || sym == SDLK_PAUSE)) {
-		none.brk = true;
-		return none;
+	// In the order of extended_key; the keypad's keys, Up to Del, move only while Num Lock is off.
+	static const SDL_Keycode extended[PC_EXTENDED_KEYS] = {
+		SDLK_UP,     SDLK_DOWN,   SDLK_LEFT, SDLK_RIGHT, SDLK_HOME, SDLK_END, SDLK_PAGEUP, SDLK_PAGEDOWN,
+		SDLK_INSERT, SDLK_DELETE, SDLK_F1,   SDLK_F2,    SDLK_F3,   SDLK_F4,  SDLK_F5,     SDLK_F6,
+		SDLK_F7,     SDLK_F8,     SDLK_F9,   SDLK_F10,   SDLK_F11,  SDLK_F12,
+	};
+	static const SDL_Keycode keypad[PC_KEY_DELETE + 1] = {
+		SDLK_KP_8, SDLK_KP_2, SDLK_KP_4, SDLK_KP_6, SDLK_KP_7,
+		SDLK_KP_1, SDLK_KP_9, SDLK_KP_3, SDLK_KP_0, SDLK_KP_PERIOD,
+	};
+	// Some keyboards give Ctrl-Break as a scan code with no key code of its own.
+	pc_key_name name = key.scancode == SDL_SCANCODE_PAUSE ? PC_NAME_BREAK : PC_NAME_OTHER;
+	for (const binding &b : named) {
+		if (b.sym == key.sym)
+			name = b.name;
 	}
-	if (alt && (sym == SDLK_RETURN || sym == SDLK_KP_ENTER)) {
-		none.full_screen = true;
-		none.drop_text = true;
-		return none;
+	for (int i = 0; i < PC_EXTENDED_KEYS; i++) {
+		if (extended[i] == key.sym || (i <= PC_KEY_DELETE && keypad[i] == key.sym && !(key.mod & KMOD_NUM)))
+			name = pc_extended_name((extended_key)i);
 	}
-	if (alt && !ctrl && ((sym >= SDLK_a && sym <= SDLK_z) || (sym >= SDLK_0 && sym <= SDLK_9))) {
-		window_key k = extended(alt_scan_code((char)sym));
-		k.drop_text = true;
-		return k;
-	}
-	if (ctrl && !alt && sym >= SDLK_a && sym <= SDLK_z) {
-		window_key k = character((uint8_t)(sym - SDLK_a + 1));
-		k.drop_text = true;
-		return k;
-	}
-	switch (sym) {
-	case SDLK_ESCAPE:
-		return character(0x1B);
-	case SDLK_RETURN:
-	case SDLK_KP_ENTER:
-		return character(0x0D);
-	case SDLK_BACKSPACE:
-		return character(0x08);
-	case SDLK_TAB:
-		return key.mod & KMOD_SHIFT ? extended(PC_SHIFT_TAB_SCAN_CODE) : character(0x09);
-	}
-	for (const extended_binding &binding : bindings) {
-		if (binding.sym == sym && !(binding.keypad && (key.mod & KMOD_NUM)))
-			return extended(extended_scan_code(binding.key));
-	}
-	// Characters come as text, typed in whatever layout the desktop has.
-	return none;
+	unsigned modifiers = (key.mod & KMOD_SHIFT ? PC_SHIFT : 0) | (key.mod & KMOD_CTRL ? PC_CTRL : 0) |
+			     (key.mod & KMOD_ALT ? PC_ALT : 0);
+	// A letter or digit counts with Ctrl or Alt by the key code the layout
+	// gives it; typed characters come as text events of their own.
+	bool letter_or_digit = (key.sym >= SDLK_a && key.sym <= SDLK_z) || (key.sym >= SDLK_0 && key.sym <= SDLK_9);
+	uint8_t character = (modifiers & (PC_CTRL | PC_ALT)) && letter_or_digit ? (uint8_t)key.sym : 0;
+	return pc_key_for(name, character, modifiers);
 }
 
 size_t window_text_keys(const char *text, uint8_t *values, size_t size)

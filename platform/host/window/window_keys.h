@@ -1,5 +1,5 @@
-// What the window's keys mean on the PC: the one map from an SDL key event or
-// typed text to the values the PC keyboard BIOS would give.
+// What the window's keys mean on the PC: SDL's key events named for the PC's
+// one key ladder, and typed text as the values the PC keyboard BIOS would give.
 #ifndef QUORLA_HOST_WINDOW_KEYS_H
 #define QUORLA_HOST_WINDOW_KEYS_H
 
@@ -7,16 +7,10 @@
 #include <stddef.h>
 #include <stdint.h>
 
-struct window_key {
-	uint8_t values[2];   // the PC key values, in order: a character, or 0 and a scan code
-	uint8_t count;       // 0 when the press is no PC key of its own (a plain letter comes as text)
-	bool brk;            // Ctrl-C or Ctrl-Break: a keyboard break rather than a key
-	bool full_screen;    // Alt+Enter: full screen on or off
-	bool drop_text;      // the text this press also types is not a key: it was taken here
-};
+#include "pc_keys.h"
 
-// The meaning of one key press.
-window_key window_key_press(const SDL_Keysym &key);
+// The meaning of one key press: its key code named as the ladder names keys.
+pc_key window_key_press(const SDL_Keysym &key);
 
 // The PC key values of typed UTF-8 text: each character as its code page 437
 // code; characters the code page lacks, and bytes that are not UTF-8, give none.

@@ -4,7 +4,7 @@
 # software GL). Screenshots show the picture rolling a scan line at a time,
 # keys and signals end the run, and the terminal is left as it was.
 # Usage: graphics_e2e.sh QUORLA xterm|kitty CASE [SLOW_LINK]
-#   CASE: roll (the picture, the smooth roll, Esc), ctrl_c, sigterm, resize (the picture sized
+#   CASE: roll (the picture, the smooth roll, Esc), ctrl_c, sigterm, sigsegv, resize (the picture sized
 #   again), text (text cells asked for), slow_link (through SLOW_LINK: xterm at 1 MB/s a scan
 #   line a frame, kitty at 100 KB/s 16 a frame, each 50 ms each way; the picture never lags far)
 set -uo pipefail
@@ -60,6 +60,7 @@ fi
 # what it says of how quorla ended goes to shell.err, not the screen.
 cat >"$work/run.sh" <<SCRIPT
 exec 2>"$work/shell.err"
+ulimit -c 0
 cd "$work/doc"
 printf '\033[33mbefore quorla\033[0m\\n'
 stty -g > "$work/stty.before"
@@ -120,7 +121,7 @@ touch "$work/go"
 wait_for 30 test -s "$work/pid" || fail "quorla did not start"
 
 case $case_name in
-roll | ctrl_c | sigterm | resize | slow_link)
+roll | ctrl_c | sigterm | sigsegv | resize | slow_link)
 	wait_for 60 shows_picture || fail "no bright green on magenta on the screen"
 	;;
 esac
@@ -145,6 +146,14 @@ sigterm)
 	kill -TERM "$(cat "$work/pid")"
 	wait_for 30 finished || fail "SIGTERM did not end the run"
 	expected=143
+	;;
+sigsegv)
+	# A fault ends the run at once, as likely as not with an image on its way
+	# out: what was set aside for the terminal cuts it short and gives the
+	# screen back.
+	kill -SEGV "$(cat "$work/pid")"
+	wait_for 30 finished || fail "SIGSEGV did not end the run"
+	expected=139
 	;;
 resize)
 	shot small

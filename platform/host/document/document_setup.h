@@ -1,13 +1,17 @@
-// The document as quorla finds it before the run: a file or a stream, read as
-// text or as its bytes, in which code page; and its export as the reader would
-// get it.
+// The document library: the document as quorla finds it before the run (a
+// file or a stream, read as text or as its bytes, in which code page), served
+// to the emulated PC as quorla.doc; and its export, the bytes the reader would
+// read written to a file, a device or a descriptor, through the one file
+// replacement that recordings use too (replace_file.h).
 #ifndef QUORLA_HOST_DOCUMENT_SETUP_H
 #define QUORLA_HOST_DOCUMENT_SETUP_H
 
-#include <string>
+#include <stdint.h>
+
 #include <vector>
 
 #include "code_page.h"
+#include "exit_status.h"
 #include "machine.h"
 
 enum document_reading {
@@ -27,17 +31,18 @@ struct document_setup {
 	served_document served;
 	std::vector<uint8_t> head;   // what was taken from a stream before the run, served first
 	const code_page *page = nullptr;
-	int status = 0;      // the exit status when the document cannot be set up; 0 when it can
-	std::string error;   // why not, in a line
 };
 
 // Finds the document: a stream (standard input, a FIFO, a /dev/fd/N) is opened
 // here and its first block kept; a regular file's first block is looked at.
-// Decides text or bytes and the code page. A failure is in status and error.
-void document_prepare(const document_wish &wish, document_setup &setup);
+// Decides text or bytes and the code page. A break while it waits gives the
+// break's status and no message.
+step_result document_prepare(const document_wish &wish, document_setup &setup);
 
-// Writes the document, as the reader would read it, to out by a temporary file
-// renamed over it. Gives the exit status; error says why it failed.
-int document_export(document_setup &setup, const char *out, std::string &error);
+// Writes the document, as the reader would read it, to out: a file is replaced
+// only once the whole document is written, a device, a pipe or one of quorla's
+// own descriptors is written straight. A break ends it with the break's status,
+// and out is left as it was.
+step_result document_export(document_setup &setup, const char *out);
 
 #endif
