@@ -32,6 +32,11 @@ bool bidi_reorders();
 // BIDI_NEUTRAL for digits, marks, blanks and punctuation.
 bidi_direction bidi_strong_direction(uint32_t character);
 
+// Whether a character can make a line read otherwise than as stored: a
+// right-to-left letter, or an Arabic digit (whose run takes the blanks between
+// it as right to left).
+bool bidi_turns_round(uint32_t character);
+
 // Whether a character takes part in Arabic joining (it joins its neighbours, or
 // lets them join across it), so its shape depends on the characters after it.
 bool arabic_joins(uint32_t character);

@@ -17,6 +17,11 @@ bidi_direction bidi_strong_direction(uint32_t character)
 	return FRIBIDI_IS_RTL(type) ? BIDI_RIGHT_TO_LEFT : BIDI_LEFT_TO_RIGHT;
 }
 
+bool bidi_turns_round(uint32_t character)
+{
+	return (fribidi_get_bidi_type(character) & (FRIBIDI_MASK_RTL | FRIBIDI_MASK_ARABIC)) != 0;
+}
+
 bool arabic_joins(uint32_t character)
 {
 	// Below the Arabic block nothing joins, and most text is there.

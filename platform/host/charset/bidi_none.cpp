@@ -12,6 +12,11 @@ bidi_direction bidi_strong_direction(uint32_t)
 	return BIDI_NEUTRAL;
 }
 
+bool bidi_turns_round(uint32_t)
+{
+	return false;
+}
+
 bool arabic_joins(uint32_t)
 {
 	return false;

@@ -33,7 +33,10 @@ bool text_document_open(text_document &document, const text_form &form, text_sou
 	document.converted_start = document.converted_end = 0;
 	document.row_length = document.row_cells = document.row_break = 0;
 	document.line_direction = BIDI_NEUTRAL;
+	for (int code = 0; code < 256; code++)
+		document.turns_round[code] = bidi_turns_round(form.page->unicode[code]);
 	document.joining_count = 0;
+	document.forms_found = false;
 	return true;
 }
 
@@ -64,11 +67,11 @@ static void put_out(text_document &document, const uint8_t *bytes, size_t count)
 // Puts out the row's first length bytes in the order they are seen.
 static void put_row(text_document &document, size_t length)
 {
-	bool ascii = true;
-	for (size_t i = 0; i < length && ascii; i++)
-		ascii = document.row[i] < 0x80;
-	// ASCII has no right-to-left letter: only a right-to-left line turns it round.
-	if (ascii && document.line_direction != BIDI_RIGHT_TO_LEFT) {
+	bool turns = document.line_direction == BIDI_RIGHT_TO_LEFT;
+	for (size_t i = 0; i < length; i++)
+		turns |= document.turns_round[document.row[i]];
+	// Most rows have nothing right to left in a line that is not: they read as stored.
+	if (!turns) {
 		put_out(document, document.row, length);
 		return;
 	}
@@ -166,6 +169,11 @@ static void put_byte(text_document &document, uint8_t byte)
 // Puts out one character as the code page shows it.
 static void put_encoded(text_document &document, uint32_t character)
 {
+	// ASCII is itself in every code page, and most of most text.
+	if (character < 0x80) {
+		put_byte(document, (uint8_t)character);
+		return;
+	}
 	uint8_t bytes[CODE_PAGE_ENCODED_MAX];
 	size_t count = code_page_encode(*document.encoder, character, bytes);
 	for (size_t i = 0; i < count; i++)
@@ -190,9 +198,21 @@ static uint32_t form_in_page(const code_page &page, uint32_t form)
 // Puts out the joining letters held back, shaped now that what follows them is known.
 static void put_joining(text_document &document)
 {
+	if (document.joining_count == 0)
+		return;
+	if (!document.forms_found) {
+		// Each form is looked up in the page's table once, not once a letter.
+		for (uint32_t i = 0; i < ARABIC_FORMS_COUNT; i++)
+			document.forms[i] = form_in_page(*document.form.page, ARABIC_FORMS_FIRST + i);
+		document.forms_found = true;
+	}
 	arabic_shape(document.joining, document.joining_count);
-	for (size_t i = 0; i < document.joining_count; i++)
-		put_encoded(document, form_in_page(*document.form.page, document.joining[i]));
+	for (size_t i = 0; i < document.joining_count; i++) {
+		uint32_t form = document.joining[i];
+		if (form >= ARABIC_FORMS_FIRST && form < ARABIC_FORMS_FIRST + ARABIC_FORMS_COUNT)
+			form = document.forms[form - ARABIC_FORMS_FIRST];
+		put_encoded(document, form);
+	}
 	document.joining_count = 0;
 }
 

@@ -24,6 +24,9 @@ typedef ssize_t (*text_source)(void *context, uint8_t *buffer, size_t size);
 #define TEXT_CONVERTED_SIZE 16384
 // Arabic letters held back at most until what follows them decides their shapes.
 #define TEXT_JOINING_MAX 32
+// The contextual forms of Arabic letters: U+FB50 to U+FEFF.
+#define ARABIC_FORMS_FIRST 0xFB50u
+#define ARABIC_FORMS_COUNT 0x3B0u
 
 // The form the text is served in.
 struct text_form {
@@ -48,9 +51,13 @@ struct text_document {
 	uint8_t row[ROW_CELLS];
 	size_t row_length, row_cells, row_break;
 	bidi_direction line_direction;   // of the line the row is of, by its first strong character
+	bool turns_round[256];           // the codes of the page that can make a row read otherwise than stored
 	// Letters that join, waiting for the character after them.
 	uint32_t joining[TEXT_JOINING_MAX];
 	size_t joining_count;
+	// What each contextual form becomes in the code page: itself or a stand-in; found when first asked.
+	bool forms_found;
+	uint32_t forms[ARABIC_FORMS_COUNT];
 	uint8_t input[TEXT_INPUT_SIZE];
 	uint8_t converted[TEXT_CONVERTED_SIZE];
 };
