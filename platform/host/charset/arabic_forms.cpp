@@ -19,7 +19,7 @@ const uint8_t form_counts[] = {
 
 // Which forms stand in for each, by their places among the letter's forms: one
 // that joins on the same side first, else the isolated form.
-const uint8_t stand_ins[4][ARABIC_SUBSTITUTES_MAX] = {
+const uint8_t stand_ins[4][2] = {
 	{1, NONE},   // isolated: final
 	{0, NONE},   // final: isolated
 	{3, 0},      // initial: medial, then isolated
