@@ -8,7 +8,7 @@
 
 #include <vector>
 
-#include "font.h"
+#include "font_files.h"
 #include "frontend.h"
 #include "keys.h"
 #include "machine.h"

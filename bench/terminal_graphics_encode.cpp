@@ -19,6 +19,7 @@ extern "C" {
 
 #include "clock.h"
 #include "kitty_output.h"
+#include "font_files.h"
 #include "picture.h"
 #include "picture_scale.h"
 #include "sixel_output.h"

@@ -3,6 +3,10 @@
 # browser fetches (raw and gzip), the time from navigation to the first frame,
 # frames drawn and refreshes missed while rolling, and processor time, with
 # the window rolling the same document under Xvfb (bench/window_pacing.sh).
+# Then chromium's processor time with the page still (paused, and after the
+# end) against an empty page and, after the end, a page that only blinks a
+# cursor-sized element, and rolling against a floor page that only draws one
+# unchanging picture at each animation frame at the canvas's size.
 # Headless chromium draws without a GPU, in software, at its own 60 Hz.
 # Usage: bench/web_page.py [FRAMES]   (default 1200; after scripts/setup and scripts/setup web)
 import gzip
@@ -40,6 +44,37 @@ try:
     with open(os.path.join(site, 'roll.doc'), 'wb') as out:
         for i in range(1, lines + 1):
             out.write(b'Line %05d: the quick brown fox jumps over the lazy dog; 0123456789 +-*/ \xc9\xcd\xbb\r\n' % i)
+    with open(os.path.join(site, 'long.doc'), 'wb') as out:
+        for i in range(1, 5000):
+            out.write(b'Line %05d: the quick brown fox jumps over the lazy dog; 0123456789 +-*/ \xc9\xcd\xbb\r\n' % i)
+    with open(os.path.join(site, 'empty.html'), 'w') as out:
+        out.write('<!DOCTYPE html><html><body style="background:#202020"></body></html>')
+    # The least a page that shows the roll does: one unchanging 720x400 picture drawn at each animation frame
+    # to a canvas of the page's own size and scaling, as the page draws its frames.
+    with open(os.path.join(site, 'floor.html'), 'w') as out:
+        out.write("""<!DOCTYPE html><html><body style="margin:0;background:#000">
+<canvas id="c"></canvas><script>
+const p = new URLSearchParams(location.search), c = document.getElementById('c');
+c.width = p.get('w'); c.height = p.get('h');
+c.style.width = p.get('w') / devicePixelRatio + 'px'; c.style.height = p.get('h') / devicePixelRatio + 'px';
+const tall = document.createElement('canvas'); tall.width = 720; tall.height = 432;
+const t = tall.getContext('2d', {alpha: false}), d = c.getContext('2d', {alpha: false});
+const image = t.createImageData(720, 432);
+for (let i = 0; i < image.data.length; i += 4) { image.data[i] = (i >> 6) & 0xAA; image.data[i + 3] = 255; }
+t.putImageData(image, 0, 0);
+d.imageSmoothingEnabled = false;
+function frame() { d.drawImage(tall, 0, 8, 720, 400, 0, 0, c.width, c.height); requestAnimationFrame(frame); }
+requestAnimationFrame(frame);
+</script></body></html>""")
+    # The least a still page with a blinking cursor does: a cursor-sized element shown and hidden at the
+    # cursor's rate, 8 frames on and 8 off.
+    with open(os.path.join(site, 'blink.html'), 'w') as out:
+        out.write("""<!DOCTYPE html><html><body style="margin:0;background:#000">
+<div id="d" style="position:absolute;left:100px;top:400px;width:9px;height:2px;background:#aaa"></div><script>
+let on = true;
+setInterval(() => { on = !on; document.getElementById('d').style.visibility = on ? 'visible' : 'hidden'; },
+            8000 / 70.086);
+</script></body></html>""")
     server = FileServer(site)
     browser = Browser()
     try:
@@ -77,6 +112,63 @@ try:
                                                                               used, elapsed))
     used = sum(after.values()) - sum(before.values())
     print('  CPU, all of chromium       %5.1f %% of a core' % (100 * used / elapsed))
+
+    # Still and rolling against their references, in turns within one run of chromium.
+    seconds = float(os.environ.get('QUORLA_BENCH_SECONDS', '8'))
+    browser = Browser()
+    server = FileServer(site)
+    try:
+        def cpu_while(setup):
+            setup()
+            browser.evaluate('new Promise(r => setTimeout(r, 1500))')
+            before, started = browser.process_cpu_seconds(), time.monotonic()
+            browser.evaluate('new Promise(r => setTimeout(r, %d))' % (seconds * 1000))
+            after, elapsed = browser.process_cpu_seconds(), time.monotonic() - started
+            return 100 * (sum(after.values()) - sum(before.values())) / elapsed
+
+        def open_page(query=''):
+            browser.open(server.url + 'index.html' + query)
+            browser.wait_for('Module.page.first_frame_at()')
+
+        def paused():
+            open_page('?doc=long.doc')
+            browser.key(' ', 'Space', ' ', 0, 32)
+            browser.wait_for('Module.page.waiting_for_key()')
+
+        def ended():
+            open_page('?doc=long.doc')
+            browser.key('Escape', 'Escape', '', 0, 27)
+            browser.wait_for("!document.getElementById('again').hidden")
+
+        def rolling():
+            open_page('?doc=long.doc')
+
+        size = []
+
+        def floor():
+            open_page()
+            size[:] = browser.evaluate("[document.getElementById('canvas').width, document.getElementById('canvas').height]")
+            browser.open(server.url + 'floor.html?w=%d&h=%d' % tuple(size))
+
+        states = [('empty page', lambda: browser.open(server.url + 'empty.html')), ('paused', paused),
+                  ('blink page', lambda: browser.open(server.url + 'blink.html')), ('after the end', ended),
+                  ('floor page', floor), ('rolling', rolling)]
+        figures = {name: [] for name, _ in states}
+        for _ in range(2):
+            for name, setup in states:
+                figures[name].append(cpu_while(setup))
+        mean = {name: statistics.mean(values) for name, values in figures.items()}
+        print('\nchromium still and rolling, %.0f s each, twice in turn (all its processes, %% of a core)' % seconds)
+        for name, _ in states:
+            print('  %-14s %5.1f %%  (%s)' % (name, mean[name], ', '.join('%.1f' % v for v in figures[name])))
+        print('  paused - empty        %+5.1f points' % (mean['paused'] - mean['empty page']))
+        print('  after the end - empty %+5.1f points' % (mean['after the end'] - mean['empty page']))
+        print('  after the end - blink %+5.1f points' % (mean['after the end'] - mean['blink page']))
+        print('  rolling / floor        %5.2f times (canvas %dx%d device pixels)' % (mean['rolling'] / mean['floor page'],
+                                                                                size[0], size[1]))
+    finally:
+        browser.close()
+        server.close()
 finally:
     shutil.rmtree(work, ignore_errors=True)
 

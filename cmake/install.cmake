@@ -24,7 +24,7 @@ add_custom_command(OUTPUT changelog.gz
 # The icon: a corner of the screen in mid-roll, in the sizes where its dots stay whole.
 find_package(ZLIB REQUIRED)
 add_executable(make_icon packaging/make_icon.cpp packaging/png_file.cpp)
-target_link_libraries(make_icon PRIVATE picture ZLIB::ZLIB)
+target_link_libraries(make_icon PRIVATE font_files ZLIB::ZLIB)
 set(QUORLA_ICON_SIZES 64 128 256)
 set(icons)
 foreach(size ${QUORLA_ICON_SIZES})

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "adapter.h"
-#include "font.h"
+#include "font_files.h"
 #include "picture.h"
 #include "png_file.h"
 

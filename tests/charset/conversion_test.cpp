@@ -72,6 +72,56 @@ TEST(Conversion, EncodesByTheTableThenTransliteratesThenMarks)
 	}
 }
 
+struct utf8_case {
+	const char *name;
+	unsigned page;
+	std::string bytes;
+	size_t room;   // bytes the output takes
+	std::string expected;
+	size_t left;   // bytes not taken
+};
+
+// clang-format off
+const utf8_case utf8_cases[] = {
+	{"ASCII runs and letters", 866, "Hi, \xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82 and more ASCII", 256,
+	 "Hi, \x8F\xE0\xA8\xA2\xA5\xE2 and more ASCII", 0},
+	{"three and four bytes", 437, "\xE2\x95\x90\xE2\x80\x94\xF0\x9F\x98\x80\xEF\xBB\xBF.", 256, "\xCD--?.", 0},
+	// What is not well-formed is left, whole, to the decoder.
+	{"an invalid byte", 437, "ab\xFF" "cd", 256, "ab", 3},
+	{"a surrogate", 437, "a\xED\xA0\x80", 256, "a", 3},
+	{"an overlong form", 437, "a\xE0\x80\x80", 256, "a", 3},
+	{"past U+10FFFF", 437, "a\xF4\x90\x80\x80", 256, "a", 4},
+	{"cut off at the end", 866, "\xD0\x94\xF0\x9F\x98", 256, "\x84", 3},
+	// It stops where one more character might not fit.
+	{"room for an ASCII run", 437, std::string(40, 'a') + "\xC3\xA9", 24, std::string(16, 'a'), 26},
+	{"room for a letter", 437, "a\xC3\xA9", 16, "a", 2},
+	{"no room", 437, "abc", 15, "", 3},
+};
+// clang-format on
+
+// The encoder's own loop over UTF-8 puts each well-formed character as
+// code_page_encode does, ASCII in runs, and stops where the decoder must read.
+TEST(Conversion, EncodesWellFormedUtf8AndStopsAtTheRest)
+{
+	ASSERT_TRUE(locale_set);
+	for (const utf8_case &c : utf8_cases) {
+		SCOPED_TRACE(c.name);
+		code_page_encoder *encoder = code_page_encoder_open(*code_page_find(c.page));
+		ASSERT_NE(encoder, nullptr);
+		const uint8_t *in = (const uint8_t *)c.bytes.data();
+		size_t in_left = c.bytes.size();
+		std::vector<uint8_t> room(c.room);
+		uint8_t *out = room.data();
+		size_t out_left = room.size();
+		code_page_encode_utf8(*encoder, in, in_left, out, out_left);
+		EXPECT_EQ(std::string((const char *)room.data(), (size_t)(out - room.data())), c.expected);
+		EXPECT_EQ(in_left, c.left);
+		EXPECT_EQ(in, (const uint8_t *)c.bytes.data() + c.bytes.size() - c.left);
+		EXPECT_EQ(out_left, c.room - c.expected.size());
+		code_page_encoder_close(encoder);
+	}
+}
+
 struct decode_case {
 	const char *name;
 	std::string bytes;

@@ -10,7 +10,7 @@
 
 #include <string>
 
-#include "font.h"
+#include "font_files.h"
 
 namespace {
 

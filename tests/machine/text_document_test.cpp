@@ -104,6 +104,9 @@ const conversion_case conversion_cases[] = {
 	{"byte order mark inside", 437, "a\xEF\xBB\xBF" "b", "ab"},
 	{"invalid bytes", 437, "a\xFF" "b\xC3(c", "a?b?(c"},
 	{"character cut off at the end", 437, "ab\xE2\x95", "ab??"},
+	// Past U+10FFFF: glibc's decoder reads the four bytes as one character, which no page has.
+	{"past U+10FFFF", 437, "a\xF4\x90\x80\x80" "b", "a?b"},
+	{"past the plane", 437, "a\xF0\x9F\x98\x80" "b\xF0\x9F\x98\x80", "a?b?"},
 	{"empty", 437, "", ""},
 	{"control codes as they are", 437, "\t\x1A\x7F", "\t\x1A\x7F"},
 	{"Russian in 866", 866, "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82, \xD0\xBC\xD0\xB8\xD1\x80!",
@@ -288,6 +291,30 @@ TEST(TextDocument, LongTextKeepsEveryCharacterAtBufferEdges)
 	for (size_t at = 0; at < line.size(); at += 80)
 		rows += line.substr(at, 80) + (at + 80 < line.size() ? "\r\n" : "");
 	EXPECT_EQ(convert_all(line, 4093, 16384), rows);
+}
+
+// Runs of ASCII and characters of two, three and four bytes that straddle the
+// edges of the converter's buffers (4 KB of the code page, 16 KB of input) come through whole.
+TEST(TextDocument, RunsAndCharactersAcrossBlockEdges)
+{
+	struct piece {
+		const char *utf8, *code;
+	};
+	const piece pieces[] = {
+		{"\xD0\x94", "\x84"}, {"\xE2\x95\x90", "\xCD"}, {"\xF0\x9F\x98\x80", "?"}, {"\xC3", "?"}};
+	for (size_t before : {4093, 4095, 4096, 16381, 16382, 16383, 16384, 16385}) {
+		for (const piece &p : pieces) {
+			SCOPED_TRACE("after " + std::to_string(before) + " bytes: " + p.code);
+			std::string text, expected;
+			for (int i = 0; i < 3; i++) {
+				text += std::string(before, 'a') + p.utf8;
+				expected += std::string(before, 'a') + p.code;
+			}
+			// Compared as truths: a difference would print three runs of 16 KB.
+			EXPECT_TRUE(convert_all(text + "\n", 1 << 20, 16384, form_of(866, false)) == expected + "\r\n");
+			EXPECT_TRUE(convert_all(text, 5000, 4096, form_of(866, false)) == expected);
+		}
+	}
 }
 
 // The bytes served before the source fails count; the failure shows at the next read.

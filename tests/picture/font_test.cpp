@@ -14,7 +14,7 @@
 
 #include "code_page.h"
 #include "cp437.h"
-#include "font.h"
+#include "font_files.h"
 #include "scratch_dir.h"
 
 namespace {
@@ -333,6 +333,41 @@ TEST(Font, TheSystemsFontsDrawEveryCodePage)
 	vga_font cyrillic;
 	font_build_system(code_page_find(866)->unicode, cyrillic);
 	EXPECT_NE(memcmp(cyrillic.glyphs[0x84], vga.glyphs[0x84], FONT_HEIGHT), 0);
+}
+
+// A font built in: glyphs keyed by character give each code page's font, code 0
+// and characters without a glyph blank; the table of every code page, made from
+// the system's fonts, gives back each page's font as the system draws it.
+TEST(Font, GlyphsByCharacterGiveEachCodePagesFont)
+{
+	const font_glyph fixture[] = {{0x41, {0x18}}, {0x410, {0x3C}}, {0x2591, {0x55}}};
+	uint32_t unicode[256] = {};
+	unicode[0] = 0x41;
+	unicode[1] = 0x2591;
+	unicode[0x41] = 0x41;
+	unicode[0x80] = 0x410;
+	unicode[0x81] = 0x411;
+	vga_font font;
+	EXPECT_EQ(font_from_glyphs(fixture, 3, unicode, font), 255 - 3);
+	EXPECT_EQ(font.glyphs[0][0], 0) << "code 0 is blank";
+	EXPECT_EQ(font.glyphs[1][0], 0x55);
+	EXPECT_EQ(font.glyphs[0x41][0], 0x18);
+	EXPECT_EQ(font.glyphs[0x80][0], 0x3C);
+	EXPECT_EQ(font.glyphs[0x81][0], 0) << "no glyph for its character";
+
+	std::vector<font_glyph> glyphs;
+	char error[200] = "";
+	vga_font vga;
+	if (!font_load_system(vga) || font_build_system(code_page_find(866)->unicode, vga) != 0)
+		GTEST_SKIP() << "no console fonts installed";
+	ASSERT_TRUE(font_glyphs_of_code_pages(glyphs, error, sizeof error)) << error;
+	for (size_t p = 0; p < code_page_count; p++) {
+		SCOPED_TRACE(code_pages[p].number);
+		vga_font system, built;
+		ASSERT_TRUE(font_for_code_page(code_pages[p], system));
+		font_from_glyphs(glyphs.data(), glyphs.size(), code_pages[p].unicode, built);
+		EXPECT_EQ(memcmp(system.glyphs, built.glyphs, sizeof built.glyphs), 0);
+	}
 }
 
 }

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "code_page.h"
-#include "font.h"
+#include "font_files.h"
 
 int main(int argc, char **argv)
 {
@@ -23,8 +23,7 @@ int main(int argc, char **argv)
 		codes += (char)byte;
 	fclose(file);
 	vga_font font;
-	bool ok = page->number == 437 ? font_load_system(font) : font_build_system(page->unicode, font) == 0;
-	if (!ok) {
+	if (!font_for_code_page(*page, font)) {
 		fprintf(stderr, "glyph_rows: no font for code page %u\n", page->number);
 		return 1;
 	}

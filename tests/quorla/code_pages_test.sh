@@ -71,11 +71,14 @@ run_cells() {
 
 # The terminal's text cells show the text's own characters.
 run_terminal() {
-	local number text
+	local number text line
 	# One session holds the server up, so that ending a case's session never ends the server under the next.
 	tmux -L "$socket" -f /dev/null new-session -d -s keep "sleep 3600"
 	while IFS='|' read -r number text; do
-		printf '%s\n' "$text" > "$number.txt"
+		# The line stands a hundred times, so that it is on the screen for twenty
+		# seconds and more rather than the six one line takes to roll by: a busy
+		# machine may leave the pane unread for longer than that.
+		for ((line = 0; line < 100; line++)); do printf '%s\n' "$text"; done > "$number.txt"
 		tmux -L "$socket" new-session -d -x 80 -y 25 -s "cp$number" \
 			"env TERM=tmux-256color LC_ALL=C.UTF-8 $quorla --display=terminal --terminal-graphics=text -t $work/$number.txt; sleep 3600"
 		local deadline=$((SECONDS + 30)) shown=

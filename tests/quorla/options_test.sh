@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # The command line of the real quorla: its options and their errors as one
 # table, the document named in another directory or missing, --text on a
-# UTF-8 file, text told from bytes, streams as FILE, --export, and the
-# document from a pipe with the keys from the terminal.
-# Usage: options_test.sh QUORLA MANUAL-PAGE table|text|sniff|streams|export|edges|pipe_in_tmux
+# UTF-8 file, text told from bytes, streams as FILE, --export, outputs that
+# would overwrite the document, the exit statuses as the manual gives them,
+# and the document from a pipe with the keys from the terminal.
+# Usage: options_test.sh QUORLA MANUAL-PAGE table|text|sniff|streams|export|edges|same_file|statuses|pipe_in_tmux
 set -euo pipefail
 quorla=$(realpath "$1")
+sources=$(realpath "$(dirname "$0")/../..")
 manual=$(realpath "$2")
 part=$3
 work=$(mktemp -d /tmp/quorla-options-XXXXXX)
@@ -46,7 +48,10 @@ unknown_in_a_cluster    | empty | 1      | ^$                                   
 display_without_value   | empty | 1      | ^$                                    | ^quorla: .*--display.*--help                                   | --display
 trace_without_value     | empty | 1      | ^$                                    | ^quorla: .*--trace.*--help                                     | --trace
 font_without_value      | empty | 1      | ^$                                    | ^quorla: .*--font.*--help                                      | --font
-display_unknown         | empty | 1      | ^$                                    | ^quorla: .*sideways                                            | --display=sideways
+display_unknown         | empty | 1      | ^$                                    | ^quorla: --display must be window, terminal or none, not sideways; see .quorla --help.$ | --display=sideways
+graphics_unknown        | empty | 1      | ^$                                    | ^quorla: --terminal-graphics must be auto, kitty, sixel or text, not pixels; see .quorla --help.$ | --display=none --terminal-graphics=pixels ../other/notes.doc
+record_scale_largest    | empty | 0      | ^$                                    | ^$                                                             | --record=r.gif --record-scale=4 ../other/notes.doc
+record_scale_too_large  | empty | 1      | ^$                                    | ^quorla: --record-scale must be 1, 2, 3 or 4, not 5;           | --record=r.gif --record-scale=5 ../other/notes.doc
 trace_unwritable        | empty | 1      | ^$                                    | ^quorla: .*no/such/t                                           | --display=none --trace=no/such/t ../other/notes.doc
 text_needs_no_value     | empty | 1      | ^$                                    | ^quorla: .*--text                                              | --text=utf-8
 two_files               | empty | 1      | ^$                                    | ^quorla: .*--help                                              | other/notes.doc other/notes.doc
@@ -77,9 +82,22 @@ run_table() {
 	# The file named elsewhere is served as quorla.doc, and rolls to its end.
 	[ "$(head -2 empty/t)" = "$(printf '0 open quorla.doc ok\n0 read 16384 10')" ] || fail "file_elsewhere: trace starts $(head -2 empty/t)"
 	[ "$(tail -1 empty/t)" = "448 exit 0" ] || fail "file_elsewhere: trace ends $(tail -1 empty/t)"
+	local got
+
+	# A recording at the largest scale is written, its frames four dots a dot.
+	[ "$(head -c 10 empty/r.gif | tail -c 4 | od -An -tu2 | tr -s ' ')" = " 2880 1600" ] || fail "--record-scale=4: $(head -c 10 empty/r.gif | od -An -tx1)"
+
+	# --codepage takes a listed page's digits alone: no sign, space or number that wraps round to one.
+	local value
+	for value in 4294967733 -4294966859 ' 437' +437 0437; do
+		got=0
+		"$quorla" --codepage="$value" --export=cp.doc other/notes.doc 2>"$work/err" || got=$?
+		[ "$got" = 1 ] && [ ! -e cp.doc ] && grep -q "^quorla: --codepage must be auto or one of 437, .*; see 'quorla --help'$" "$work/err" ||
+			fail "--codepage='$value': status $got, $(cat "$work/err")"
+	done
 
 	# An option wins over its variable; the variable still counts alone.
-	local got=0
+	got=0
 	(cd empty && PC_DISPLAY=sideways "$quorla" --display=none --trace=t2 ../other/notes.doc </dev/null 2>"$work/err") || got=$?
 	[ "$got" = 0 ] || fail "--display did not win over PC_DISPLAY: $got $(cat "$work/err")"
 	got=0
@@ -266,6 +284,88 @@ run_edges() {
 	status=0
 	"$quorla" $'--bogus\e]0;x' </dev/null 2>"$work/err" || status=$?
 	[ "$status" = 1 ] && ! grep -q $'\e' "$work/err" || fail "an option with an escape: $(od -c "$work/err" | head -3)"
+
+	# Output meant for a standard descriptor that was closed at start is a write
+	# error, never lost in the /dev/null that holds the descriptor's place.
+	ln -s /dev/stdout to_stdout
+	#  name                | closed | status | arguments
+	local table='
+help                   | 1      | 1      | --help
+version                | 1      | 1      | --version
+trace_to_stdout        | 1      | 1      | --display=none --trace=/dev/stdout doc
+trace_to_its_fd        | 1      | 1      | --display=none --trace=/dev/fd/1 doc
+trace_through_a_link   | 1      | 1      | --display=none --trace=to_stdout doc
+export_to_stdout       | 1      | 1      | --export=/dev/stdout doc
+trace_to_stderr        | 2      | 1      | --display=none --trace=/dev/stderr doc
+help_with_stderr_closed | 2     | 0      | --help
+trace_to_open_stderr   | 1      | 0      | --display=none --trace=/dev/stderr doc
+'
+	local name closed expected args
+	while IFS='|' read -r name closed expected args; do
+		name=$(echo $name)
+		[ -n "$name" ] || continue
+		closed=$(echo $closed); expected=$(echo $expected)
+		status=0
+		if [ "$closed" = 1 ]; then
+			"$quorla" $args </dev/null >&- 2>"$work/err" || status=$?
+		else
+			"$quorla" $args </dev/null >/dev/null 2>&- || status=$?
+			: >"$work/err"
+		fi
+		[ "$status" = "$expected" ] || fail "$name: status $status, expected $expected ($(cat "$work/err"))"
+		# Where standard error is open, the error is said as coreutils says it.
+		[ "$expected" = 0 ] || [ "$closed" = 2 ] || grep -qx 'quorla: write error: Bad file descriptor' "$work/err" ||
+			fail "$name: $(cat "$work/err")"
+	done <<<"$table"
+}
+
+# The exit statuses of the one enum are those of the manual's EXIT STATUS and of --help.
+run_statuses() {
+	local header enum manual_statuses help_statuses
+	header=$sources/platform/host/machine/exit_status.h
+	enum=$(sed -n 's/^[[:space:]]*EXIT_[A-Z_]* = \([0-9]*\),.*/\1/p' "$header" | sort -n | xargs)
+	manual_statuses=$(sed -n '/^\.SH EXIT STATUS/,/^\.SH [^E]/p' "$manual" | grep -A1 '^\.TP' |
+		sed -n 's/^\.B \([0-9]*\).*/\1/p' | sort -n | xargs)
+	[ -n "$enum" ] && [ "$enum" = "$manual_statuses" ] ||
+		fail "exit_status.h has statuses $enum, the manual's EXIT STATUS $manual_statuses"
+	help_statuses=$("$quorla" --help | sed -n '/^Exit status:/,$p' | grep -Eo '\<[0-9]+\>' | sort -nu | xargs)
+	[ "$enum" = "$help_statuses" ] || fail "exit_status.h has statuses $enum, --help $help_statuses"
+}
+
+# A file quorla writes that is the document, or another file it writes, is
+# refused before anything is opened: the document is never cut short.
+run_same_file() {
+	printf 'abc\r\ndef\r\n' > doc
+	cp doc kept && cp doc quorla.doc && ln -s doc link && ln doc hard
+	#  name                    | variables    | arguments, with the document on standard input
+	local table='
+trace_is_document          |              | --display=none --trace=doc doc
+trace_by_its_variable      | PC_TRACE=doc | --display=none doc
+trace_through_a_link       |              | --display=none --trace=link doc
+trace_a_hard_link          |              | --display=none --trace=hard doc
+trace_is_standard_input    |              | --display=none --trace=doc -
+trace_is_quorla_doc_here   |              | --display=none --trace=quorla.doc
+export_is_document         |              | --export=link doc
+record_is_document         |              | --record=doc.gif doc
+export_is_trace            |              | --display=none --export=out --trace=./out doc
+record_is_trace            | PC_TRACE=out.gif | --record=out.gif doc
+'
+	local name variables args status
+	while IFS='|' read -r name variables args; do
+		name=$(echo $name)
+		[ -n "$name" ] || continue
+		cp kept doc && cp kept quorla.doc && ln -f doc doc.gif && rm -f out out.gif
+		status=0
+		# Where the document is overwritten after all, it may feed on its own trace: a bound on both.
+		(ulimit -f 1024 && exec timeout 20 env $variables "$quorla" $args) <doc >/dev/null 2>"$work/err" || status=$?
+		[ "$status" = 1 ] && [ "$(wc -l <"$work/err")" = 1 ] && grep -q '^quorla: .* and .* are the same file$' "$work/err" ||
+			fail "$name: status $status, $(cat "$work/err")"
+		cmp -s doc kept && cmp -s quorla.doc kept && [ ! -e out ] && [ ! -e out.gif ] ||
+			fail "$name: a file was written: $(ls | xargs)"
+	done <<<"$table"
+	# The message names both, each as it was given.
+	"$quorla" --display=none --trace=link doc 2>"$work/err" || true
+	grep -qx 'quorla: the document doc and --trace=link are the same file' "$work/err" || fail "the message: $(cat "$work/err")"
 }
 
 # The document from a pipe, its keys typed into the terminal quorla runs in.
@@ -303,6 +403,8 @@ sniff) run_sniff ;;
 streams) run_streams ;;
 export) run_export ;;
 edges) run_edges ;;
+same_file) run_same_file ;;
+statuses) run_statuses ;;
 pipe_in_tmux) run_pipe_in_tmux ;;
 *) echo "no part $part" >&2; exit 2 ;;
 esac

@@ -10,6 +10,7 @@
 #include "frontend.h"
 #include "keys.h"
 #include "machine.h"
+#include "font_files.h"
 #include "picture.h"
 #include "reader.h"
 #include "record_writer.h"

@@ -17,10 +17,24 @@ import websocket
 
 
 class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    """Serves files, lets any site read them, and sends /redirect/URL on to URL."""
     extensions_map = dict(http.server.SimpleHTTPRequestHandler.extensions_map, **{'.wasm': 'application/wasm'})
 
     def log_message(self, *args):
         pass
+
+    def end_headers(self):
+        self.send_header('Access-Control-Allow-Origin', '*')
+        super().end_headers()
+
+    def do_GET(self):
+        if self.path.startswith('/redirect/'):
+            self.send_response(302)
+            self.send_header('Location', self.path[len('/redirect/'):])
+            self.send_header('Content-Length', '0')
+            self.end_headers()
+            return
+        super().do_GET()
 
 
 class FileServer:

@@ -1,22 +1,24 @@
 // The picture the Linux program draws of an adapter's state, for the web
 // page's tests: reads display memory (16,384 cells, low byte first) and the
 // CRTC registers from a file, as the page's adapter holds them, and writes
-// picture_draw's 720x400 dots of red, green, blue and alpha to standard output.
-// Usage: picture_reference STATE-FILE FRAME
+// picture_draw's 720x400 dots of red, green, blue and alpha to standard output,
+// in the font the Linux program draws the code page with (437 unless named).
+// Usage: picture_reference STATE-FILE FRAME [CODE-PAGE]
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
 #include <vector>
 
-#include "font.h"
+#include "font_files.h"
 #include "palette.h"
 #include "picture.h"
 
 int main(int argc, char **argv)
 {
-	if (argc != 3) {
-		fputs("usage: picture_reference STATE-FILE FRAME\n", stderr);
+	const code_page *page = code_page_find(argc == 4 ? (unsigned)strtoul(argv[3], nullptr, 10) : 437);
+	if ((argc != 3 && argc != 4) || !page) {
+		fputs("usage: picture_reference STATE-FILE FRAME [CODE-PAGE]\n", stderr);
 		return 2;
 	}
 	vga_adapter vga;
@@ -30,8 +32,8 @@ int main(int argc, char **argv)
 	vga.mode = 0x03;
 	vga.mode_set = true;
 	vga_font font;
-	if (!font_load_system(font)) {
-		fputs("picture_reference: no console font\n", stderr);
+	if (!font_for_code_page(*page, font)) {
+		fprintf(stderr, "picture_reference: no console font for code page %u\n", page->number);
 		return 1;
 	}
 	std::vector<uint8_t> indices(PICTURE_DOTS), pixels(PICTURE_DOTS * 4);

@@ -54,6 +54,38 @@ TRACE_CASES = [
 ]
 
 
+# A document in each code page: its language, a line of it, the code page asked for (&codepage=; None: the one
+# that shows the most of the text, as quorla chooses) and the code page in force.
+CODE_PAGE_CASES = [
+    ('english', 'The quick brown fox ░▒▓ └─┘ ½ π éñü¿', None, 437),
+    ('portuguese', 'Não, irmão: João põe Ã Õ ç ê', None, 850),
+    ('polish', 'Zażółć gęślą jaźń ĄĆĘŁŃŚŹŻ', None, 852),
+    ('russian', 'Съешь же ещё этих мягких булок Ё', None, 866),
+    ('greek', 'Ξεσκεπάζω την ψυχοφθόρα βδελυγμία', None, 737),
+    ('turkish', 'Pijamalı hasta yağız şoföre çabucak güvendi İĞŞ', None, 857),
+    ('hebrew', 'שלום עולם אבג', None, 862),
+    ('danish', 'blåbærgrød ÆØÅ ¤', 865, 865),
+    ('portuguese_860', 'Não, irmão: João põe Ã Õ', 860, 860),
+    ('icelandic', 'Þetta ðýr ÁÉÍÓÚÝÐÞ', 861, 861),
+    ('french_canadian', 'À l\'été, Ça bûche ÎÈÊ', 863, 863),
+    ('greek_accents', 'ΆΈΉΊΌΎΏ ΐΰ', None, 869),
+    ('serbian', 'Ђорђе љубав њива ћуп џак', None, 855),
+    ('lithuanian', 'Įlinkdama špaga sublykčiojusi pragręžė apvalų arbūzą', None, 775),
+]
+
+
+def dot_centres(dots, pixels):
+    """For each of pixels device pixels that show dots dots, the dot under its middle."""
+    return [(2 * i + 1) * dots // (2 * pixels) for i in range(pixels)]
+
+
+def scaled_picture(rgba, width, height):
+    """A 720x400 picture of RGBA dots grown to width x height pixels, each the dot under its middle."""
+    columns = dot_centres(720, width)
+    lines = [b''.join(rgba[(y * 720 + x) * 4:(y * 720 + x) * 4 + 4] for x in columns) for y in range(400)]
+    return b''.join(lines[y] for y in dot_centres(400, height))
+
+
 class Page(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -107,12 +139,22 @@ class Page(unittest.TestCase):
     def cells(self, state, first, count):
         return [state[2 * i] | state[2 * i + 1] << 8 for i in range(first, first + count)]
 
-    def canvas_dots(self):
-        data = self.browser.evaluate(
-            "(() => { const d = document.getElementById('canvas').getContext('2d').getImageData(0, 0, 720, 400).data;"
+    def canvas_pixels(self):
+        """The canvas's device pixels: its width, its height and their red, green, blue and alpha bytes."""
+        width, height, data = self.browser.evaluate(
+            "(() => { const c = document.getElementById('canvas');"
+            " const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;"
             " let s = ''; for (let i = 0; i < d.length; i += 8192) s += String.fromCharCode.apply(null, d.subarray(i, i + 8192));"
-            " return btoa(s); })()")
-        return base64.b64decode(data)
+            " return [c.width, c.height, btoa(s)]; })()")
+        return width, height, base64.b64decode(data)
+
+    def canvas_dots(self):
+        """The picture's 720x400 dots as the canvas shows them, each from the first device pixel under it."""
+        width, height, pixels = self.canvas_pixels()
+        columns, rows = dot_centres(720, width), dot_centres(400, height)
+        first_column = [columns.index(x) for x in range(720)]
+        first_row = [rows.index(y) for y in range(400)]
+        return b''.join(pixels[(r * width + c) * 4:(r * width + c) * 4 + 4] for r in first_row for c in first_column)
 
     def start_roll(self, **params):
         self.browser.open(self.url(**params))
@@ -166,50 +208,80 @@ class Traces(Page):
 
 
 class Canvas(Page):
+    def paused_canvas_is_picture_draw(self, code_page, **params):
+        self.start_roll(**params)
+        for _ in range(4):
+            self.press('+')
+        # A row a frame: the document's rows soon fill the screen.
+        self.browser.wait_for('Module._web_frame() > 45')
+        self.pause_at_key_point()
+        state, frame = self.adapter_state()
+        state_file = os.path.join(self.work, 'state')
+        with open(state_file, 'wb') as out:
+            out.write(state)
+        reference = subprocess.run([PICTURE_REFERENCE, state_file, str(frame), str(code_page)],
+                                   capture_output=True, check=True).stdout
+        # The canvas shows the picture at its size, each device pixel the dot under its middle.
+        width, height, pixels = self.canvas_pixels()
+        expected = scaled_picture(reference, width, height)
+        self.assertEqual(len(pixels), len(expected))
+        differing = sum(1 for i in range(0, len(pixels), 4) if pixels[i:i + 4] != expected[i:i + 4])
+        self.assertEqual(differing, 0, '%d of %dx%d pixels differ from picture_draw' % (differing, width, height))
+        self.assertGreater(len(set(pixels[i:i + 3] for i in range(0, len(pixels), 4 * 97))), 1)
+
     def test_paused_canvas_is_picture_draw_of_its_display_memory(self):
         for name, params in [('sample', {}), ('every_byte', {'doc': self.serve('bytes.doc', bytes(range(1, 256)) * 20)})]:
             with self.subTest(name):
-                self.start_roll(**params)
-                for _ in range(4):
-                    self.press('+')
-                # A row a frame: the document's rows soon fill the screen.
-                self.browser.wait_for('Module._web_frame() > 45')
-                self.pause_at_key_point()
-                state, frame = self.adapter_state()
-                state_file = os.path.join(self.work, 'state')
-                with open(state_file, 'wb') as out:
-                    out.write(state)
-                reference = subprocess.run([PICTURE_REFERENCE, state_file, str(frame)], capture_output=True,
-                                           check=True).stdout
-                dots = self.canvas_dots()
-                self.assertEqual(len(dots), len(reference))
-                differing = sum(1 for i in range(0, len(dots), 4) if dots[i:i + 4] != reference[i:i + 4])
-                self.assertEqual(differing, 0, '%d dots differ from picture_draw' % differing)
-                self.assertGreater(len(set(dots[i:i + 3] for i in range(0, len(dots), 4 * 97))), 1)
+                self.paused_canvas_is_picture_draw(437, **params)
 
-    def test_canvas_grows_in_whole_scan_line_steps_at_4_3(self):
-        for width, height in [(1280, 900), (1700, 1300), (640, 560), (500, 400)]:
-            with self.subTest('%dx%d' % (width, height)):
-                browser = Browser(width=width, height=height)
+    def test_every_code_page_is_drawn_as_on_linux(self):
+        for name, line, asked, code_page in CODE_PAGE_CASES:
+            with self.subTest(name):
+                params = {'doc': self.serve(name + '.txt', (line + '\n').encode() * 40)}
+                if asked:
+                    params['codepage'] = str(asked)
+                self.paused_canvas_is_picture_draw(code_page, **params)
+                self.assertIn('code page %d' % code_page, self.status())
+                # Every letter is in the code page: a row on the screen holds the line in its codes.
+                state, _ = self.adapter_state()
+                codes = list(line.encode('cp%d' % code_page))
+                rows = [[c & 0xFF for c in self.cells(state, 80 * r, len(codes))] for r in range(25)]
+                self.assertIn(codes, rows)
+
+    def test_canvas_is_the_largest_4_3_area_in_device_pixels(self):
+        # width, height, device pixels to a CSS pixel
+        for width, height, scale in [(1280, 800, 1), (1366, 768, 1), (1920, 1080, 1), (390, 844, 3), (360, 640, 2)]:
+            with self.subTest('%dx%d at %d' % (width, height, scale)):
+                self.browser.call('Emulation.setDeviceMetricsOverride', width=width, height=height,
+                                  deviceScaleFactor=scale, mobile=scale > 1)
                 try:
-                    browser.open(self.url())
-                    # The bar's rows settle once the status line has its text.
-                    browser.wait_for('Module.calledRun && Module._web_frame() >= 2', timeout=30)
-                    browser.evaluate('new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r)))')
-                    shown_width, shown_height, area_width, area_height = browser.evaluate(
-                        "(() => { const c = document.getElementById('canvas'); const s = document.getElementById('screen');"
-                        " return [c.offsetWidth, c.offsetHeight, s.clientWidth, s.clientHeight]; })()")
-                    rendering = browser.evaluate("getComputedStyle(document.getElementById('canvas')).imageRendering")
+                    self.start_roll()
+                    self.browser.evaluate('new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r)))')
+                    pixels, shown, area, bar = self.browser.evaluate(
+                        "(() => { const c = document.getElementById('canvas'), s = document.getElementById('screen');"
+                        " const b = document.getElementById('bar').getBoundingClientRect();"
+                        " return [[c.width, c.height], [c.getBoundingClientRect().width, c.getBoundingClientRect().height],"
+                        " [s.clientWidth, s.clientHeight], [b.width, b.height]]; })()")
+                    targets = self.browser.evaluate(
+                        "Array.from(document.querySelectorAll('#bar button:not([hidden]), #bar a'),"
+                        " b => [b.id, b.offsetWidth, b.offsetHeight])")
+                    status_cut = self.browser.evaluate(
+                        "(() => { const s = document.getElementById('status'); return s.scrollWidth > s.clientWidth; })()")
                 finally:
-                    browser.close()
-                # Whole multiples of the 400 scan lines while one fits, 4:3 wide; else the largest 4:3 area.
-                step = min(area_height // 400, area_width * 3 // 1600)
-                expected_height = 400 * step if step else min(area_height, area_width * 3 // 4)
-                self.assertEqual((shown_width, shown_height), (round(expected_height * 4 / 3), expected_height),
-                                 'screen area %dx%d' % (area_width, area_height))
-                self.assertGreater(shown_height, area_height * 0.5)
-                self.assertEqual(rendering, 'pixelated')
-
+                    self.browser.call('Emulation.clearDeviceMetricsOverride')
+                area_pixels = [area[0] * scale, area[1] * scale]
+                expected_height = min(area_pixels[1], area_pixels[0] * 3 // 4)
+                self.assertEqual(pixels, [min(area_pixels[0], round(expected_height * 4 / 3)), expected_height])
+                # One canvas pixel a device pixel: the browser scales nothing after.
+                self.assertAlmostEqual(shown[0] * scale, pixels[0], delta=0.5)
+                self.assertAlmostEqual(shown[1] * scale, pixels[1], delta=0.5)
+                if area[0] >= 720 and area[1] >= 540:
+                    self.assertGreaterEqual(pixels[0], 720)
+                if (width, height) == (1280, 800):
+                    self.assertGreaterEqual(shown[0], 1000)
+                for name, target_width, target_height in targets:
+                    self.assertGreaterEqual(min(target_width, target_height), 44, name)
+                self.assertFalse(status_cut)
 
     def test_full_screen_on_the_button_and_alt_enter(self):
         self.start_roll()
@@ -227,7 +299,7 @@ class Canvas(Page):
                     self.browser.wait_for(
                         "(() => { const s = document.getElementById('screen'), c = document.getElementById('canvas');"
                         " return s.clientWidth === innerWidth && s.clientHeight > innerHeight - 100 &&"
-                        " c.offsetHeight === 400 * Math.floor(Math.min(s.clientHeight / 400, s.clientWidth * 3 / 1600)); })()",
+                        " c.height === Math.min(s.clientHeight, Math.floor(s.clientWidth * 3 / 4)); })()",
                         timeout=10)
 
 
@@ -360,6 +432,51 @@ class Documents(Page):
         self.assertIn('404', message)
         self.assertTrue(self.browser.evaluate("document.getElementById('message').offsetHeight > 0"))
 
+    def test_only_this_sites_documents(self):
+        other = FileServer(self.site)
+        try:
+            other_url = other.url + self.serve('elsewhere.txt', b'from another site\n')
+            # ?doc=, and whether the page rolls it
+            cases = [
+                (other_url, False),
+                ('/redirect/' + other_url, False),
+                ('/redirect/' + self.server.url + 'elsewhere.txt', True),
+                ('elsewhere.txt', True),
+            ]
+            for doc, rolled in cases:
+                with self.subTest(doc):
+                    self.browser.open(self.url(doc=doc))
+                    if rolled:
+                        self.browser.wait_for("document.getElementById('status').textContent.startsWith('elsewhere.txt')")
+                        self.browser.wait_for('Module._web_frame() > 2')
+                    else:
+                        message = self.browser.wait_for("document.getElementById('message').textContent")
+                        self.assertRegex(message, 'this site|another site')
+                        self.assertEqual(self.browser.evaluate('Module._web_frame()'), 0)
+        finally:
+            other.close()
+
+    def test_a_name_is_decoded_once(self):
+        for file_name, doc in [('x%.txt', 'x%25.txt'), ('caf\u00e9 50%.txt', 'caf%C3%A9%2050%25.txt')]:
+            with self.subTest(file_name):
+                self.serve(file_name, b'hello\n')
+                self.browser.open(self.server.url + 'index.html?doc=' + urllib.parse.quote(doc))
+                self.browser.wait_for("document.getElementById('status').textContent.startsWith(%s)" % json.dumps(file_name))
+                self.assertEqual(self.browser.evaluate("document.getElementById('message').textContent"), '')
+
+    def test_the_link_keeps_the_roll_as_set(self):
+        self.start_roll(doc=self.serve('linked.txt', 'Съешь же ещё\n'.encode() * 50), text='1')
+        self.press('+')
+        self.browser.wait_for("document.getElementById('status').textContent.includes('2 scan lines')")
+        self.browser.wait_for("new URL(document.getElementById('link').href).searchParams.get('step') === '2'")
+        link = urllib.parse.urlparse(self.browser.evaluate("document.getElementById('link').href"))
+        self.assertEqual(urllib.parse.parse_qs(link.query),
+                         {'doc': ['/linked.txt'], 'step': ['2'], 'codepage': ['866'], 'text': ['1']})
+        # The link rolls the same document as it was set.
+        self.browser.open(self.browser.evaluate("document.getElementById('link').href"))
+        self.browser.wait_for("document.getElementById('status').textContent.includes('2 scan lines a frame')")
+        self.assertIn('code page 866', self.status())
+
     def test_a_document_from_the_url_streams_in(self):
         # Bigger than the page fetches at a time: the reader reads it in blocks as the roll goes.
         data = generated_document() * 6
@@ -373,10 +490,151 @@ class Documents(Page):
         self.assertGreater(self.browser.evaluate('Module.page.document_source().size'), 0)
 
 
+class Access(Page):
+    """The page by keyboard alone and through its accessibility tree."""
+
+    def tab(self, shift=False):
+        self.browser.key('Tab', 'Tab', '', 8 if shift else 0, 9)
+        return self.browser.evaluate('document.activeElement && document.activeElement.id')
+
+    def ax_tree(self):
+        nodes = self.browser.call('Accessibility.getFullAXTree')['nodes']
+        return {n['nodeId']: n for n in nodes}
+
+    def ax_property(self, node, name):
+        for prop in node.get('properties', []):
+            if prop['name'] == name:
+                return prop['value'].get('value')
+        return None
+
+    def ax_text_under(self, tree, node):
+        texts = [node.get('name', {}).get('value', '')] if node['role']['value'] == 'StaticText' else []
+        for child in node.get('childIds', []):
+            if child in tree:
+                texts += self.ax_text_under(tree, tree[child])
+        return texts
+
+    def wait_ended(self):
+        self.browser.wait_for("!document.getElementById('again').hidden")
+
+    def test_tab_reaches_every_control_and_leaves_the_page(self):
+        self.start_roll()
+        controls = ['canvas', 'faster', 'slower', 'pause', 'stop', 'open', 'show_text', 'link', 'full']
+        self.assertEqual([self.tab() for _ in controls], controls)
+        self.assertNotIn(self.tab(), controls, 'Tab past the last control stays in the page')
+        self.browser.evaluate("document.getElementById('faster').focus()")
+        self.assertEqual(self.tab(shift=True), 'canvas')
+        # Keys from the picture reach the PC; Tab never does.
+        self.press('+')
+        self.browser.wait_for("document.getElementById('status').textContent.includes('2 scan lines a frame')")
+        # After the end, the roll's controls are out of the way and Enter rolls again, from the picture or its button.
+        self.press('Escape')
+        self.wait_ended()
+        for control in ('faster', 'slower', 'pause', 'stop'):
+            self.assertTrue(self.browser.evaluate("document.getElementById('%s').disabled" % control), control)
+        self.browser.evaluate("document.getElementById('canvas').focus()")
+        self.assertEqual(self.tab(), 'again')
+        for start in ('again', 'canvas'):
+            with self.subTest(enter_on=start):
+                self.browser.evaluate("document.getElementById('%s').focus()" % start)
+                frame = int(self.browser.evaluate('Module._web_frame()'))
+                self.browser.key('Enter', 'Enter', '\r', 0, 13)
+                self.browser.wait_for("document.getElementById('again').hidden && !document.getElementById('pause').disabled")
+                self.browser.wait_for('Module._web_frame() > 3 && Module._web_frame() !== %d' % frame)
+                self.press('Escape')
+                self.wait_ended()
+
+    def test_the_tree_names_the_picture_says_the_lines_and_the_pause(self):
+        lines = ['line %d of the document' % n for n in range(12)]
+        self.start_roll(doc=self.serve('spoken.txt', '\n'.join(lines).encode()))
+        self.browser.evaluate("""window.said = []; new MutationObserver(() => said.push(...Array.from(
+            document.getElementById('lines').children, line => line.textContent))).observe(
+            document.getElementById('lines'), {childList: true})""")
+        self.browser.wait_for("document.getElementById('lines').textContent.includes('line 6 ')", timeout=30)
+        self.pause_at_key_point()
+        self.browser.wait_for("document.getElementById('pause').getAttribute('aria-pressed') === 'true'")
+        # Each line once, in order, as it came into view.
+        said = self.browser.evaluate('said')
+        self.assertEqual(said[:7], lines[:7])
+        tree = self.ax_tree()
+        images = [n for n in tree.values() if n['role']['value'] == 'image']
+        self.assertIn('spoken.txt', [n.get('name', {}).get('value') for n in images])
+        live = [n for n in tree.values() if self.ax_property(n, 'live') == 'polite' and n['role']['value'] != 'status']
+        self.assertIn(said[-1], [t for n in live for t in self.ax_text_under(tree, n)])
+        pause = [n for n in tree.values() if n['role']['value'] == 'button' and n.get('name', {}).get('value') == 'resume']
+        self.assertEqual(len(pause), 1)
+        self.assertEqual(self.ax_property(pause[0], 'pressed'), 'true')
+        # The page's icon is drawn from its font, so no /favicon.ico is asked for.
+        self.assertTrue(self.browser.evaluate("document.getElementById('icon').href.startsWith('data:image/png')"))
+        statuses = [n for n in tree.values() if n['role']['value'] == 'status']
+        self.assertTrue(any('paused' in ' '.join(self.ax_text_under(tree, n)) for n in statuses))
+        # The status said aloud holds no share shown, which changes with every row.
+        self.assertNotIn('%', self.browser.evaluate("document.getElementById('spoken_status').textContent"))
+
+    def test_the_lines_come_a_few_times_a_second_at_most(self):
+        self.start_roll(doc=self.serve('fast.txt', b''.join(b'row %d\n' % n for n in range(3000))))
+        self.browser.evaluate("""window.changes = 0; new MutationObserver(() => changes++).observe(
+            document.getElementById('lines'), {childList: true, characterData: true, subtree: true})""")
+        for _ in range(4):
+            self.press('+')
+        self.browser.evaluate('new Promise(r => setTimeout(r, 3000))')
+        changes = self.browser.evaluate('changes')
+        self.assertGreater(changes, 1)
+        self.assertLessEqual(changes, 3 / 0.6 + 1)
+
+    def test_the_text_in_place_of_the_picture(self):
+        # name, the document's bytes, how it is read, the text shown: its own characters, or its bytes as 437 draws them
+        cases = [
+            ('utf8', 'Съешь же ещё этих\nsecond line\n'.encode(), {}, 'Съешь же ещё этих\nsecond line\n'),
+            ('bytes', b'\x82t\xe9 \xb0\xdb\r\nsecond line\r\n', {}, 'ét\u0398 \u2591\u2588\nsecond line\n'),
+            ('utf8_as_bytes', 'é\nsecond line\n'.encode(), {'text': '0'}, '\u251c\u2310\nsecond line\n'),
+        ]
+        for name, data, params, text in cases:
+            with self.subTest(name):
+                self.start_roll(doc=self.serve(name + '.txt', data), **params)
+                self.browser.click('#show_text')
+                self.browser.wait_for("document.getElementById('text').textContent.includes('second line')")
+                self.assertEqual(self.browser.evaluate("document.getElementById('text').textContent"), text)
+                self.assertTrue(self.browser.evaluate("document.getElementById('canvas').hidden"))
+                self.assertEqual(self.browser.evaluate("document.getElementById('show_text').getAttribute('aria-pressed')"),
+                                 'true')
+                self.browser.click('#show_text')
+
+    def test_still_page_asks_for_no_animation_frames(self):
+        self.start_roll(doc=self.serve('short.txt', b'one\ntwo\n'))
+        count = 'Module.page.animation_frames()'
+        self.pause_at_key_point()
+        before = self.browser.evaluate(count)
+        self.browser.evaluate('new Promise(r => setTimeout(r, 1000))')
+        self.assertEqual(self.browser.evaluate(count), before, 'while paused')
+        self.press('Escape')
+        self.wait_ended()
+        before = self.browser.evaluate(count)
+        self.browser.evaluate('new Promise(r => setTimeout(r, 2000))')
+        # The cursor's blink alone: 8 frames on, 8 off, about 9 changes a second.
+        blinks = self.browser.evaluate(count) - before
+        self.assertGreater(blinks, 8)
+        self.assertLessEqual(blinks, 2 * 9 + 1)
+
+    def test_reduced_motion_starts_still_with_the_text(self):
+        self.browser.call('Emulation.setEmulatedMedia', features=[{'name': 'prefers-reduced-motion', 'value': 'reduce'}])
+        try:
+            self.browser.open(self.url())
+            self.browser.wait_for("document.getElementById('text').textContent.includes('quorla')", timeout=30)
+            self.browser.evaluate('new Promise(r => setTimeout(r, 500))')
+            self.assertEqual(self.browser.evaluate('Module._web_frame()'), 0)
+            self.assertEqual(self.browser.evaluate("document.getElementById('again').textContent"), 'roll')
+            self.browser.click('#again')
+            self.browser.wait_for('Module._web_frame() > 3')
+        finally:
+            self.browser.call('Emulation.setEmulatedMedia', features=[])
+
+
 class Frames(Page):
     def test_every_emulated_frame_is_drawn_once(self):
         self.start_roll()
-        self.browser.evaluate('new Promise(r => setTimeout(r, 1500))')
+        # However long a busy machine takes to draw them: what counts is that none is skipped or drawn twice.
+        self.browser.wait_for('Module.page.drawn_frames().length > 40', timeout=60)
         drawn = self.browser.evaluate('Module.page.drawn_frames()')
         frames = [f for f, _ in drawn]
         self.assertGreater(len(frames), 40)
@@ -390,19 +648,23 @@ class Frames(Page):
         tab = self.browser.call('Target.createTarget', url='about:blank')['targetId']
         try:
             self.browser.wait_for('document.hidden', timeout=10)
-            frame, drawn = self.browser.evaluate('[Module._web_frame(), Module.page.drawn_frames().length]')
+            frame, drawn, asked = self.browser.evaluate(
+                '[Module._web_frame(), Module.page.drawn_frames().length, Module.page.animation_frames()]')
             self.browser.evaluate('new Promise(r => setTimeout(r, 2500))')
-            later, drawn_later = self.browser.evaluate('[Module._web_frame(), Module.page.drawn_frames().length]')
+            later, drawn_later, asked_later = self.browser.evaluate(
+                '[Module._web_frame(), Module.page.drawn_frames().length, Module.page.animation_frames()]')
         finally:
             self.browser.call('Target.closeTarget', targetId=tab)
         self.assertEqual(drawn_later, drawn)
+        self.assertLessEqual(asked_later - asked, 1, 'animation frames asked for while hidden')
         # The browser wakes a hidden page about once a second; the frames due by then have all gone by.
         self.assertGreater(later - frame, 70)
         self.browser.wait_for('!document.hidden && Module.page.drawn_frames().length > %d' % (drawn_later + 5))
 
 
 if __name__ == '__main__':
-    group = {'traces': Traces, 'canvas': Canvas, 'keys': Keys, 'documents': Documents, 'frames': Frames}[GROUP]
+    group = {'traces': Traces, 'canvas': Canvas, 'keys': Keys, 'documents': Documents, 'frames': Frames,
+             'access': Access}[GROUP]
     suite = unittest.TestLoader().loadTestsFromTestCase(group)
     result = unittest.TextTestRunner(verbosity=2).run(suite)
     sys.exit(0 if result.wasSuccessful() else 1)

@@ -102,6 +102,11 @@ size_t text_decoder_flush(text_decoder &, uint32_t *, size_t)
 	return 0;   // UTF-8 holds nothing back between characters
 }
 
+bool text_decoder_reads_utf8(const text_decoder &)
+{
+	return true;   // ASCII too is read as UTF-8
+}
+
 void text_decoder_close(text_decoder *) {}
 
 transliterator *transliterator_open(const code_page &)

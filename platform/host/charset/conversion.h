@@ -40,6 +40,10 @@ decode_stop text_decoder_decode(text_decoder &decoder, const uint8_t *&in, size_
 // At the end of the text: the characters the decoder still held back, into out; their count.
 size_t text_decoder_flush(text_decoder &decoder, uint32_t *out, size_t out_left);
 
+// Whether the decoder reads UTF-8, so that code_page_encode_utf8 may take the
+// well-formed characters in its place.
+bool text_decoder_reads_utf8(const text_decoder &decoder);
+
 void text_decoder_close(text_decoder *decoder);
 
 // Puts characters in one code page.
@@ -54,6 +58,14 @@ code_page_encoder *code_page_encoder_open(const code_page &page);
 // transliteration (none at all for a character with no look of its own, such as
 // a byte order mark), else '?'.
 size_t code_page_encode(code_page_encoder &encoder, uint32_t character, uint8_t bytes[CODE_PAGE_ENCODED_MAX]);
+
+// Puts the UTF-8 at in into the encoder's code page at out, each character as
+// code_page_encode puts it, moving in and out past what was taken and given. It
+// stops where out has less room than CODE_PAGE_ENCODED_MAX, and at the first
+// bytes that are not a whole well-formed character (invalid, or cut off where
+// the bytes end), which are the decoder's to read.
+void code_page_encode_utf8(code_page_encoder &encoder, const uint8_t *&in, size_t &in_left, uint8_t *&out,
+			   size_t &out_left);
 
 void code_page_encoder_close(code_page_encoder *encoder);
 

@@ -20,6 +20,7 @@
 
 struct text_decoder {
 	iconv_t converter;
+	bool utf8;   // its character set is UTF-8
 };
 
 struct transliterator {
@@ -59,10 +60,11 @@ iconv_t open_converter(const char *to, const char *from)
 
 text_decoder *text_decoder_open(const char *charset)
 {
-	iconv_t converter = open_converter(CHARACTERS, charset && *charset ? charset : locale_charset());
+	const char *name = charset && *charset ? charset : locale_charset();
+	iconv_t converter = open_converter(CHARACTERS, name);
 	if (converter == (iconv_t)-1)
 		return nullptr;
-	return new text_decoder{converter};
+	return new text_decoder{converter, strcasecmp(name, "UTF-8") == 0 || strcasecmp(name, "UTF8") == 0};
 }
 
 decode_stop text_decoder_decode(text_decoder &decoder, const uint8_t *&in, size_t &in_left, uint32_t *&out,
@@ -86,6 +88,11 @@ size_t text_decoder_flush(text_decoder &decoder, uint32_t *out, size_t out_left)
 	size_t out_bytes_left = out_left * sizeof *out;
 	iconv(decoder.converter, nullptr, nullptr, &out_bytes, &out_bytes_left);
 	return (size_t)(out_bytes - (char *)out) / sizeof *out;
+}
+
+bool text_decoder_reads_utf8(const text_decoder &decoder)
+{
+	return decoder.utf8;
 }
 
 void text_decoder_close(text_decoder *decoder)

@@ -27,14 +27,24 @@ bool text_document_open(text_document &document, const text_form &form, text_sou
 	document.source = source;
 	document.context = context;
 	document.form = form;
-	document.input_ended = document.input_failed = document.flushed = false;
+	document.utf8 = text_decoder_reads_utf8(*document.decoder);
+	document.input_ended = document.input_failed = document.decoded_all = document.flushed = false;
 	document.after_cr = false;
 	document.input_start = document.input_end = 0;
+	document.coded_start = document.coded_end = 0;
 	document.converted_start = document.converted_end = 0;
 	document.row_length = document.row_cells = document.row_break = 0;
 	document.line_direction = BIDI_NEUTRAL;
-	for (int code = 0; code < 256; code++)
-		document.turns_round[code] = bidi_turns_round(form.page->unicode[code]);
+	bool forms = false;
+	for (int code = 0; code < 256; code++) {
+		uint32_t character = form.page->unicode[code];
+		document.turns_round[code] = bidi_turns_round(character);
+		document.strong[code] = code == TAB ? BIDI_NEUTRAL : bidi_strong_direction(character);
+		forms |= character >= ARABIC_FORMS_FIRST && character < ARABIC_FORMS_FIRST + ARABIC_FORMS_COUNT;
+	}
+	document.shapes = forms && bidi_reorders();
+	// Letters to shape go through the decoder, as characters; the encoder's own loop would put them in as they are.
+	document.utf8 = document.utf8 && !document.shapes;
 	document.joining_count = 0;
 	document.forms_found = false;
 	return true;
@@ -107,11 +117,18 @@ static size_t wrapped_length(const text_document &document, size_t length)
 	return length;
 }
 
-// Ends the row being wrapped: its bytes go out, the next row starts empty.
+// Ends the row being wrapped: its first length bytes go out, the next row starts empty.
 static void end_row(text_document &document, size_t length)
 {
 	put_row(document, length);
 	document.row_length = document.row_cells = document.row_break = 0;
+}
+
+// Takes the line's direction from the first strong code of these, where it has none yet.
+static void find_direction(text_document &document, const uint8_t *bytes, size_t count)
+{
+	for (size_t i = 0; i < count && document.line_direction == BIDI_NEUTRAL; i++)
+		document.line_direction = document.strong[bytes[i]];
 }
 
 static void put_line_end(text_document &document)
@@ -135,6 +152,7 @@ static void put_byte(text_document &document, uint8_t byte)
 		return;
 	}
 	document.after_cr = false;
+	find_direction(document, &byte, 1);
 	bool blank = byte == ' ' || byte == TAB;
 	size_t cells = byte == TAB ? TAB_CELLS : 1;
 	if (!document.form.wrap) {
@@ -166,22 +184,81 @@ static void put_byte(text_document &document, uint8_t byte)
 		document.row_break = document.row_length;
 }
 
-// Puts out one character as the code page shows it.
-static void put_encoded(text_document &document, uint32_t character)
+// The bytes that end a line or take more than a cell.
+static inline bool special(uint8_t byte)
 {
-	// ASCII is itself in every code page, and most of most text.
-	if (character < 0x80) {
-		put_byte(document, (uint8_t)character);
-		return;
+	return byte == TAB || byte == CR || byte == LF;
+}
+
+// The high bit of each byte of eight that is this byte, and no other bit; in
+// the order of memory on a little-endian machine, as every target is.
+static inline uint64_t lanes_of(uint64_t eight, uint8_t byte)
+{
+	const uint64_t low = 0x7F7F7F7F7F7F7F7Fu;
+	uint64_t differ = eight ^ (0x0101010101010101u * byte);
+	return ~(((differ & low) + low) | differ) & ~low;
+}
+
+// Puts out the text in the code page with its line ends and wrapping, as far as
+// the converted buffer takes it. Bytes go as put_byte would put them one by one,
+// but as much of a row as has room, up to a tab or a line end, goes in one copy.
+static void lay_out(text_document &document)
+{
+	const uint8_t *at = document.coded + document.coded_start, *end = document.coded + document.coded_end;
+	// A turn puts out at most a row and a line end.
+	while (at < end && sizeof document.converted - document.converted_end >= CHARACTER_OUTPUT_MAX) {
+		if (special(*at) || document.row_cells == ROW_CELLS) {
+			put_byte(document, *at++);
+			continue;
+		}
+		size_t most = (size_t)(end - at), count = 0;
+		if (!document.form.wrap) {
+			// As far as the row has room: the row goes out as it is seen when it is full.
+			most = std::min(most, ROW_CELLS - document.row_cells);
+			while (count < most && !special(at[count]))
+				count++;
+			memcpy(document.row + document.row_length, at, count);
+			document.row_length += count;
+			document.row_cells += count;
+		} else {
+			// Where the row has room every byte but a tab takes one cell, and a blank is where it may break.
+			most = std::min(most, ROW_CELLS - document.row_cells);
+			size_t after_blank = 0;
+			// Eight bytes at a time while none is a tab or a line end.
+			for (; most - count >= 8; count += 8) {
+				uint64_t eight;
+				memcpy(&eight, at + count, 8);
+				if (lanes_of(eight, TAB) | lanes_of(eight, CR) | lanes_of(eight, LF))
+					break;
+				uint64_t blanks = lanes_of(eight, ' ');
+				if (blanks)
+					after_blank = count + (size_t)(63 - __builtin_clzll(blanks)) / 8 + 1;
+			}
+			for (; count < most && !special(at[count]); count++)
+				after_blank = at[count] == ' ' ? count + 1 : after_blank;
+			memcpy(document.row + document.row_length, at, count);
+			if (after_blank)
+				document.row_break = document.row_length + after_blank;
+			document.row_length += count;
+			document.row_cells += count;
+		}
+		find_direction(document, at, count);
+		document.after_cr = false;
+		at += count;
 	}
-	uint8_t bytes[CODE_PAGE_ENCODED_MAX];
-	size_t count = code_page_encode(*document.encoder, character, bytes);
-	for (size_t i = 0; i < count; i++)
-		put_byte(document, bytes[i]);
+	document.coded_start = (size_t)(at - document.coded);
+}
+
+// Puts a character into the code page at out.
+static void encode_character(text_document &document, uint32_t character, uint8_t *&out, size_t &out_left)
+{
+	size_t count = code_page_encode(*document.encoder, character, out);
+	out += count;
+	out_left -= count;
 }
 
 // The contextual form of an Arabic letter the code page has: the form itself,
-// else another form of the letter that stands in for it.
+// else another form that stands in for it.
 static uint32_t form_in_page(const code_page &page, uint32_t form)
 {
 	if (code_page_code(page, form) >= 0)
@@ -195,8 +272,8 @@ static uint32_t form_in_page(const code_page &page, uint32_t form)
 	return form;
 }
 
-// Puts out the joining letters held back, shaped now that what follows them is known.
-static void put_joining(text_document &document)
+// Puts the joining letters held back into the code page, shaped now that what follows them is known.
+static void code_joining(text_document &document, uint8_t *&out, size_t &out_left)
 {
 	if (document.joining_count == 0)
 		return;
@@ -211,69 +288,93 @@ static void put_joining(text_document &document)
 		uint32_t form = document.joining[i];
 		if (form >= ARABIC_FORMS_FIRST && form < ARABIC_FORMS_FIRST + ARABIC_FORMS_COUNT)
 			form = document.forms[form - ARABIC_FORMS_FIRST];
-		put_encoded(document, form);
+		encode_character(document, form, out, out_left);
 	}
 	document.joining_count = 0;
 }
 
-// Puts out one character of the text, a letter that joins once its neighbours are known.
-static void put_character(text_document &document, uint32_t character)
+// Puts a character into the code page at out; a letter that joins waits for the character after it.
+static void code_character(text_document &document, uint32_t character, uint8_t *&out, size_t &out_left)
 {
-	if (document.line_direction == BIDI_NEUTRAL)
-		document.line_direction = bidi_strong_direction(character);
-	if (arabic_joins(character)) {
+	if (document.shapes && arabic_joins(character)) {
 		if (document.joining_count == TEXT_JOINING_MAX)
-			put_joining(document);
+			code_joining(document, out, out_left);
 		document.joining[document.joining_count++] = character;
 		return;
 	}
-	if (document.joining_count > 0)
-		put_joining(document);
-	put_encoded(document, character);
+	code_joining(document, out, out_left);
+	encode_character(document, character, out, out_left);
 }
 
-// Converts as much of the input as the converted buffer takes; a character cut
-// off at the input's end waits for the rest of its bytes unless none can come.
-static void convert(text_document &document)
+// Puts as much of the input as the coded buffer takes into the code page; a
+// character cut off at the input's end waits for the rest of its bytes unless
+// none can come. False when nothing more can be done before more input.
+static bool code_input(text_document &document)
 {
 	const uint8_t *in = document.input + document.input_start;
 	size_t in_left = document.input_end - document.input_start;
-	// Room for what the characters decoded at once can put out, and the joining letters held back before them.
-	while (sizeof document.converted - document.converted_end >=
-	       (DECODED_MAX + TEXT_JOINING_MAX) * CHARACTER_OUTPUT_MAX) {
-		uint32_t decoded[DECODED_MAX];
-		uint32_t *out = decoded;
-		size_t out_left = DECODED_MAX;
-		bool invalid = false;
-		if (in_left > 0) {
-			decode_stop stop = text_decoder_decode(*document.decoder, in, in_left, out, out_left);
-			invalid = stop == DECODE_INVALID || (stop == DECODE_INCOMPLETE && document.input_ended);
-		} else if (document.input_ended && !document.flushed) {
-			out += text_decoder_flush(*document.decoder, out, out_left);
+	uint8_t *out = document.coded;
+	size_t out_left = sizeof document.coded;
+	// Room for the characters decoded at once, and the joining letters held back before them.
+	while (out_left > (DECODED_MAX + TEXT_JOINING_MAX) * CODE_PAGE_ENCODED_MAX) {
+		// UTF-8's well-formed characters by the encoder's loop, the rest by the decoder one at a time.
+		if (document.utf8) {
+			code_page_encode_utf8(*document.encoder, in, in_left, out, out_left);
+			if (out_left <= DECODED_MAX * CODE_PAGE_ENCODED_MAX)
+				break;
 		}
-		size_t count = (size_t)(out - decoded);
-		for (size_t i = 0; i < count; i++)
-			put_character(document, decoded[i]);
-		if (invalid) {
+		uint32_t decoded[DECODED_MAX];
+		if (in_left == 0) {
+			if (document.input_ended) {
+				size_t count = text_decoder_flush(*document.decoder, decoded, DECODED_MAX);
+				for (size_t i = 0; i < count; i++)
+					code_character(document, decoded[i], out, out_left);
+				if (count == 0)
+					code_joining(document, out, out_left);
+				document.decoded_all = count == 0;
+			}
+			break;
+		}
+		uint32_t *decoded_end = decoded;
+		size_t room = document.utf8 ? 1 : DECODED_MAX;
+		decode_stop stop = text_decoder_decode(*document.decoder, in, in_left, decoded_end, room);
+		for (const uint32_t *character = decoded; character < decoded_end; character++)
+			code_character(document, *character, out, out_left);
+		if (stop == DECODE_INVALID || (stop == DECODE_INCOMPLETE && document.input_ended)) {
 			// A byte that starts no character of the charset, or the start of one the text never finishes.
-			put_joining(document);
-			put_byte(document, '?');
+			code_joining(document, out, out_left);
+			*out++ = '?';
+			out_left--;
 			in++;
 			in_left--;
 			continue;
 		}
-		if (in_left == 0 && document.input_ended && !document.flushed) {
-			if (count == 0) {
-				put_joining(document);
-				end_row(document, document.row_length);
-				document.flushed = true;
-			}
-			continue;
-		}
-		if (count == 0)
+		if (decoded_end == decoded)
 			break;
 	}
 	document.input_start = (size_t)(in - document.input);
+	document.coded_start = 0;
+	document.coded_end = (size_t)(out - document.coded);
+	return document.coded_end > 0 || document.decoded_all;
+}
+
+// Converts as much of the input as the converted buffer takes, until it wants more input.
+static void convert(text_document &document)
+{
+	for (;;) {
+		lay_out(document);
+		if (document.coded_start < document.coded_end ||
+		    sizeof document.converted - document.converted_end < CHARACTER_OUTPUT_MAX)
+			return;
+		if (document.decoded_all) {
+			if (!document.flushed)
+				end_row(document, document.row_length);
+			document.flushed = true;
+			return;
+		}
+		if (!code_input(document))
+			return;
+	}
 }
 
 // Makes converted bytes ready to serve; false at the end of the text or when the source failed.

@@ -21,6 +21,7 @@
 typedef ssize_t (*text_source)(void *context, uint8_t *buffer, size_t size);
 
 #define TEXT_INPUT_SIZE 16384
+#define TEXT_CODED_SIZE 4096
 #define TEXT_CONVERTED_SIZE 16384
 // Arabic letters held back at most until what follows them decides their shapes.
 #define TEXT_JOINING_MAX 32
@@ -41,17 +42,22 @@ struct text_document {
 	text_source source;
 	void *context;
 	text_form form;
+	bool utf8;          // the text is UTF-8, put in the code page by the encoder's own loop
+	bool shapes;        // Arabic letters are shaped first: the code page has their contextual forms
 	bool input_ended;   // the source has given its last byte
 	bool input_failed;
-	bool flushed;    // the decoder has given what it held back, and the row is out
-	bool after_cr;   // the last byte put out was a CR
+	bool decoded_all;   // the input is in the code page, what the decoder held back too
+	bool flushed;       // and the row is out
+	bool after_cr;      // the last byte put out was a CR
 	size_t input_start, input_end;
+	size_t coded_start, coded_end;   // the text in the code page, before its line ends and wrapping
 	size_t converted_start, converted_end;
 	// The row being wrapped: its bytes, the cells they take, and the length up to its last blank.
 	uint8_t row[ROW_CELLS];
 	size_t row_length, row_cells, row_break;
 	bidi_direction line_direction;   // of the line the row is of, by its first strong character
 	bool turns_round[256];           // the codes of the page that can make a row read otherwise than stored
+	bidi_direction strong[256];      // the direction each code gives a line it is the first strong one of
 	// Letters that join, waiting for the character after them.
 	uint32_t joining[TEXT_JOINING_MAX];
 	size_t joining_count;
@@ -59,6 +65,7 @@ struct text_document {
 	bool forms_found;
 	uint32_t forms[ARABIC_FORMS_COUNT];
 	uint8_t input[TEXT_INPUT_SIZE];
+	uint8_t coded[TEXT_CODED_SIZE];
 	uint8_t converted[TEXT_CONVERTED_SIZE];
 };
 

@@ -1,6 +1,6 @@
 // The 8x16 font of the VGA text screen, in the order of a code page (437 unless
-// another is named), read from console font files (PSF 1 or PSF 2,
-// gzip-compressed or plain) through each font's own Unicode table.
+// another is named), built from the bytes of a console font (PSF 1 or PSF 2)
+// through its own Unicode table. Reading font files is font_files.h's.
 #ifndef QUORLA_HOST_FONT_H
 #define QUORLA_HOST_FONT_H
 
@@ -24,22 +24,5 @@ struct vga_font {
 // 256 for one glyph, is refused: no console font comes near either.
 bool font_from_psf(const uint8_t *bytes, size_t size, vga_font &font, char *error, size_t error_size,
 		   const uint32_t *unicode = cp437_unicode);
-
-// Reads a PSF file, gzip-compressed or plain, as font_from_psf builds it; only a
-// regular file is read, and only as far as the end of its table. On failure
-// false, with the reason, led by the file's quoted name, in error.
-bool font_load(const char *path, vga_font &font, char *error, size_t error_size,
-	       const uint32_t *unicode = cp437_unicode);
-
-// Loads the first usable 8x16 font of the system's console fonts; false when there is none.
-// This and font_build_system list the font directories once a run and read each
-// font at most once, however often they are called.
-bool font_load_system(vga_font &font);
-
-// Builds the font of another code page from the system's console fonts: each
-// code drawn as the glyph of its character in unicode from the first font that
-// has one, the VGA's own first, and from Unifont's glyphs where no console font
-// has one. Gives the count of codes no font has a glyph for, which are left empty.
-int font_build_system(const uint32_t *unicode, vga_font &font);
 
 #endif

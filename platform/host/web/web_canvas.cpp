@@ -37,22 +37,45 @@ void colour_dots(const uint8_t *indices, size_t count, uint8_t *rgba)
 
 }   // namespace
 
+// Colours the lines of a picture drawn anew, and gives the first and one past the
+// last line whose colours changed: a blink alone changes a row or two.
+static void colour_changed_lines(const uint8_t *indices, uint8_t *rgba, int &first_changed, int &end_changed)
+{
+	static std::vector<uint8_t> line((size_t)PICTURE_WIDTH * 4);
+	first_changed = TALL_PICTURE_HEIGHT;
+	end_changed = 0;
+	for (int y = 0; y < TALL_PICTURE_HEIGHT; y++) {
+		size_t at = (size_t)y * PICTURE_WIDTH;
+		colour_dots(indices + at, PICTURE_WIDTH, line.data());
+		if (memcmp(line.data(), rgba + at * 4, line.size()) != 0) {
+			memcpy(rgba + at * 4, line.data(), line.size());
+			if (first_changed > y)
+				first_changed = y;
+			end_changed = y + 1;
+		}
+	}
+}
+
 void canvas_show(const vga_adapter &vga, const vga_font &font, uint64_t frame)
 {
 	uint8_t *rgba = shown.rgba.data();
+	int first_line = picture_first_line(vga);
 	switch (shown.tall.update(vga, font, frame)) {
 	case PICTURE_SAME:
-		page_show_picture(nullptr, picture_first_line(vga), (double)frame);
+		page_show_picture(nullptr, first_line, (double)frame, 0, 0);
 		return;
 	case PICTURE_ROLLED: {
 		size_t kept = (size_t)TALL_PICTURE_DOTS - ROLL_NEW_ROWS * ROW_DOTS;
 		memmove(rgba, rgba + ROW_DOTS * 4, kept * 4);
 		colour_dots(shown.tall.dots() + kept, ROLL_NEW_ROWS * ROW_DOTS, rgba + kept * 4);
-		break;
+		page_show_picture(rgba, first_line, (double)frame, 0, TALL_PICTURE_HEIGHT);
+		return;
 	}
-	case PICTURE_OTHER:
-		colour_dots(shown.tall.dots(), TALL_PICTURE_DOTS, rgba);
-		break;
+	case PICTURE_OTHER: {
+		int from, to;
+		colour_changed_lines(shown.tall.dots(), rgba, from, to);
+		page_show_picture(rgba, first_line, (double)frame, from, to);
+		return;
 	}
-	page_show_picture(rgba, picture_first_line(vga), (double)frame);
+	}
 }

@@ -1,18 +1,13 @@
-// The page's 8x16 font, built in: the system's console font at build time.
+// The page's 8x16 font: every code page's glyphs, built in (font_table.h), from
+// which the font of the code page in force is built.
 #ifndef QUORLA_WEB_FONT_H
 #define QUORLA_WEB_FONT_H
-
-#include <stddef.h>
-#include <stdint.h>
 
 #include "code_page.h"
 #include "font.h"
 
-extern const uint8_t web_font_psf[];
-extern const size_t web_font_psf_size;
-
-// The font in the order of page, built from the bytes above when a run first
-// shows that code page; a character it has no glyph for is blank.
+// The font of a code page, built when that code page is first shown; a
+// character the system's fonts had no glyph for is blank.
 const vga_font &web_font(const code_page &page);
 
 #endif

@@ -1,8 +1,10 @@
 #include "web_frontend.h"
 
+#include <emscripten.h>
 #include <stdlib.h>
 
 #include "machine.h"
+#include "picture.h"
 #include "refresh_pacing.h"
 #include "vga.h"
 #include "web_canvas.h"
@@ -70,12 +72,16 @@ public:
 
 	key_source *keyboard() override { return page_keys(); }
 
+	// The screen as the run left it, at frame number frame: only the cursor's
+	// blink changes it then.
+	void show_still(uint64_t frame) { canvas_show(pc.vga, web_font(*pc.document.form.page), frame); }
+
 private:
 	static void show_status(const run_status &status)
 	{
 		page_status(status.document_name, (double)status.bytes_read,
 			    status.size_known ? (double)status.document_size : -1, (double)status.bytes_shown,
-			    status.scroll_step, status.paused);
+			    status.scroll_step, status.paused, (int)status.page->number);
 	}
 
 	refresh_pacing pacing;
@@ -83,10 +89,32 @@ private:
 	int64_t hidden_due = 0;   // while hidden, the moment the next frame is due
 };
 
+web_screen screen;
+
 }
 
 frontend *web_frontend()
 {
-	static web_screen screen;
 	return &screen;
+}
+
+extern "C" {
+
+// Draws the screen the last run left at frame number frame; gives the first
+// frame after it that looks otherwise, or 0 when none ever does.
+EMSCRIPTEN_KEEPALIVE double web_show_still(double frame)
+{
+	screen.show_still((uint64_t)frame);
+	return picture_blinks(picture_source_of(pc.vga)) ? (double)picture_next_phase((uint64_t)frame) : 0;
+}
+
+// The phase of the still screen's blink at frame number frame, and the first frame after it of another.
+EMSCRIPTEN_KEEPALIVE int web_still_phase(double frame)
+{
+	return picture_phase((uint64_t)frame);
+}
+EMSCRIPTEN_KEEPALIVE double web_still_next(double frame)
+{
+	return (double)picture_next_phase((uint64_t)frame);
+}
 }

@@ -12,11 +12,11 @@ mergeInto(LibraryManager.library, {
   page_refresh_rate: function() {
     return Module.page.refresh_rate();
   },
-  page_show_picture: function(dots, first, frame) {
-    Module.page.show_picture(HEAPU8, dots, first, frame);
+  page_show_picture: function(dots, first, frame, changed_from, changed_to) {
+    Module.page.show_picture(HEAPU8, dots, first, frame, changed_from, changed_to);
   },
-  page_status: function(name, read, size, shown, scroll_step, paused) {
-    Module.page.status(UTF8ToString(name), read, size, shown, scroll_step, paused);
+  page_status: function(name, read, size, shown, scroll_step, paused, code_page) {
+    Module.page.status(UTF8ToString(name), read, size, shown, scroll_step, paused, code_page);
   },
   page_run_ended: function(status) {
     Module.page.run_ended(status);

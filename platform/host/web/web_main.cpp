@@ -10,7 +10,7 @@
 #include "document_setup.h"
 #include "keyboard_break.h"
 #include "machine.h"
-#include "reader_program.h"
+#include "run_document.h"
 #include "trace.h"
 #include "web_frontend.h"
 #include "web_keys.h"
@@ -30,14 +30,17 @@ extern "C" {
 
 // Runs the reader once and gives its exit status. The document is the page's own,
 // called name, when name is given, else the sample; reading says how it is read:
-// 0 as found, as quorla reads a named file, 1 as text, 2 as its bytes. With
+// 0 as found, as quorla reads a named file, 1 as text, 2 as its bytes; text in
+// code page number code_page, or 0 for the one that shows the most of it. With
 // headless, keys (key_count bytes) are the keys and the trace is kept.
-EMSCRIPTEN_KEEPALIVE int web_run(const char *name, int reading, int headless, const uint8_t *keys, int key_count)
+EMSCRIPTEN_KEEPALIVE int web_run(const char *name, int reading, int code_page, int headless, const uint8_t *keys,
+				 int key_count)
 {
 	static char path[sizeof PAGE_FOLDER + NAME_MAX_BYTES];
 	document_wish wish;
 	wish.name = SAMPLE_PATH;
 	wish.reading = reading == 1 ? READ_TEXT : reading == 2 ? READ_BYTES : READ_AS_FOUND;
+	wish.page = code_page_find((unsigned)code_page);
 	if (name) {
 		// A name that is no file name in a folder still names the document the user gave.
 		snprintf(path, sizeof path, PAGE_FOLDER "%s",
@@ -56,14 +59,12 @@ EMSCRIPTEN_KEEPALIVE int web_run(const char *name, int reading, int headless, co
 	trace_to(trace_stream);
 	break_take();
 	// Text or bytes, and the code page, as quorla decides them for a file named to it.
-	static document_setup setup;
-	setup = document_setup();
-	step_result prepared = document_prepare(wish, setup);
-	if (!prepared.ok())
-		return prepared.status;
-	if (headless)
-		return reader_run(none_frontend(), byte_keys(keys, (size_t)key_count), setup.served);
-	return reader_run(web_frontend(), page_keys(), setup.served);
+	return run_document(wish, nullptr, [&](const document_setup &) {
+		reader_seat seat;
+		seat.screen = headless ? none_frontend() : web_frontend();
+		seat.keys = headless ? byte_keys(keys, (size_t)key_count) : page_keys();
+		return seat;
+	});
 }
 
 // The trace of the last headless run, and its length in bytes.

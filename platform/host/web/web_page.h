@@ -22,13 +22,14 @@ int page_refresh_rate();
 
 // Shows lines first to first + 399 of a tall picture of 720-dot lines of red,
 // green, blue and alpha bytes on the canvas, as emulated frame number frame;
-// dots null: of the tall picture shown last.
-void page_show_picture(const uint8_t *dots, int first, double frame);
+// dots null: of the tall picture shown last. Only its lines from changed_from
+// to before changed_to differ from the one shown last.
+void page_show_picture(const uint8_t *dots, int first, double frame, int changed_from, int changed_to);
 
 // Tells the page how the run stands, for its status line: the document's name,
 // the bytes read, its size (negative when not known), the bytes shown, the scroll
-// step (0 before the roll starts) and whether it is paused.
-void page_status(const char *name, double read, double size, double shown, int scroll_step, int paused);
+// step (0 before the roll starts), whether it is paused and the code page the PC holds.
+void page_status(const char *name, double read, double size, double shown, int scroll_step, int paused, int code_page);
 
 // The run has ended with this status: the clean screen is shown.
 void page_run_ended(int status);

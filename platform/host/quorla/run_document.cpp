@@ -1,0 +1,37 @@
+#include "run_document.h"
+
+#include <stdio.h>
+
+#include "machine.h"
+#include "quote.h"
+#include "reader_program.h"
+
+int step_report(const step_result &result)
+{
+	if (!result.ok() && !result.message.empty())
+		fprintf(stderr, "quorla: %s\n", result.message.c_str());
+	return result.status;
+}
+
+int run_document(const document_wish &wish, const char *export_to, const seat_picker &pick)
+{
+	document_setup document;
+	step_result prepared = document_prepare(wish, document);
+	if (!prepared.ok())
+		return step_report(prepared);
+	if (export_to) {
+		step_result exported = document_export(document, export_to);
+		// A message may come with success too: a hard link split, say.
+		if (!exported.message.empty())
+			fprintf(stderr, "quorla: %s\n", exported.message.c_str());
+		return exported.status;
+	}
+	reader_seat seat = pick(document);
+	if (!seat.screen)
+		return step_report(seat.result);
+	int status = seat.screen->finish(reader_run(seat.screen, seat.keys, document.served));
+	// A document the user named and that cannot be had is worth a word; quorla.doc missing is not.
+	if (status == EXIT_NOT_OPENED && wish.name && pc.document_error)
+		fprintf(stderr, "quorla: cannot open %s: %s\n", quote_name(wish.name).c_str(), pc.document_error);
+	return status;
+}
