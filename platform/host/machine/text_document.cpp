@@ -36,9 +36,11 @@ bool text_document_open(text_document &document, const text_form &form, text_sou
 	document.row_length = document.row_cells = document.row_break = 0;
 	document.line_direction = BIDI_NEUTRAL;
 	bool forms = false;
+	document.page_turns = false;
 	for (int code = 0; code < 256; code++) {
 		uint32_t character = form.page->unicode[code];
 		document.turns_round[code] = bidi_turns_round(character);
+		document.page_turns |= document.turns_round[code];
 		document.strong[code] = code == TAB ? BIDI_NEUTRAL : bidi_strong_direction(character);
 		forms |= character >= ARABIC_FORMS_FIRST && character < ARABIC_FORMS_FIRST + ARABIC_FORMS_COUNT;
 	}
@@ -77,8 +79,9 @@ static void put_out(text_document &document, const uint8_t *bytes, size_t count)
 // Puts out the row's first length bytes in the order they are seen.
 static void put_row(text_document &document, size_t length)
 {
+	// A code page without a right-to-left letter or an Arabic digit, as most are, never turns a row round.
 	bool turns = document.line_direction == BIDI_RIGHT_TO_LEFT;
-	for (size_t i = 0; i < length; i++)
+	for (size_t i = 0; i < length && document.page_turns; i++)
 		turns |= document.turns_round[document.row[i]];
 	// Most rows have nothing right to left in a line that is not: they read as stored.
 	if (!turns) {

@@ -58,6 +58,7 @@ struct text_document {
 	bidi_direction line_direction;   // of the line the row is of, by its first strong character
 	bool turns_round[256];           // the codes of the page that can make a row read otherwise than stored
 	bidi_direction strong[256];      // the direction each code gives a line it is the first strong one of
+	bool page_turns;                 // some code of the page can
 	// Letters that join, waiting for the character after them.
 	uint32_t joining[TEXT_JOINING_MAX];
 	size_t joining_count;
