@@ -28,7 +28,7 @@ uint32_t iconv_character(const char *name, uint8_t code)
 // The upper half of each table is iconv's; the lower half is 437's, glyphs of the controls included.
 TEST(CodePage, TablesAreIconvsAboveAsciiAnd437sBelow)
 {
-	ASSERT_EQ(code_page_count, 14u);
+	ASSERT_EQ(code_page_count, 17u);
 	for (size_t p = 0; p < code_page_count; p++) {
 		const code_page &page = code_pages[p];
 		SCOPED_TRACE(page.iconv_name);

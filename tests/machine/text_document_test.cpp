@@ -1,6 +1,6 @@
-// The text converter: UTF-8 text in, a code page with CR LF line ends and
-// long lines wrapped out, however the source hands over its bytes and however
-// the reader asks for them.
+// The text converter: UTF-8 text in, a code page with CR LF line ends, long
+// lines wrapped and each row in the order it is seen out, however the source
+// hands over its bytes and however the reader asks for them.
 #include <gtest/gtest.h>
 
 #include <errno.h>
@@ -12,6 +12,7 @@
 
 #include "code_page.h"
 #include "text_document.h"
+#include "utf8.h"
 
 namespace {
 
@@ -176,6 +177,87 @@ const wrap_case wrap_cases[] = {
 	 repeat("\xA4", 81)},
 	{"the text ends inside a long row", a80 + "bc", a80 + "\r\nbc", a80 + "bc"},
 };
+
+// The bytes that draw these characters (UTF-8) in a code page, by its table.
+std::string in_page(unsigned number, const std::string &text)
+{
+	const code_page &page = *code_page_find(number);
+	std::string bytes;
+	for (size_t at = 0; at < text.size();) {
+		uint32_t character;
+		size_t taken;
+		EXPECT_EQ(utf8_decode((const uint8_t *)text.data() + at, text.size() - at, character, taken),
+			  UTF8_CHARACTER);
+		int code = character < 0x80 ? (int)character : code_page_code(page, character);
+		EXPECT_GE(code, 0) << "no code for U+" << std::hex << character;
+		bytes += (char)code;
+		at += taken;
+	}
+	return bytes;
+}
+
+struct order_case {
+	const char *name;
+	unsigned code_page;
+	std::string text;
+	std::string seen;   // UTF-8, as the row is seen left to right
+	bool wrap;
+};
+
+const std::string shalom = "\u05E9\u05DC\u05D5\u05DD", shalom_seen = "\u05DD\u05D5\u05DC\u05E9";
+
+std::string words(const std::string &word, size_t count)
+{
+	std::string all = word;
+	for (size_t i = 1; i < count; i++)
+		all += " " + word;
+	return all;
+}
+
+// The rows as fribidi sees them (its visual order, its shaping and mirroring),
+// contextual forms 864 lacks as the forms of the same letters it has.
+const order_case order_cases[] = {
+	{"a Hebrew line turned round", 862, "\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD\n",
+	 "\u05DD\u05DC\u05D5\u05E2 \u05DD\u05D5\u05DC\u05E9\r\n", true},
+	{"numbers and a Latin word left to right inside it", 862, "\u05D2\u05E8\u05E1\u05D4 2.5 \u05E9\u05DC quorla\n",
+	 "quorla \u05DC\u05E9 2.5 \u05D4\u05E1\u05E8\u05D2\r\n", true},
+	{"brackets and > mirrored", 862, "(" + shalom + ") [\u05DB\u05DF]\n5 > 3 " + shalom + "\n",
+	 "[\u05DF\u05DB] (" + shalom_seen + ")\r\n" + shalom_seen + " 3 < 5\r\n", true},
+	{"a Hebrew word inside a Latin line", 862, "say " + shalom + " now\n", "say " + shalom_seen + " now\r\n", true},
+	{"each line its own direction", 862, "a b\n" + shalom + " x\rc d\n", "a b\r\nx " + shalom_seen + "\rc d\r\n",
+	 true},
+	// 16 words fill the first row; the blank it broke at would be seen first.
+	{"each wrapped row turned round, less its blank", 862, words(shalom, 20) + "\n",
+	 words(shalom_seen, 16) + "\r\n" + words(shalom_seen, 4) + "\r\n", true},
+	{"without wrap, the row on screen turned round", 862, words(shalom, 20) + "\n",
+	 " " + words(shalom_seen, 16) + words(shalom_seen, 4) + "\r\n", false},
+	{"Arabic letters joined, lam and alef as one", 864, "\u0633\u0644\u0627\u0645\n", "\uFEE1\uFEFC\uFEB3\r\n",
+	 true},
+	{"a final form 864 lacks as the isolated one", 864, "\u0628\u0628\n", "\uFE8F\uFE91\r\n", true},
+	{"a letter 864 lacks as the one it looks like", 864, "\u0625\u0644\u0649\n", "\uFEF0\uFEDF\uFE8D\r\n", true},
+	{"Arabic digits left to right, medial forms as initial ones", 864,
+	 "\u0639\u062F\u062F \u0661\u0662\u0663 \u0643\u0628\u064A\u0631\n",
+	 "\uFEAD\uFEF3\uFE91\uFEDB \u0661\u0662\u0663 \uFEA9\uFEA9\uFECB\r\n", true},
+	{"Latin untouched", 437, "plain (text) 1 > 0\n", "plain (text) 1 > 0\r\n", true},
+};
+
+// Each row is put in the order it is seen, after the line is wrapped in the
+// order it is read, however the text is split.
+TEST(TextDocument, PutsEachRowInTheOrderItIsSeen)
+{
+	if (!bidi_reorders())
+		GTEST_SKIP() << "this build keeps every line as it is stored";
+	for (const order_case &c : order_cases) {
+		for (size_t chunk : {1, 3, 1 << 20}) {
+			for (size_t block : {1, 16384}) {
+				SCOPED_TRACE(std::string(c.name) + ", chunk " + std::to_string(chunk) + ", block " +
+					     std::to_string(block));
+				EXPECT_EQ(convert_all(c.text, chunk, block, form_of(c.code_page, c.wrap)),
+					  in_page(c.code_page, c.seen));
+			}
+		}
+	}
+}
 
 // Long lines are broken at their last blank within 80 columns, or at 80, the
 // same however the text is split; without wrap they are kept whole.

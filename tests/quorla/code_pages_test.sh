@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Every code page, each with a short text in a language it serves: --text
-# chooses it by itself, the cells get its bytes, the terminal's text cells show
-# the text's own characters, and a recording draws each glyph dot for dot as the
-# font built for that code page has it.
+# chooses it by itself, the cells get its bytes in the order they are seen
+# (fribidi's), the terminal's text cells show the text's own characters, and a
+# recording draws each glyph dot for dot as the font built for that code page has it.
 # Usage: code_pages_test.sh QUORLA GLYPH_ROWS cells|terminal|picture
 set -euo pipefail
 quorla=$(realpath "$1")
@@ -26,11 +26,14 @@ fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 table='
 437 | Ça fait déjà ½ ░▒▓ ╔═╗
 850 | São João, À tout Õ ß
+858 | Prix 5 €, Õ ß
 852 | Zażółć gęślą jaźń
 866 | Привет, мир! Ёлка
+1125 | Ґудзик і ґанок
 737 | Ελληνικά γράμματα
 857 | Işık güzel İstanbul şehir
 862 | שלום עולם
+864 | ١٢٣، ٤٥٦
 865 | Blåbærsyltetøy ╒╕
 860 | Não são ╒╕
 861 | Þú ert með ╒╕
@@ -42,7 +45,10 @@ table='
 
 cases() { grep -v '^$' <<<"$table" | sed 's/ *| */|/'; }
 
-# Auto chooses each code page, and the reader gets its bytes: the text as iconv makes it, with CR LF.
+# A line as it is seen, left to right: a Hebrew one turned round.
+seen() { printf '%s\n' "$1" | fribidi --nopad --nobreak; }
+
+# Auto chooses each code page, and the reader gets its bytes: the text as it is seen, as iconv makes it, with CR LF.
 run_cells() {
 	# 437's glyphs of the control codes, which iconv takes for controls: the codes themselves.
 	printf '\xc2\xa7 3 \xc2\xb6 \xe2\x99\xa5 \xe2\x96\xba \xe2\x98\xba\n' > g.txt
@@ -54,7 +60,7 @@ run_cells() {
 		printf '%s\n' "$text" > "$number.txt"
 		"$quorla" --export=auto.doc -t "$number.txt"
 		"$quorla" --export=named.doc --codepage="$number" -t "$number.txt"
-		{ printf '%s' "$text" | iconv -f UTF-8 -t "CP$number"; printf '\r\n'; } > expected.doc
+		{ seen "$text" | tr -d '\n' | iconv -f UTF-8 -t "CP$number"; printf '\r\n'; } > expected.doc
 		cmp -s named.doc expected.doc || fail "$number: the cells are not its bytes: $(od -An -tx1 named.doc | head -2)"
 		cmp -s auto.doc named.doc || fail "$number: auto did not choose it"
 		# Named without --text, a document already in the code page is shown in it: the reader gets it as stored.
@@ -76,9 +82,9 @@ run_terminal() {
 		tmux -L "$socket" new-session -d -x 80 -y 25 -s "cp$number" \
 			"env TERM=tmux-256color LC_ALL=C.UTF-8 $quorla --display=terminal --terminal-graphics=text -t $work/$number.txt; sleep 3600"
 		local deadline=$((SECONDS + 30)) shown=
-		until tmux -L "$socket" capture-pane -p -t "cp$number" | grep -qF -- "$text"; do
+		until tmux -L "$socket" capture-pane -p -t "cp$number" | grep -qF -- "$(seen "$text")"; do
 			if [ "$SECONDS" -ge "$deadline" ]; then
-				shown=$(tmux -L "$socket" capture-pane -p -t "cp$number" | grep -v '^ *$' | head -3)
+				shown=$(tmux -L "$socket" capture-pane -p -t "cp$number" | grep -v "^ *$" | head -3 || true)
 				fail "$number: the text cells show $shown"
 				break
 			fi

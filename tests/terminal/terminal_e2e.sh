@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The real quorla shown by its terminal frontend in a private tmux server:
 # the picture and its colours, the keys, every way a run ends, and the
-# terminal given back as it was.
+# terminal given back as it was, its title too.
 # Usage: terminal_e2e.sh QUORLA CASE
 set -euo pipefail
 quorla=$1
@@ -39,6 +39,7 @@ pane_codes() { tmux_ capture-pane -p -e -t t; }
 pane_state() {
 	tmux_ display -p -t t '#{alternate_on} #{cursor_flag} #{cursor_x},#{cursor_y} #{insert_flag} #{keypad_cursor_flag} #{keypad_flag} #{mouse_any_flag} #{wrap_flag} #{origin_flag} #{scroll_region_upper},#{scroll_region_lower}'
 }
+pane_title() { tmux_ display -p -t t '#{pane_title}'; }
 alternate_screen() { [ "$(tmux_ display -p -t t '#{alternate_on}')" = "$1" ]; }
 shows() { pane_text | grep -q -- "$1"; }
 finished() { [ -f "$work/status" ]; }
@@ -89,6 +90,7 @@ SCRIPT
 	wait_for shows "before quorla" || fail "the pane shows nothing"
 	before_text=$(pane_text)
 	before_state=$(pane_state)
+	before_title=$(pane_title)
 	tmux_ send-keys -t t g
 	wait_for [ -s "$work/pid" ] || fail "quorla did not start"
 }
@@ -101,6 +103,8 @@ expect_ended() {
 	cmp -s "$work/stty.before" "$work/stty.after" || fail "terminal modes changed: $(cat "$work/stty.before") -> $(cat "$work/stty.after")"
 	[ "$(pane_state)" = "$before_state" ] || fail "terminal state $(pane_state), not $before_state"
 	[ "$(pane_text)" = "$before_text" ] || fail "the pane is not as it was"
+	# Through tmux no kitty graphics query goes out, which tmux would keep as the pane's title.
+	[ "$(pane_title)" = "$before_title" ] || fail "the pane's title is $(pane_title), not $before_title"
 }
 
 # The document shows in its colours: bright green on magenta, the glyphs as Unicode.

@@ -69,6 +69,13 @@ ssize_t first_block(const char *name, int stream_fd, std::vector<uint8_t> &block
 	return got;
 }
 
+// The character set text is read in: UTF-8 where the look found it plainly
+// UTF-8, whatever the locale says; the locale's (null) where --text said text.
+const char *text_charset(const document_wish &wish)
+{
+	return wish.reading == READ_AS_FOUND ? "UTF-8" : nullptr;
+}
+
 // Text or bytes, and the code page the text's characters ask for, from the first block.
 step_result sniff(const document_wish &wish, const std::vector<uint8_t> &block, bool &text, document_setup &setup)
 {
@@ -77,7 +84,7 @@ step_result sniff(const document_wish &wish, const std::vector<uint8_t> &block, 
 	if (!text || wish.page)
 		return {};
 	std::vector<uint32_t> characters;
-	if (!text_characters(nullptr, block.data(), block.size(), block.size(), characters)) {
+	if (!text_characters(text_charset(wish), block.data(), block.size(), block.size(), characters)) {
 		const char *why =
 			errno == EINVAL ? "the locale's character set cannot be read as text" : strerror(errno);
 		return step_result::failed(EXIT_NOT_OPENED, "cannot open " +
@@ -117,6 +124,7 @@ step_result document_prepare(const document_wish &wish, document_setup &setup)
 	}
 	setup.page = wish.page ? wish.page : setup.page ? setup.page : &code_pages[0];
 	served.text = text;
+	served.form.charset = text_charset(wish);
 	served.form.page = setup.page;
 	served.form.wrap = wish.wrap;
 	served.head = setup.head.data();

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "arabic_forms.h"
+
 // The bytes one character can put out: a row ended by it, its line end and its bytes in the code page.
 #define CHARACTER_OUTPUT_MAX (ROW_CELLS + 2 + CODE_PAGE_ENCODED_MAX)
 // Characters decoded at a time.
@@ -32,6 +34,21 @@ bool text_document_open(text_document &document, const text_form &form, text_sou
 	document.coded_start = document.coded_end = 0;
 	document.converted_start = document.converted_end = 0;
 	document.row_length = document.row_cells = document.row_break = 0;
+	document.line_direction = BIDI_NEUTRAL;
+	bool forms = false;
+	document.page_turns = false;
+	for (int code = 0; code < 256; code++) {
+		uint32_t character = form.page->unicode[code];
+		document.turns_round[code] = bidi_turns_round(character);
+		document.page_turns |= document.turns_round[code];
+		document.strong[code] = code == TAB ? BIDI_NEUTRAL : bidi_strong_direction(character);
+		forms |= character >= ARABIC_FORMS_FIRST && character < ARABIC_FORMS_FIRST + ARABIC_FORMS_COUNT;
+	}
+	document.shapes = forms && bidi_reorders();
+	// Letters to shape go through the decoder, as characters; the encoder's own loop would put them in as they are.
+	document.utf8 = document.utf8 && !document.shapes;
+	document.joining_count = 0;
+	document.forms_found = false;
 	return true;
 }
 
@@ -59,11 +76,62 @@ static void put_out(text_document &document, const uint8_t *bytes, size_t count)
 	document.converted_end += count;
 }
 
-// Ends the row being wrapped: its bytes go out, the next row starts empty.
-static void end_row(text_document &document)
+// Puts out the row's first length bytes in the order they are seen.
+static void put_row(text_document &document, size_t length)
 {
-	put_out(document, document.row, document.row_length);
+	// A code page without a right-to-left letter or an Arabic digit, as most are, never turns a row round.
+	bool turns = document.line_direction == BIDI_RIGHT_TO_LEFT;
+	for (size_t i = 0; i < length && document.page_turns; i++)
+		turns |= document.turns_round[document.row[i]];
+	// Most rows have nothing right to left in a line that is not: they read as stored.
+	if (!turns) {
+		put_out(document, document.row, length);
+		return;
+	}
+	const code_page &page = *document.form.page;
+	uint32_t characters[ROW_CELLS];
+	for (size_t i = 0; i < length; i++) {
+		uint8_t byte = document.row[i];
+		// A tab separates what is on either side, whatever glyph its code has.
+		characters[i] = byte == TAB ? '\t' : page.unicode[byte];
+	}
+	uint16_t seen[ROW_CELLS];
+	uint32_t mirrored[ROW_CELLS];
+	if (!bidi_visual_order(characters, length, document.line_direction, seen, mirrored)) {
+		put_out(document, document.row, length);
+		return;
+	}
+	uint8_t visual[ROW_CELLS];
+	for (size_t i = 0; i < length; i++) {
+		int mirror = mirrored[i] ? code_page_code(page, mirrored[i]) : -1;
+		visual[i] = mirror >= 0 ? (uint8_t)mirror : document.row[seen[i]];
+	}
+	put_out(document, visual, length);
+}
+
+// The row's first length bytes less what a wrap leaves at its end: in a
+// right-to-left line the blanks the row ends with would be seen at its start.
+static size_t wrapped_length(const text_document &document, size_t length)
+{
+	if (document.line_direction == BIDI_RIGHT_TO_LEFT) {
+		while (length > 0 && (document.row[length - 1] == ' ' || document.row[length - 1] == TAB))
+			length--;
+	}
+	return length;
+}
+
+// Ends the row being wrapped: its first length bytes go out, the next row starts empty.
+static void end_row(text_document &document, size_t length)
+{
+	put_row(document, length);
 	document.row_length = document.row_cells = document.row_break = 0;
+}
+
+// Takes the line's direction from the first strong code of these, where it has none yet.
+static void find_direction(text_document &document, const uint8_t *bytes, size_t count)
+{
+	for (size_t i = 0; i < count && document.line_direction == BIDI_NEUTRAL; i++)
+		document.line_direction = document.strong[bytes[i]];
 }
 
 static void put_line_end(text_document &document)
@@ -77,7 +145,8 @@ static void put_line_end(text_document &document)
 static void put_byte(text_document &document, uint8_t byte)
 {
 	if (byte == CR || byte == LF) {
-		end_row(document);
+		end_row(document, document.row_length);
+		document.line_direction = BIDI_NEUTRAL;
 		if (byte == LF && !document.after_cr)
 			put_line_end(document);
 		else
@@ -86,21 +155,26 @@ static void put_byte(text_document &document, uint8_t byte)
 		return;
 	}
 	document.after_cr = false;
-	if (!document.form.wrap) {
-		put_out(document, &byte, 1);
-		return;
-	}
+	find_direction(document, &byte, 1);
 	bool blank = byte == ' ' || byte == TAB;
 	size_t cells = byte == TAB ? TAB_CELLS : 1;
+	if (!document.form.wrap) {
+		// The row goes out as it is seen, and the line goes on past the screen's edge.
+		if (document.row_cells + cells > ROW_CELLS)
+			end_row(document, document.row_length);
+		document.row[document.row_length++] = byte;
+		document.row_cells += cells;
+		return;
+	}
 	if (document.row_cells + cells > ROW_CELLS) {
 		if (blank) {
 			// Where the row is full at a blank, the line ends there; the blank is not seen either way.
-			end_row(document);
+			end_row(document, wrapped_length(document, document.row_length));
 			put_line_end(document);
 			return;
 		}
 		size_t keep = document.row_break ? document.row_break : document.row_length;
-		put_out(document, document.row, keep);
+		put_row(document, wrapped_length(document, keep));
 		put_line_end(document);
 		size_t rest = document.row_length - keep;
 		memmove(document.row, document.row + keep, rest);
@@ -136,15 +210,19 @@ static void lay_out(text_document &document)
 	const uint8_t *at = document.coded + document.coded_start, *end = document.coded + document.coded_end;
 	// A turn puts out at most a row and a line end.
 	while (at < end && sizeof document.converted - document.converted_end >= CHARACTER_OUTPUT_MAX) {
-		if (special(*at) || (document.form.wrap && document.row_cells == ROW_CELLS)) {
+		if (special(*at) || document.row_cells == ROW_CELLS) {
 			put_byte(document, *at++);
 			continue;
 		}
 		size_t most = (size_t)(end - at), count = 0;
 		if (!document.form.wrap) {
-			while (count < most && at[count] != CR && at[count] != LF)
+			// As far as the row has room: the row goes out as it is seen when it is full.
+			most = std::min(most, ROW_CELLS - document.row_cells);
+			while (count < most && !special(at[count]))
 				count++;
-			put_out(document, at, count);
+			memcpy(document.row + document.row_length, at, count);
+			document.row_length += count;
+			document.row_cells += count;
 		} else {
 			// Where the row has room every byte but a tab takes one cell, and a blank is where it may break.
 			most = std::min(most, ROW_CELLS - document.row_cells);
@@ -167,6 +245,7 @@ static void lay_out(text_document &document)
 			document.row_length += count;
 			document.row_cells += count;
 		}
+		find_direction(document, at, count);
 		document.after_cr = false;
 		at += count;
 	}
@@ -174,11 +253,60 @@ static void lay_out(text_document &document)
 }
 
 // Puts a character into the code page at out.
-static void code_character(text_document &document, uint32_t character, uint8_t *&out, size_t &out_left)
+static void encode_character(text_document &document, uint32_t character, uint8_t *&out, size_t &out_left)
 {
 	size_t count = code_page_encode(*document.encoder, character, out);
 	out += count;
 	out_left -= count;
+}
+
+// The contextual form of an Arabic letter the code page has: the form itself,
+// else another form that stands in for it.
+static uint32_t form_in_page(const code_page &page, uint32_t form)
+{
+	if (code_page_code(page, form) >= 0)
+		return form;
+	uint32_t substitutes[ARABIC_SUBSTITUTES_MAX];
+	size_t count = arabic_form_substitutes(form, substitutes);
+	for (size_t i = 0; i < count; i++) {
+		if (code_page_code(page, substitutes[i]) >= 0)
+			return substitutes[i];
+	}
+	return form;
+}
+
+// Puts the joining letters held back into the code page, shaped now that what follows them is known.
+static void code_joining(text_document &document, uint8_t *&out, size_t &out_left)
+{
+	if (document.joining_count == 0)
+		return;
+	if (!document.forms_found) {
+		// Each form is looked up in the page's table once, not once a letter.
+		for (uint32_t i = 0; i < ARABIC_FORMS_COUNT; i++)
+			document.forms[i] = form_in_page(*document.form.page, ARABIC_FORMS_FIRST + i);
+		document.forms_found = true;
+	}
+	arabic_shape(document.joining, document.joining_count);
+	for (size_t i = 0; i < document.joining_count; i++) {
+		uint32_t form = document.joining[i];
+		if (form >= ARABIC_FORMS_FIRST && form < ARABIC_FORMS_FIRST + ARABIC_FORMS_COUNT)
+			form = document.forms[form - ARABIC_FORMS_FIRST];
+		encode_character(document, form, out, out_left);
+	}
+	document.joining_count = 0;
+}
+
+// Puts a character into the code page at out; a letter that joins waits for the character after it.
+static void code_character(text_document &document, uint32_t character, uint8_t *&out, size_t &out_left)
+{
+	if (document.shapes && arabic_joins(character)) {
+		if (document.joining_count == TEXT_JOINING_MAX)
+			code_joining(document, out, out_left);
+		document.joining[document.joining_count++] = character;
+		return;
+	}
+	code_joining(document, out, out_left);
+	encode_character(document, character, out, out_left);
 }
 
 // Puts as much of the input as the coded buffer takes into the code page; a
@@ -190,7 +318,8 @@ static bool code_input(text_document &document)
 	size_t in_left = document.input_end - document.input_start;
 	uint8_t *out = document.coded;
 	size_t out_left = sizeof document.coded;
-	while (out_left > DECODED_MAX * CODE_PAGE_ENCODED_MAX) {
+	// Room for the characters decoded at once, and the joining letters held back before them.
+	while (out_left > (DECODED_MAX + TEXT_JOINING_MAX) * CODE_PAGE_ENCODED_MAX) {
 		// UTF-8's well-formed characters by the encoder's loop, the rest by the decoder one at a time.
 		if (document.utf8) {
 			code_page_encode_utf8(*document.encoder, in, in_left, out, out_left);
@@ -203,6 +332,8 @@ static bool code_input(text_document &document)
 				size_t count = text_decoder_flush(*document.decoder, decoded, DECODED_MAX);
 				for (size_t i = 0; i < count; i++)
 					code_character(document, decoded[i], out, out_left);
+				if (count == 0)
+					code_joining(document, out, out_left);
 				document.decoded_all = count == 0;
 			}
 			break;
@@ -214,6 +345,7 @@ static bool code_input(text_document &document)
 			code_character(document, *character, out, out_left);
 		if (stop == DECODE_INVALID || (stop == DECODE_INCOMPLETE && document.input_ended)) {
 			// A byte that starts no character of the charset, or the start of one the text never finishes.
+			code_joining(document, out, out_left);
 			*out++ = '?';
 			out_left--;
 			in++;
@@ -239,7 +371,7 @@ static void convert(text_document &document)
 			return;
 		if (document.decoded_all) {
 			if (!document.flushed)
-				end_row(document);
+				end_row(document, document.row_length);
 			document.flushed = true;
 			return;
 		}
@@ -308,5 +440,6 @@ bool text_characters(const char *charset, const uint8_t *bytes, size_t size, siz
 		}
 	}
 	text_decoder_close(decoder);
+	arabic_shape(characters.data(), characters.size());
 	return true;
 }

@@ -12,6 +12,7 @@
 
 #include <vector>
 
+#include "bidi.h"
 #include "code_page.h"
 #include "conversion.h"
 #include "line_format.h"
@@ -22,6 +23,11 @@ typedef ssize_t (*text_source)(void *context, uint8_t *buffer, size_t size);
 #define TEXT_INPUT_SIZE 16384
 #define TEXT_CODED_SIZE 4096
 #define TEXT_CONVERTED_SIZE 16384
+// Arabic letters held back at most until what follows them decides their shapes.
+#define TEXT_JOINING_MAX 32
+// The contextual forms of Arabic letters: U+FB50 to U+FEFF.
+#define ARABIC_FORMS_FIRST 0xFB50u
+#define ARABIC_FORMS_COUNT 0x3B0u
 
 // The form the text is served in.
 struct text_form {
@@ -37,6 +43,7 @@ struct text_document {
 	void *context;
 	text_form form;
 	bool utf8;          // the text is UTF-8, put in the code page by the encoder's own loop
+	bool shapes;        // Arabic letters are shaped first: the code page has their contextual forms
 	bool input_ended;   // the source has given its last byte
 	bool input_failed;
 	bool decoded_all;   // the input is in the code page, what the decoder held back too
@@ -48,6 +55,16 @@ struct text_document {
 	// The row being wrapped: its bytes, the cells they take, and the length up to its last blank.
 	uint8_t row[ROW_CELLS];
 	size_t row_length, row_cells, row_break;
+	bidi_direction line_direction;   // of the line the row is of, by its first strong character
+	bool turns_round[256];           // the codes of the page that can make a row read otherwise than stored
+	bidi_direction strong[256];      // the direction each code gives a line it is the first strong one of
+	bool page_turns;                 // some code of the page can
+	// Letters that join, waiting for the character after them.
+	uint32_t joining[TEXT_JOINING_MAX];
+	size_t joining_count;
+	// What each contextual form becomes in the code page: itself or a stand-in; found when first asked.
+	bool forms_found;
+	uint32_t forms[ARABIC_FORMS_COUNT];
 	uint8_t input[TEXT_INPUT_SIZE];
 	uint8_t coded[TEXT_CODED_SIZE];
 	uint8_t converted[TEXT_CONVERTED_SIZE];
@@ -58,10 +75,14 @@ struct text_document {
 bool text_document_open(text_document &document, const text_form &form, text_source source, void *context);
 
 // Fills up to size bytes of buffer with the converted text. Each character is as
-// code_page_encode puts it in the code page; an invalid byte is '?'. LF becomes
-// CR LF, a CR and a CR LF stay; with wrap, a line longer than the row ends after
-// its last blank within the row (a blank that would go past the row is
-// dropped), or at the row's end where it has none.
+// code_page_encode puts it in the code page, Arabic letters first shaped by
+// their joining (a contextual form the code page lacks as another form of the
+// letter it has); an invalid byte is '?'. LF becomes CR LF, a CR and a CR LF
+// stay; with wrap, a line longer than the row ends after its last blank within
+// the row (a blank that would go past the row is dropped), or at the row's end
+// where it has none. Each row is then put in the order it is seen, by the
+// bidirectional algorithm in the direction of its line; a row of a right-to-left
+// line that the wrap ended loses its blanks at the end, which would be seen first.
 // Gives the count; 0 at the end; negative when the source failed before any byte.
 ssize_t text_document_read(text_document &document, uint8_t *buffer, size_t size);
 
@@ -69,7 +90,8 @@ ssize_t text_document_read(text_document &document, uint8_t *buffer, size_t size
 void text_document_close(text_document &document);
 
 // The characters of the bytes read in charset (null: the locale's), at most max of
-// them, an invalid byte as '?'; false, with errno set, when charset cannot be read.
+// them, an invalid byte as '?', Arabic letters in the forms their joining gives
+// them; false, with errno set, when charset cannot be read.
 bool text_characters(const char *charset, const uint8_t *bytes, size_t size, size_t max,
 		     std::vector<uint32_t> &characters);
 

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "cp437.h"
+#include "hex_font.h"
 #include "psf_font.h"
 #include "quote.h"
 
@@ -309,7 +310,7 @@ int font_build_system(const uint32_t *unicode, vga_font &font)
 				in_order.push_back(parsed);
 		}
 	}
-	int missing = 0;
+	bool missing[256] = {};
 	for (int code = 0; code < 256; code++) {
 		int glyph = -1;
 		const parsed_font *from = nullptr;
@@ -321,13 +322,15 @@ int font_build_system(const uint32_t *unicode, vga_font &font)
 			}
 		}
 		if (!from) {
-			missing++;
+			missing[code] = true;
 			memset(font.glyphs[code], 0, FONT_HEIGHT);
 			continue;
 		}
 		copy_glyph(*from, code == 0 ? -1 : glyph, font.glyphs[code]);
 	}
-	return missing;
+	// What no console font draws, Unifont may.
+	hex_font_fill(HEX_FONT_SYSTEM_PATH, unicode, missing, font);
+	return (int)std::count(missing, missing + 256, true);
 }
 
 bool font_for_code_page(const code_page &page, vga_font &font)

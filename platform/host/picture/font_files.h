@@ -27,8 +27,8 @@ bool font_load_system(vga_font &font);
 
 // Builds the font of another code page from the system's console fonts: each
 // code drawn as the glyph of its character in unicode from the first font that
-// has one, the VGA's own first. Gives the count of codes no font has a glyph
-// for, which are left empty.
+// has one, the VGA's own first, and from Unifont's glyphs where no console font
+// has one. Gives the count of codes no font has a glyph for, which are left empty.
 int font_build_system(const uint32_t *unicode, vga_font &font);
 
 // The font the system gives a code page when none is named: the VGA's own for

@@ -119,7 +119,8 @@ void terminal::start_graphics()
 	if (in < 0)
 		return;
 	std::string typed;
-	graphics_answers told = graphics_probe(in, STDOUT_FILENO, GRAPHICS_PROBE_MS, &typed);
+	bool multiplexed = graphics_multiplexed(getenv("TMUX"), getenv("STY"), getenv("TERM"));
+	graphics_answers told = graphics_probe(in, STDOUT_FILENO, GRAPHICS_PROBE_MS, &typed, !multiplexed);
 	// What came that was no answer was typed: the keys are the reader's.
 	int64_t now = monotonic_ns() / 1000000;
 	input.hand_back((const uint8_t *)typed.data(), typed.size(), now);

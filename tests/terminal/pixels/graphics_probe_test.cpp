@@ -177,12 +177,11 @@ struct scripted_terminal {
 	std::string heard;
 	std::thread side;
 
-	explicit scripted_terminal(std::string answer)
+	explicit scripted_terminal(std::string answer, size_t want = strlen(graphics_queries))
 	{
 		EXPECT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, ends), 0);
-		side = std::thread([this, answer] {
+		side = std::thread([this, answer, want] {
 			char buffer[256];
-			size_t want = strlen(graphics_queries);
 			while (heard.size() < want) {
 				ssize_t got = ::read(ends[1], buffer, sizeof buffer);
 				if (got <= 0)
@@ -219,6 +218,35 @@ TEST(GraphicsProbe, TheDeviceAttributesEndTheWait)
 	EXPECT_TRUE(a.sixel);
 	terminal.finish();
 	EXPECT_EQ(terminal.heard, graphics_queries);
+}
+
+// Through tmux or screen the kitty query is not sent: tmux would make it the pane's title.
+TEST(GraphicsProbe, AMultiplexerIsNotAskedForKittyGraphics)
+{
+	struct multiplexer_case {
+		const char *name, *tmux, *sty, *term;
+		bool multiplexed;
+	} cases[] = {
+		{"TMUX set", "/tmp/tmux-0/default,1,0", nullptr, "xterm-256color", true},
+		{"STY set", nullptr, "1234.pts-0.host", "xterm", true},
+		{"TERM tmux", nullptr, nullptr, "tmux-256color", true},
+		{"TERM screen", nullptr, nullptr, "screen.xterm-256color", true},
+		{"TMUX empty", "", nullptr, "xterm-kitty", false},
+		{"a terminal of its own", nullptr, nullptr, "xterm-kitty", false},
+		{"no TERM", nullptr, nullptr, nullptr, false},
+	};
+	for (const multiplexer_case &c : cases) {
+		SCOPED_TRACE(c.name);
+		EXPECT_EQ(graphics_multiplexed(c.tmux, c.sty, c.term), c.multiplexed);
+	}
+	const char *past_kitty = graphics_queries + graphics_kitty_query_length;
+	ASSERT_EQ(strncmp(past_kitty, "\033[14t", 5), 0);
+	scripted_terminal terminal(vt340_attributes, strlen(past_kitty));
+	graphics_answers a = graphics_probe(terminal.ends[0], terminal.ends[0], 5000, nullptr, false);
+	EXPECT_TRUE(a.sixel);
+	EXPECT_FALSE(a.kitty);
+	terminal.finish();
+	EXPECT_EQ(terminal.heard, past_kitty);
 }
 
 TEST(GraphicsProbe, KeysTypedBeforeTheAnswersAreHandedBack)

@@ -7,12 +7,22 @@
 
 #include "clock.h"
 
-const char graphics_queries[] =
-	"\033_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\033\\"
+#define KITTY_QUERY "\033_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\033\\"
+
+const char graphics_queries[] = KITTY_QUERY
 	"\033[14t"
 	"\033[16t"
 	"\033[>0q"
 	"\033[c";
+
+const size_t graphics_kitty_query_length = sizeof KITTY_QUERY - 1;
+
+bool graphics_multiplexed(const char *tmux, const char *sty, const char *term)
+{
+	if ((tmux && *tmux) || (sty && *sty))
+		return true;
+	return term && (strncmp(term, "tmux", 4) == 0 || strncmp(term, "screen", 6) == 0);
+}
 
 namespace {
 
@@ -189,10 +199,11 @@ static int64_t now_ms()
 	return monotonic_ns() / 1000000;
 }
 
-graphics_answers graphics_probe(int in, int out, int limit_ms, std::string *typed)
+graphics_answers graphics_probe(int in, int out, int limit_ms, std::string *typed, bool ask_kitty)
 {
-	size_t left = sizeof graphics_queries - 1;
-	const char *next = graphics_queries;
+	size_t skipped = ask_kitty ? 0 : graphics_kitty_query_length;
+	size_t left = sizeof graphics_queries - 1 - skipped;
+	const char *next = graphics_queries + skipped;
 	while (left > 0) {
 		ssize_t put = write(out, next, left);
 		if (put < 0 && errno == EINTR)

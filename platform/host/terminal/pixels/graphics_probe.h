@@ -13,6 +13,15 @@
 // attributes last, which every terminal answers and answers last.
 extern const char graphics_queries[];
 
+// How long the kitty graphics query is that leads graphics_queries.
+extern const size_t graphics_kitty_query_length;
+
+// Whether a terminal multiplexer (tmux, GNU screen) stands between quorla and
+// the terminal, by the environment: tmux or sty (TMUX, STY) set, or term (TERM)
+// tmux... or screen.... A multiplexer shows no kitty graphics, and tmux takes
+// the query for the pane's title and keeps it there after quorla ends.
+bool graphics_multiplexed(const char *tmux, const char *sty, const char *term);
+
 // How long a terminal that never answers the device attributes is waited for:
 // every terminal that answers ends the wait sooner, but over a slow link, or
 // from a terminal busy starting up, the answers can take a few hundred ms.
@@ -49,9 +58,10 @@ struct terminal_size {
 // Each is held to what a screen can be.
 terminal_size graphics_size(int columns, int rows, int x_pixels, int y_pixels, const graphics_answers &answers);
 
-// Writes the queries to out and reads answers from in until the device
-// attributes come or limit_ms pass; in must be in a mode that passes bytes
-// as they come, without echo. What came that is no answer goes to typed, where given.
-graphics_answers graphics_probe(int in, int out, int limit_ms, std::string *typed = nullptr);
+// Writes the queries to out (less the kitty query unless ask_kitty) and reads
+// answers from in until the device attributes come or limit_ms pass; in must be
+// in a mode that passes bytes as they come, without echo. What came that is no
+// answer goes to typed, where given.
+graphics_answers graphics_probe(int in, int out, int limit_ms, std::string *typed = nullptr, bool ask_kitty = true);
 
 #endif
