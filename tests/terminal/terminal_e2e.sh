@@ -155,8 +155,12 @@ ctrl_c_in_pause)
 	tmux_ send-keys -t t C-c
 	expect_ended 130
 	;;
-sigterm | sighup | sigquit | sigusr1 | sigusr2 | sigalrm)
-	# Every signal that would end quorla gives the terminal back first, then ends it.
+sigterm | sighup | sigquit | sigusr1 | sigusr2 | sigalrm | sigsegv | sigbus | sigfpe | sigill | sigtrap | sigsys | sigabrt)
+	# Every signal that would end quorla gives the terminal back first, then ends
+	# it by that signal. A fault, sent from outside here, ends it at once, as an
+	# uncaught exception's abort does: the terminal is given back all the same,
+	# from what was set aside when it was taken over.
+	ulimit -c 0
 	make_document 200
 	start_pane ""
 	expect_picture
@@ -172,22 +176,6 @@ sigterm | sighup | sigquit | sigusr1 | sigusr2 | sigalrm)
 	USR1) said="User defined signal 1" ;;
 	USR2) said="User defined signal 2" ;;
 	ALRM) said="Alarm clock" ;;
-	esac
-	grep -q "$said" "$work/shell.err" || fail "the shell saw no signal: $(cat "$work/shell.err")"
-	;;
-sigsegv | sigbus | sigfpe | sigill | sigtrap | sigsys | sigabrt)
-	# A fault, sent from outside here, ends quorla at once by that signal, as
-	# an uncaught exception's abort does: the terminal is given back all the
-	# same, from what was set aside when it was taken over.
-	ulimit -c 0
-	make_document 200
-	start_pane ""
-	expect_picture
-	signal=${case_name#sig}
-	signal=${signal^^}
-	kill -"$signal" "$(cat "$work/pid")"
-	expect_ended $((128 + $(kill -l "$signal")))
-	case $signal in
 	SEGV) said="Segmentation fault" ;;
 	BUS) said="Bus error" ;;
 	FPE) said="Floating point exception" ;;
