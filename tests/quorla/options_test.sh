@@ -272,7 +272,11 @@ run_edges() {
 	status=0
 	# Only 0 to 2 are open when it starts: 4 descriptors leave it one. (A sanitizer's own checks of
 	# memory take descriptors too, and fail without them: a sanitized build is not run so short.)
-	if ! ldd "$quorla" | grep -qE 'lib(a|ub)san'; then
+	# ldd's list is read whole before it is looked at: grep -q leaving at the first match
+	# would let ldd's next write fail with SIGPIPE, which pipefail takes for no match.
+	local libraries
+	libraries=$(ldd "$quorla")
+	if ! grep -qE 'lib(a|ub)san' <<<"$libraries"; then
 		(for fd in $(ls /proc/$BASHPID/fd); do [ "$fd" -gt 2 ] && eval "exec $fd>&-"; done
 		 exec prlimit --nofile=4 "$quorla" --display=none -t doc) </dev/null 2>"$work/err" || status=$?
 		[ "$status" = 0 ] || grep -q 'Too many open files' "$work/err" || fail "too few descriptors: $status, $(cat "$work/err")"
