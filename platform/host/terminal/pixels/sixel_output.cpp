@@ -3,6 +3,12 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <algorithm>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "picture.h"
 #include "picture_scale.h"
 
@@ -18,9 +24,27 @@
 
 namespace {
 
-// Writes n in decimal at p and returns the end: printf's cost was most of a frame's.
+// Writes n in decimal at p and returns the end: printf's cost was most of a
+// frame's. Most numbers are counts of a run, under 1000: taken two digits at a time.
 char *put_number(char *p, unsigned n)
 {
+	static const char pairs[] =
+		"00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+		"40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+		"8081828384858687888990919293949596979899";
+	if (n < 10) {
+		*p = (char)('0' + n);
+		return p + 1;
+	}
+	if (n < 100) {
+		memcpy(p, pairs + 2 * n, 2);
+		return p + 2;
+	}
+	if (n < 1000) {
+		*p = (char)('0' + n / 100);
+		memcpy(p + 1, pairs + 2 * (n % 100), 2);
+		return p + 3;
+	}
 	char digits[10];
 	int count = 0;
 	do {
@@ -100,7 +124,8 @@ void size_maps(sixel_encoder &encoder, int width, int height)
 	}
 	// Whole vectors of dots: those past the last are of no colour, so no colour's sixels show there.
 	encoder.stride = (encoder.sources.size() + VECTOR - 1) / VECTOR * VECTOR;
-	encoder.sampled.assign(SIXEL_BAND * encoder.stride, 0xFF);
+	encoder.sampled.assign(TALL_PICTURE_HEIGHT * encoder.stride, 0xFF);
+	encoder.sampled_kept.assign(TALL_PICTURE_HEIGHT, 0);
 	// Room for reading a row's patterns 17 on from any of them.
 	encoder.patterns.assign(encoder.stride + PATTERNS_AHEAD, 0);
 }
@@ -117,7 +142,8 @@ dot_vector all(uint8_t value)
 
 // Makes row the band's sixels of one colour: at each dot, the bits of the
 // groups of lines whose dot there is of that colour.
-void colour_sixels(uint8_t *row, const uint8_t *sampled, size_t stride, const uint8_t *bits, int groups, uint8_t colour)
+void colour_sixels(uint8_t *row, const uint8_t *const *sampled, size_t stride, const uint8_t *bits, int groups,
+		   uint8_t colour)
 {
 	dot_vector wanted = all(colour), group_bits[SIXEL_BAND];
 	for (int g = 0; g < groups; g++)
@@ -126,7 +152,7 @@ void colour_sixels(uint8_t *row, const uint8_t *sampled, size_t stride, const ui
 		dot_vector sixels = all(0);
 		for (int g = 0; g < groups; g++) {
 			dot_vector dots;
-			memcpy(&dots, sampled + (size_t)g * stride + k, sizeof dots);
+			memcpy(&dots, sampled[g] + k, sizeof dots);
 			sixels |= (dot_vector)(dots == wanted) & group_bits[g];
 		}
 		memcpy(row + k, &sixels, sizeof sixels);
@@ -159,13 +185,21 @@ size_t run_end(const uint8_t *row, size_t i, size_t end)
 	return i;
 }
 
-// A bit for each byte of x that is 0, bit i for byte i.
-unsigned zero_bytes(uint64_t x)
+// A bit for each of the sixteen places where a and b hold the same byte, bit i for place i.
+unsigned same_bytes(dot_vector a, dot_vector b)
 {
-	const uint64_t low7 = 0x7F7F7F7F7F7F7F7Full;
-	uint64_t high = ~(((x & low7) + low7) | x | low7);
-	// The eight high bits gathered into one byte: each product lands on its own bit of the top byte.
-	return (unsigned)((high * 0x0002040810204081ull) >> 56);
+	dot_vector same = (dot_vector)(a == b);
+#ifdef __SSE2__
+	__m128i lanes;
+	memcpy(&lanes, &same, sizeof lanes);
+	return (unsigned)_mm_movemask_epi8(lanes);
+#else
+	// Each half's top bits gathered into its top byte by one multiplication.
+	uint64_t halves[2];
+	memcpy(halves, &same, sizeof halves);
+	const uint64_t tops = 0x8080808080808080ull, gather = 0x0002040810204081ull;
+	return (unsigned)((halves[0] & tops) * gather >> 56 | ((halves[1] & tops) * gather >> 56) << 8);
+#endif
 }
 
 // How many of the patterns from i on, at most 13, come before a run of four
@@ -173,11 +207,11 @@ unsigned zero_bytes(uint64_t x)
 // patterns on, past its end.
 size_t plain_patterns(const uint8_t *row, size_t i)
 {
-	uint64_t here[2], next[2];
-	memcpy(here, row + i, sizeof here);
-	memcpy(next, row + i + 1, sizeof next);
+	dot_vector here, next;
+	memcpy(&here, row + i, sizeof here);
+	memcpy(&next, row + i + 1, sizeof next);
 	// Bit k: the pattern at i + k is the one after it too.
-	unsigned same = zero_bytes(here[0] ^ next[0]) | zero_bytes(here[1] ^ next[1]) << 8;
+	unsigned same = same_bytes(here, next);
 	// Bit k: a run of four or more starts at i + k; known for k up to 13.
 	unsigned long_runs = (same & same >> 1 & same >> 2) | 1u << 13;
 	return (size_t)__builtin_ctz(long_runs);
@@ -230,6 +264,15 @@ uint8_t sixel_take_picture(sixel_encoder &encoder, const uint8_t *tall, int roll
 		memmove(encoder.line_counts.data(), encoder.line_counts.data() + moved * 16,
 			kept * 16 * sizeof(uint16_t));
 		memmove(encoder.line_colours.data(), encoder.line_colours.data() + moved, kept * sizeof(uint16_t));
+	}
+	// The dots sampled of the lines that stayed stay; the slots of the others are for their new lines.
+	if (encoder.sampled_kept.size() == lines) {
+		if (kept == 0)
+			std::fill(encoder.sampled_kept.begin(), encoder.sampled_kept.end(), 0);
+		else if (kept < lines)
+			encoder.sampled_top = (encoder.sampled_top + (size_t)rolls * VGA_ROW_SCANS) % lines;
+		for (size_t line = kept; line < lines; line++)
+			encoder.sampled_kept[(encoder.sampled_top + line) % lines] = 0;
 	}
 	for (size_t line = kept; line < lines; line++) {
 		const uint8_t *dots = tall + line * PICTURE_WIDTH;
@@ -292,11 +335,12 @@ void sixel_frame(std::string &out, sixel_encoder &encoder, const uint8_t *tall, 
 
 	size_t count = encoder.sources.size(), stride = encoder.stride;
 	const int *sources = encoder.sources.data(), *starts = encoder.starts.data();
-	uint8_t *sampled = encoder.sampled.data(), *row = encoder.patterns.data();
+	uint8_t *row = encoder.patterns.data();
 	for (int band = 0; band < height; band += SIXEL_BAND) {
 		int lines = height - band < SIXEL_BAND ? height - band : SIXEL_BAND;
 		// The band's lines as groups that show one line of the picture, each group's dots taken once.
 		uint8_t bits[SIXEL_BAND];
+		const uint8_t *sampled[SIXEL_BAND];
 		unsigned seen = 0;   // a bit for each colour the band's lines of the picture show
 		int groups = 0;
 		for (int i = 0; i < lines; groups++) {
@@ -304,9 +348,15 @@ void sixel_frame(std::string &out, sixel_encoder &encoder, const uint8_t *tall, 
 			bits[groups] = 0;
 			for (; i < lines && encoder.lines[(size_t)(band + i)] == source; i++)
 				bits[groups] |= (uint8_t)(1 << i);
-			seen |= encoder.line_colours[(size_t)(first_line + source)];
-			const uint8_t *dots = tall + (size_t)(first_line + source) * PICTURE_WIDTH;
-			uint8_t *to = sampled + (size_t)groups * stride;
+			size_t line = (size_t)(first_line + source);
+			seen |= encoder.line_colours[line];
+			size_t slot = (encoder.sampled_top + line) % TALL_PICTURE_HEIGHT;
+			uint8_t *to = encoder.sampled.data() + slot * stride;
+			sampled[groups] = to;
+			if (encoder.sampled_kept[slot])
+				continue;
+			encoder.sampled_kept[slot] = 1;
+			const uint8_t *dots = tall + line * PICTURE_WIDTH;
 			// Short pieces (a picture shrunk by much) cost more copied than taken a dot at a time.
 			if (encoder.pieces.size() * PIECE_SHORTEST <= count) {
 				for (const sixel_piece &piece : encoder.pieces)

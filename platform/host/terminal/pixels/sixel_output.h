@@ -30,9 +30,14 @@ struct sixel_encoder {
 	std::vector<int> starts;              // the first dot of the image that shows each of them, then the width
 	std::vector<sixel_piece> pieces;      // those dots as runs of neighbours in the picture
 	size_t stride = 0;                    // those dots rounded up to whole vectors
-	std::vector<uint8_t> sampled;         // the dots of each line of a band that shows its own line of the picture
-	std::vector<uint8_t> patterns;        // a band's sixels of one colour at each of those dots
-	std::vector<char> text;               // the image being written
+	// The dots the image samples of each of the tall picture's lines, stride
+	// a line, taken once and kept while the line stays: line l's at slot
+	// (sampled_top + l) % TALL_PICTURE_HEIGHT, so that a row move moves none.
+	std::vector<uint8_t> sampled;
+	std::vector<uint8_t> sampled_kept;   // for each slot, whether it holds its line's dots
+	size_t sampled_top = 0;
+	std::vector<uint8_t> patterns;   // a band's sixels of one colour at each of those dots
+	std::vector<char> text;          // the image being written
 };
 
 // Takes note of the colours of each of the tall picture's lines for the
