@@ -405,59 +405,64 @@ int nearest_vga(const uint8_t *rgb)
 
 TEST(SixelOutput, EachFrameDecodesToItsPictureDotForDot)
 {
-	std::vector<uint8_t> tall = test_tall_picture();
-	// One encoder for every size, each encoded twice: what it keeps between frames changes nothing.
-	sixel_encoder encoder;
-	sixel_take_picture(encoder, tall.data(), -1);
-	struct size_case {
-		int width, height, first_line;
-		uint8_t background;
-	} cases[] = {
-		{1067, 800, 5, 0},    // grown by neither a whole number across nor down
-		{536, 400, 13, 7},    // shrunk across, a line for a line down
-		{720, 403, 31, 15},   // not a whole band at the bottom
-		{720, 403, 31, 0},
-		{720, 403, 31, SIXEL_NO_FILL},   // transparent, every colour drawn
-		{536, 400, 13, SIXEL_NO_FILL},
-	};
-	for (const size_case &c : cases) {
-		SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " from line " << c.first_line
-						<< " on background " << (int)c.background);
-		std::string out, again;
-		sixel_frame(out, encoder, tall.data(), c.first_line, c.width, c.height, c.background);
-		sixel_frame(again, encoder, tall.data(), c.first_line, c.width, c.height, c.background);
-		EXPECT_EQ(out, again);
-		// An opaque image (the second parameter 0), which xterm fills with register 0 before drawing;
-		// else a transparent one (1), of which every dot is drawn.
-		bool filled = c.background != SIXEL_NO_FILL;
-		ASSERT_EQ(out.compare(0, 8, filled ? "\033P0;0;0q" : "\033P0;1;0q"), 0) << out.substr(1, 7);
-		unsigned char *pixels = nullptr, *palette = nullptr;
-		int width = 0, height = 0, colours = 0;
-		ASSERT_EQ(sixel_decode_raw((unsigned char *)out.data(), (int)out.size(), &pixels, &width, &height,
-					   &palette, &colours, nullptr),
-			  SIXEL_OK);
-		EXPECT_EQ(width, c.width);
-		EXPECT_GE(height, c.height);
-		int numbers[256];
-		for (int i = 0; i < colours && i < 256; i++)
-			numbers[i] = nearest_vga(palette + i * 3);
-		int wrong = 0;
-		// The dot under the middle of each, as the window shows it; libsixel leaves a dot not drawn as 255.
-		for (int y = 0; y < c.height && y < height; y++) {
-			int line = c.first_line + (2 * y + 1) * PICTURE_HEIGHT / (2 * c.height);
-			for (int x = 0; x < c.width && x < width; x++) {
-				uint32_t colour = vga_colours[tall[(size_t)line * PICTURE_WIDTH +
-								   (2 * x + 1) * PICTURE_WIDTH / (2 * c.width)]];
-				int got = pixels[(size_t)y * width + x];
-				if (got == 255 && filled)
-					got = 0;
-				if (got >= colours || vga_colours[numbers[got]] != colour)
-					wrong++;
+	// Lines of many colours, and the lines of text: of one colour, or of two.
+	for (bool text : {false, true}) {
+		SCOPED_TRACE(text ? "text" : "many colours");
+		std::vector<uint8_t> tall = test_tall_picture(0, text);
+		// One encoder for every size, each encoded twice: what it keeps between frames changes nothing.
+		sixel_encoder encoder;
+		sixel_take_picture(encoder, tall.data(), -1);
+		struct size_case {
+			int width, height, first_line;
+			uint8_t background;
+		} cases[] = {
+			{1067, 800, 5, 0},    // grown by neither a whole number across nor down
+			{536, 400, 13, 7},    // shrunk across, a line for a line down
+			{720, 403, 31, 15},   // not a whole band at the bottom
+			{720, 403, 31, 0},
+			{720, 403, 31, SIXEL_NO_FILL},   // transparent, every colour drawn
+			{536, 400, 13, SIXEL_NO_FILL},
+		};
+		for (const size_case &c : cases) {
+			SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " from line " << c.first_line
+							<< " on background " << (int)c.background);
+			std::string out, again;
+			sixel_frame(out, encoder, tall.data(), c.first_line, c.width, c.height, c.background);
+			sixel_frame(again, encoder, tall.data(), c.first_line, c.width, c.height, c.background);
+			EXPECT_EQ(out, again);
+			// An opaque image (the second parameter 0), which xterm fills with register 0 before drawing;
+			// else a transparent one (1), of which every dot is drawn.
+			bool filled = c.background != SIXEL_NO_FILL;
+			ASSERT_EQ(out.compare(0, 8, filled ? "\033P0;0;0q" : "\033P0;1;0q"), 0) << out.substr(1, 7);
+			unsigned char *pixels = nullptr, *palette = nullptr;
+			int width = 0, height = 0, colours = 0;
+			ASSERT_EQ(sixel_decode_raw((unsigned char *)out.data(), (int)out.size(), &pixels, &width,
+						   &height, &palette, &colours, nullptr),
+				  SIXEL_OK);
+			EXPECT_EQ(width, c.width);
+			EXPECT_GE(height, c.height);
+			int numbers[256];
+			for (int i = 0; i < colours && i < 256; i++)
+				numbers[i] = nearest_vga(palette + i * 3);
+			int wrong = 0;
+			// The dot under the middle of each, as the window shows it; libsixel leaves a dot not drawn as 255.
+			for (int y = 0; y < c.height && y < height; y++) {
+				int line = c.first_line + (2 * y + 1) * PICTURE_HEIGHT / (2 * c.height);
+				for (int x = 0; x < c.width && x < width; x++) {
+					uint32_t colour =
+						vga_colours[tall[(size_t)line * PICTURE_WIDTH +
+								 (2 * x + 1) * PICTURE_WIDTH / (2 * c.width)]];
+					int got = pixels[(size_t)y * width + x];
+					if (got == 255 && filled)
+						got = 0;
+					if (got >= colours || vga_colours[numbers[got]] != colour)
+						wrong++;
+				}
 			}
+			EXPECT_EQ(wrong, 0);
+			free(pixels);
+			free(palette);
 		}
-		EXPECT_EQ(wrong, 0);
-		free(pixels);
-		free(palette);
 	}
 }
 

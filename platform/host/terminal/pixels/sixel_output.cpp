@@ -125,12 +125,14 @@ void size_maps(sixel_encoder &encoder, int width, int height)
 	// Whole vectors of dots: those past the last are of no colour, so no colour's sixels show there.
 	encoder.stride = (encoder.sources.size() + VECTOR - 1) / VECTOR * VECTOR;
 	encoder.sampled.assign(TALL_PICTURE_HEIGHT * encoder.stride, 0xFF);
-	encoder.sampled_kept.assign(TALL_PICTURE_HEIGHT, 0);
+	encoder.sampled_bits.assign(TALL_PICTURE_HEIGHT * encoder.stride / 8, 0);
+	encoder.sampled_form.assign(TALL_PICTURE_HEIGHT, 0);
 	// Room for reading a row's patterns 17 on from any of them.
 	encoder.patterns.assign(encoder.stride + PATTERNS_AHEAD, 0);
 }
 
 typedef uint8_t dot_vector __attribute__((vector_size(VECTOR)));
+typedef uint64_t word_pair __attribute__((vector_size(VECTOR)));
 
 // A vector of this byte in every place.
 dot_vector all(uint8_t value)
@@ -140,20 +142,73 @@ dot_vector all(uint8_t value)
 	return v;
 }
 
+// How a line's sampled dots are kept.
+enum sampled_form {
+	SAMPLED_NONE,   // not taken yet
+	SAMPLED_ONE,    // every dot of the line's one colour
+	SAMPLED_TWO,    // of two colours, a bit a dot: set for the higher
+	SAMPLED_DOTS,   // of more colours, a byte a dot
+};
+
+// One line of the picture that a band's lines show, as the band reads it.
+struct band_group {
+	uint8_t bits;          // the band's lines that show it
+	uint8_t form;          // a sampled_form
+	uint8_t low, high;     // its colours, for SAMPLED_ONE (low) and SAMPLED_TWO
+	const uint8_t *dots;   // its bytes (SAMPLED_DOTS) or its bits (SAMPLED_TWO)
+};
+
+// Each byte's eight bits as eight bytes, the lowest bit first: 0xFF where set.
+struct bit_bytes {
+	uint8_t bytes[256][8];
+	bit_bytes()
+	{
+		for (int value = 0; value < 256; value++)
+			for (int bit = 0; bit < 8; bit++)
+				bytes[value][bit] = value >> bit & 1 ? 0xFF : 0;
+	}
+};
+
 // Makes row the band's sixels of one colour: at each dot, the bits of the
 // groups of lines whose dot there is of that colour.
-void colour_sixels(uint8_t *row, const uint8_t *const *sampled, size_t stride, const uint8_t *bits, int groups,
-		   uint8_t colour)
+void colour_sixels(uint8_t *row, const band_group *groups, int group_count, size_t stride, uint8_t colour)
 {
-	dot_vector wanted = all(colour), group_bits[SIXEL_BAND];
-	for (int g = 0; g < groups; g++)
-		group_bits[g] = all(bits[g]);
+	static const bit_bytes spread;
+	dot_vector wanted = all(colour), every = all(0);
+	// The groups that show the colour at some dots, apart by how they are kept.
+	const uint8_t *dots[SIXEL_BAND], *bits[SIXEL_BAND];
+	dot_vector dot_bits[SIXEL_BAND], bit_bits[SIXEL_BAND], flip[SIXEL_BAND];
+	int dot_groups = 0, bit_groups = 0;
+	for (int g = 0; g < group_count; g++) {
+		const band_group &group = groups[g];
+		if (group.form == SAMPLED_ONE) {
+			if (group.low == colour)
+				every |= all(group.bits);
+		} else if (group.form == SAMPLED_TWO) {
+			if (group.low != colour && group.high != colour)
+				continue;
+			bits[bit_groups] = group.dots;
+			bit_bits[bit_groups] = all(group.bits);
+			flip[bit_groups++] = all(group.low == colour ? 0xFF : 0);
+		} else {
+			dots[dot_groups] = group.dots;
+			dot_bits[dot_groups++] = all(group.bits);
+		}
+	}
 	for (size_t k = 0; k < stride; k += VECTOR) {
-		dot_vector sixels = all(0);
-		for (int g = 0; g < groups; g++) {
-			dot_vector dots;
-			memcpy(&dots, sampled[g] + k, sizeof dots);
-			sixels |= (dot_vector)(dots == wanted) & group_bits[g];
+		dot_vector sixels = every;
+		for (int g = 0; g < bit_groups; g++) {
+			uint64_t low, high;
+			memcpy(&low, spread.bytes[bits[g][k / 8]], 8);
+			memcpy(&high, spread.bytes[bits[g][k / 8 + 1]], 8);
+			// Put together in registers: through memory, the wide load would wait on the narrow stores.
+			word_pair set = {low, high};
+			sixels |= ((dot_vector)set ^ flip[g]) & bit_bits[g];
+		}
+		for (int g = 0; g < dot_groups; g++) {
+			dot_vector line;
+			memcpy(&line, dots[g] + k, sizeof line);
+			sixels |= (dot_vector)(line == wanted) & dot_bits[g];
 		}
 		memcpy(row + k, &sixels, sizeof sixels);
 	}
@@ -246,6 +301,33 @@ char *put_colour(char *p, const uint8_t *row, const int *starts, size_t end, boo
 	return p;
 }
 
+// Samples a line of the picture's dots into to, the dots of the image's size.
+void sample_line(const sixel_encoder &encoder, const uint8_t *dots, uint8_t *to)
+{
+	size_t count = encoder.sources.size();
+	// Short pieces (a picture shrunk by much) cost more copied than taken a dot at a time.
+	if (encoder.pieces.size() * PIECE_SHORTEST <= count) {
+		for (const sixel_piece &piece : encoder.pieces)
+			copy_piece(to + piece.at, dots + piece.from, piece.length);
+	} else {
+		for (size_t k = 0; k < count; k++)
+			to[k] = dots[encoder.sources[k]];
+	}
+}
+
+// Makes bits a bit for each of the sampled dots, set where it is of colour high.
+void take_bits(const uint8_t *sampled, size_t stride, uint8_t high, uint8_t *bits)
+{
+	dot_vector wanted = all(high);
+	for (size_t k = 0; k < stride; k += VECTOR) {
+		dot_vector dots;
+		memcpy(&dots, sampled + k, sizeof dots);
+		unsigned set = same_bytes(dots, wanted);
+		bits[k / 8] = (uint8_t)set;
+		bits[k / 8 + 1] = (uint8_t)(set >> 8);
+	}
+}
+
 }
 
 uint8_t sixel_take_picture(sixel_encoder &encoder, const uint8_t *tall, int rolls)
@@ -266,13 +348,13 @@ uint8_t sixel_take_picture(sixel_encoder &encoder, const uint8_t *tall, int roll
 		memmove(encoder.line_colours.data(), encoder.line_colours.data() + moved, kept * sizeof(uint16_t));
 	}
 	// The dots sampled of the lines that stayed stay; the slots of the others are for their new lines.
-	if (encoder.sampled_kept.size() == lines) {
+	if (encoder.sampled_form.size() == lines) {
 		if (kept == 0)
-			std::fill(encoder.sampled_kept.begin(), encoder.sampled_kept.end(), 0);
+			std::fill(encoder.sampled_form.begin(), encoder.sampled_form.end(), SAMPLED_NONE);
 		else if (kept < lines)
 			encoder.sampled_top = (encoder.sampled_top + (size_t)rolls * VGA_ROW_SCANS) % lines;
 		for (size_t line = kept; line < lines; line++)
-			encoder.sampled_kept[(encoder.sampled_top + line) % lines] = 0;
+			encoder.sampled_form[(encoder.sampled_top + line) % lines] = SAMPLED_NONE;
 	}
 	for (size_t line = kept; line < lines; line++) {
 		const uint8_t *dots = tall + line * PICTURE_WIDTH;
@@ -334,43 +416,46 @@ void sixel_frame(std::string &out, sixel_encoder &encoder, const uint8_t *tall, 
 	}
 
 	size_t count = encoder.sources.size(), stride = encoder.stride;
-	const int *sources = encoder.sources.data(), *starts = encoder.starts.data();
+	const int *starts = encoder.starts.data();
 	uint8_t *row = encoder.patterns.data();
 	for (int band = 0; band < height; band += SIXEL_BAND) {
 		int lines = height - band < SIXEL_BAND ? height - band : SIXEL_BAND;
 		// The band's lines as groups that show one line of the picture, each group's dots taken once.
-		uint8_t bits[SIXEL_BAND];
-		const uint8_t *sampled[SIXEL_BAND];
+		band_group band_groups[SIXEL_BAND];
 		unsigned seen = 0;   // a bit for each colour the band's lines of the picture show
 		int groups = 0;
 		for (int i = 0; i < lines; groups++) {
 			int source = encoder.lines[(size_t)(band + i)];
-			bits[groups] = 0;
+			band_group &group = band_groups[groups];
+			group.bits = 0;
 			for (; i < lines && encoder.lines[(size_t)(band + i)] == source; i++)
-				bits[groups] |= (uint8_t)(1 << i);
+				group.bits |= (uint8_t)(1 << i);
 			size_t line = (size_t)(first_line + source);
-			seen |= encoder.line_colours[line];
+			unsigned colours = encoder.line_colours[line];
+			seen |= colours;
+			group.low = (uint8_t)__builtin_ctz(colours | 1u << 16);
+			group.high = (uint8_t)(31 - __builtin_clz(colours | 1));
 			size_t slot = (encoder.sampled_top + line) % TALL_PICTURE_HEIGHT;
 			uint8_t *to = encoder.sampled.data() + slot * stride;
-			sampled[groups] = to;
-			if (encoder.sampled_kept[slot])
-				continue;
-			encoder.sampled_kept[slot] = 1;
-			const uint8_t *dots = tall + line * PICTURE_WIDTH;
-			// Short pieces (a picture shrunk by much) cost more copied than taken a dot at a time.
-			if (encoder.pieces.size() * PIECE_SHORTEST <= count) {
-				for (const sixel_piece &piece : encoder.pieces)
-					copy_piece(to + piece.at, dots + piece.from, piece.length);
-			} else {
-				for (size_t k = 0; k < count; k++)
-					to[k] = dots[sources[k]];
+			uint8_t *to_bits = encoder.sampled_bits.data() + slot * (stride / 8);
+			uint8_t &form = encoder.sampled_form[slot];
+			if (form == SAMPLED_NONE) {
+				int kinds = __builtin_popcount(colours);
+				form = kinds <= 1 ? SAMPLED_ONE : kinds == 2 ? SAMPLED_TWO : SAMPLED_DOTS;
+				// A line of one colour needs none of its dots: the colour is every one of them.
+				if (form != SAMPLED_ONE)
+					sample_line(encoder, tall + line * PICTURE_WIDTH, to);
+				if (form == SAMPLED_TWO)
+					take_bits(to, stride, group.high, to_bits);
 			}
+			group.form = form;
+			group.dots = form == SAMPLED_TWO ? to_bits : to;
 		}
 		bool first_colour = true;
 		for (uint8_t number = 0; number < 16; number++) {
 			if (!(seen >> number & 1) || (filled && number == background))
 				continue;
-			colour_sixels(row, sampled, stride, bits, groups, number);
+			colour_sixels(row, band_groups, groups, stride, number);
 			size_t end = count;
 			while (end > 0 && row[end - 1] == 0)
 				end--;
