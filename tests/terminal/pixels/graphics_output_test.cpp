@@ -26,7 +26,8 @@ namespace {
 // A tall picture with something in every colour and a line that differs from its
 // neighbours on most lines; the picture of the next row move is that of offset + 1.
 // As text, it is lines of a sentence in one colour pair instead, in glyphs
-// blank at their top and bottom, which a document's picture is like.
+// blank at their top and bottom, short of the screen's right edge, which a
+// document's picture is like.
 std::vector<uint8_t> test_tall_picture(int offset = 0, bool text = false)
 {
 	vga_font font;
@@ -40,9 +41,13 @@ std::vector<uint8_t> test_tall_picture(int offset = 0, bool text = false)
 	const char sentence[] = "Line of the roll: the quick brown fox jumps over the lazy dog. ";
 	for (int cell = 0; cell < (int)DISPLAY_CELLS; cell++) {
 		int n = cell + 80 * offset;
-		vga.cells[cell] =
-			text ? (uint16_t)(0x1700 | (uint8_t)sentence[(n / 80 * 7 + n % 80) % (sizeof sentence - 1)])
-			     : (uint16_t)(((n * 37) & 0x7F) << 8 | (uint8_t)(n * 13 / 7));
+		if (!text)
+			vga.cells[cell] = (uint16_t)(((n * 37) & 0x7F) << 8 | (uint8_t)(n * 13 / 7));
+		else if (cell % 80 < 70)
+			vga.cells[cell] =
+				(uint16_t)(0x1700 | (uint8_t)sentence[(n / 80 * 7 + n % 80) % (sizeof sentence - 1)]);
+		else
+			vga.cells[cell] = 0x0720;
 	}
 	std::vector<uint8_t> tall(TALL_PICTURE_DOTS);
 	picture_draw_tall(picture_source_of(vga), font, 0, tall.data());

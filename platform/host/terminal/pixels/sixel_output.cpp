@@ -19,6 +19,8 @@
 #define VECTOR 16
 // The fewest dots a piece of a line has on average, for the pieces to be copied whole.
 #define PIECE_SHORTEST 8
+// The most colours of a line kept as a bit a dot for each.
+#define SIXEL_PLANES 4
 // How far past a row's last pattern it is read.
 #define PATTERNS_AHEAD 32
 
@@ -125,7 +127,7 @@ void size_maps(sixel_encoder &encoder, int width, int height)
 	// Whole vectors of dots: those past the last are of no colour, so no colour's sixels show there.
 	encoder.stride = (encoder.sources.size() + VECTOR - 1) / VECTOR * VECTOR;
 	encoder.sampled.assign(TALL_PICTURE_HEIGHT * encoder.stride, 0xFF);
-	encoder.sampled_bits.assign(TALL_PICTURE_HEIGHT * encoder.stride / 8, 0);
+	encoder.sampled_bits.assign(TALL_PICTURE_HEIGHT * SIXEL_PLANES * encoder.stride / 8, 0);
 	encoder.sampled_form.assign(TALL_PICTURE_HEIGHT, 0);
 	// Room for reading a row's patterns 17 on from any of them.
 	encoder.patterns.assign(encoder.stride + PATTERNS_AHEAD, 0);
@@ -144,18 +146,18 @@ dot_vector all(uint8_t value)
 
 // How a line's sampled dots are kept.
 enum sampled_form {
-	SAMPLED_NONE,   // not taken yet
-	SAMPLED_ONE,    // every dot of the line's one colour
-	SAMPLED_TWO,    // of two colours, a bit a dot: set for the higher
-	SAMPLED_DOTS,   // of more colours, a byte a dot
+	SAMPLED_NONE,     // not taken yet
+	SAMPLED_ONE,      // every dot of the line's one colour
+	SAMPLED_PLANES,   // of a few colours, a bit a dot for each, in the order of their numbers
+	SAMPLED_DOTS,     // of more colours, a byte a dot
 };
 
 // One line of the picture that a band's lines show, as the band reads it.
 struct band_group {
 	uint8_t bits;          // the band's lines that show it
 	uint8_t form;          // a sampled_form
-	uint8_t low, high;     // its colours, for SAMPLED_ONE (low) and SAMPLED_TWO
-	const uint8_t *dots;   // its bytes (SAMPLED_DOTS) or its bits (SAMPLED_TWO)
+	unsigned colours;      // a bit for each colour it shows
+	const uint8_t *dots;   // its bytes (SAMPLED_DOTS) or its first colour's bits (SAMPLED_PLANES)
 };
 
 // Each byte's eight bits as eight bytes, the lowest bit first: 0xFF where set.
@@ -177,19 +179,19 @@ void colour_sixels(uint8_t *row, const band_group *groups, int group_count, size
 	dot_vector wanted = all(colour), every = all(0);
 	// The groups that show the colour at some dots, apart by how they are kept.
 	const uint8_t *dots[SIXEL_BAND], *bits[SIXEL_BAND];
-	dot_vector dot_bits[SIXEL_BAND], bit_bits[SIXEL_BAND], flip[SIXEL_BAND];
+	dot_vector dot_bits[SIXEL_BAND], bit_bits[SIXEL_BAND];
 	int dot_groups = 0, bit_groups = 0;
 	for (int g = 0; g < group_count; g++) {
 		const band_group &group = groups[g];
+		if (!(group.colours >> colour & 1))
+			continue;
 		if (group.form == SAMPLED_ONE) {
-			if (group.low == colour)
-				every |= all(group.bits);
-		} else if (group.form == SAMPLED_TWO) {
-			if (group.low != colour && group.high != colour)
-				continue;
-			bits[bit_groups] = group.dots;
-			bit_bits[bit_groups] = all(group.bits);
-			flip[bit_groups++] = all(group.low == colour ? 0xFF : 0);
+			every |= all(group.bits);
+		} else if (group.form == SAMPLED_PLANES) {
+			// The colour's plane follows those of the line's lower colours.
+			unsigned before = (unsigned)__builtin_popcount(group.colours & ((1u << colour) - 1));
+			bits[bit_groups] = group.dots + before * (stride / 8);
+			bit_bits[bit_groups++] = all(group.bits);
 		} else {
 			dots[dot_groups] = group.dots;
 			dot_bits[dot_groups++] = all(group.bits);
@@ -203,7 +205,7 @@ void colour_sixels(uint8_t *row, const band_group *groups, int group_count, size
 			memcpy(&high, spread.bytes[bits[g][k / 8 + 1]], 8);
 			// Put together in registers: through memory, the wide load would wait on the narrow stores.
 			word_pair set = {low, high};
-			sixels |= ((dot_vector)set ^ flip[g]) & bit_bits[g];
+			sixels |= (dot_vector)set & bit_bits[g];
 		}
 		for (int g = 0; g < dot_groups; g++) {
 			dot_vector line;
@@ -315,16 +317,22 @@ void sample_line(const sixel_encoder &encoder, const uint8_t *dots, uint8_t *to)
 	}
 }
 
-// Makes bits a bit for each of the sampled dots, set where it is of colour high.
-void take_bits(const uint8_t *sampled, size_t stride, uint8_t high, uint8_t *bits)
+// Makes planes a bit for each of the sampled dots for each of these colours
+// in turn, set where the dot is of that colour.
+void take_planes(const uint8_t *sampled, size_t stride, unsigned colours, uint8_t *planes)
 {
-	dot_vector wanted = all(high);
-	for (size_t k = 0; k < stride; k += VECTOR) {
-		dot_vector dots;
-		memcpy(&dots, sampled + k, sizeof dots);
-		unsigned set = same_bytes(dots, wanted);
-		bits[k / 8] = (uint8_t)set;
-		bits[k / 8 + 1] = (uint8_t)(set >> 8);
+	for (unsigned number = 0; number < 16; number++) {
+		if (!(colours >> number & 1))
+			continue;
+		dot_vector wanted = all((uint8_t)number);
+		for (size_t k = 0; k < stride; k += VECTOR) {
+			dot_vector dots;
+			memcpy(&dots, sampled + k, sizeof dots);
+			unsigned set = same_bytes(dots, wanted);
+			planes[k / 8] = (uint8_t)set;
+			planes[k / 8 + 1] = (uint8_t)(set >> 8);
+		}
+		planes += stride / 8;
 	}
 }
 
@@ -433,23 +441,22 @@ void sixel_frame(std::string &out, sixel_encoder &encoder, const uint8_t *tall, 
 			size_t line = (size_t)(first_line + source);
 			unsigned colours = encoder.line_colours[line];
 			seen |= colours;
-			group.low = (uint8_t)__builtin_ctz(colours | 1u << 16);
-			group.high = (uint8_t)(31 - __builtin_clz(colours | 1));
+			group.colours = colours;
 			size_t slot = (encoder.sampled_top + line) % TALL_PICTURE_HEIGHT;
 			uint8_t *to = encoder.sampled.data() + slot * stride;
-			uint8_t *to_bits = encoder.sampled_bits.data() + slot * (stride / 8);
+			uint8_t *to_planes = encoder.sampled_bits.data() + slot * SIXEL_PLANES * (stride / 8);
 			uint8_t &form = encoder.sampled_form[slot];
 			if (form == SAMPLED_NONE) {
 				int kinds = __builtin_popcount(colours);
-				form = kinds <= 1 ? SAMPLED_ONE : kinds == 2 ? SAMPLED_TWO : SAMPLED_DOTS;
+				form = kinds <= 1 ? SAMPLED_ONE : kinds <= SIXEL_PLANES ? SAMPLED_PLANES : SAMPLED_DOTS;
 				// A line of one colour needs none of its dots: the colour is every one of them.
 				if (form != SAMPLED_ONE)
 					sample_line(encoder, tall + line * PICTURE_WIDTH, to);
-				if (form == SAMPLED_TWO)
-					take_bits(to, stride, group.high, to_bits);
+				if (form == SAMPLED_PLANES)
+					take_planes(to, stride, colours, to_planes);
 			}
 			group.form = form;
-			group.dots = form == SAMPLED_TWO ? to_bits : to;
+			group.dots = form == SAMPLED_PLANES ? to_planes : to;
 		}
 		bool first_colour = true;
 		for (uint8_t number = 0; number < 16; number++) {

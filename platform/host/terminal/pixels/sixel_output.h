@@ -33,11 +33,10 @@ struct sixel_encoder {
 	// The dots the image samples of each of the tall picture's lines, stride
 	// a line, taken once and kept while the line stays: line l's at slot
 	// (sampled_top + l) % TALL_PICTURE_HEIGHT, so that a row move moves none.
-	// A line of two colours (most of text) is kept as a bit a dot as well,
-	// set where it shows the higher one: that is what frames read, an eighth
-	// of the bytes.
+	// A line of a few colours (most of text) is kept as well as a bit a dot
+	// for each: that is what frames read, an eighth of the bytes a colour.
 	std::vector<uint8_t> sampled;
-	std::vector<uint8_t> sampled_bits;   // stride / 8 bytes a slot
+	std::vector<uint8_t> sampled_bits;   // a colour's bits, stride / 8 bytes, for each of a few, each slot
 	std::vector<uint8_t> sampled_form;   // for each slot, how its line is kept; 0: not yet
 	size_t sampled_top = 0;
 	std::vector<uint8_t> patterns;   // a band's sixels of one colour at each of those dots
