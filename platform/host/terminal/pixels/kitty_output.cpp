@@ -131,7 +131,7 @@ void close_chunk(std::vector<uint8_t> &png, size_t at)
 }
 
 // Makes packed a PNG image of the rows' dots, then blank_rows rows of colour 0,
-// in the 16 colours as a palette, four bits a dot: a third of the bytes of
+// in the 16 colours as a palette, four bits a dot: a sixth of the bytes of
 // their colours to deflate, and fewer to send.
 bool pack_rows(kitty_view &view, const uint8_t *const *rows, int count, int blank_rows)
 {
