@@ -2,8 +2,8 @@
 # quorla.exe under wine beside the Linux build's quorla, each run for real:
 # the same trace for the documents and keys QUORLA.COM's tests under DOS share
 # (tests/dos/dos_cases.sh), keys through a pipe, the same exit statuses and
-# messages, names typed in any script and with '\' between their parts, and
-# the same --help.
+# messages, names typed in any script and with '\' between their parts, the
+# same GIF recorded, and the same --help.
 #
 #   program_test.sh CASE WINE_RUN PREFIX QUORLA_EXE QUORLA_LINUX
 #
@@ -135,6 +135,22 @@ NamesAsTyped)
 	run windows "$tmp/missing" /dev/null --display=none "$name"
 	[ "$(cat "$tmp/missing/stderr")" = "quorla: cannot open '$name': No such file or directory" ] ||
 		fail "a missing name is said as: $(cat "$tmp/missing/stderr")"
+	;;
+Recording)
+	# A GIF, the same bytes as Linux records for the same run; a video is
+	# refused before anything runs, and leaves no file.
+	printf '+ +' > "$tmp/keys"
+	for side in linux windows; do
+		mkdir -p "$tmp/$side/out"
+		document_glyphs > "$tmp/$side/quorla.doc"
+	done
+	run linux "$tmp/linux" "$tmp/keys" --record=out/roll.gif --record-aspect
+	run windows "$tmp/windows" "$tmp/keys" --record='out\roll.gif' --record-aspect
+	same_run "$tmp/linux" "$tmp/windows" out/roll.gif stderr
+	run windows "$tmp/video" /dev/null --record=roll.mp4
+	[ "$(cat "$tmp/video/status")" = 1 ] || fail "a video ended with status $(cat "$tmp/video/status")"
+	grep -q 'video needs the Linux build' "$tmp/video/stderr" || fail "a video was refused with: $(cat "$tmp/video/stderr")"
+	[ -z "$(ls -A "$tmp/video" | grep -v '^std\|^status$')" ] || fail "a refused video left $(ls -A "$tmp/video")"
 	;;
 Help)
 	for side in linux windows; do
