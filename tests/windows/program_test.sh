@@ -94,6 +94,31 @@ KeysThroughAPipe)
 	echo "$status" > "$tmp/windows/status"
 	same_run "$tmp/linux" "$tmp/windows" trace.txt stderr
 	;;
+DocumentFromAPipe)
+	# FILE "-": the document is standard input, its bytes as they are (CR LF
+	# kept), and text converted (letters of code page 437, box lines, marks
+	# that both conversions know, long lines wrapped).
+	document_text()
+	{
+		local n
+		for ((n = 0; n < 30; n++)); do
+			printf 'caf\xc3\xa9 \xe2\x80\x94 na\xc3\xafve \xc3\x9f \xcf\x80 \xe2\x95\x94\xe2\x95\x90\xe2\x95\x97 %s\n' \
+				"$(printf 'word %.0s' $(seq $((n * 2))))"
+		done
+	}
+	for kind in glyphs text; do
+		for side in linux windows; do
+			mkdir -p "$tmp/$side"
+			command=("$quorla_linux")
+			[ $side = linux ] || command=("$wine_run" "$prefix" "$quorla_exe")
+			status=0
+			(cd "$tmp/$side" && "document_$kind" | "${command[@]}" --display=none --trace=trace.txt - 2> stderr) ||
+				status=$?
+			echo "$status" > "$tmp/$side/status"
+		done
+		same_run "$tmp/linux" "$tmp/windows" trace.txt stderr
+	done
+	;;
 ExitStatuses)
 	# Each run: its arguments, and what the document is (none: no quorla.doc).
 	# Status and message are compared with Linux's.
