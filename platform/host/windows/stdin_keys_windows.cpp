@@ -54,9 +54,10 @@ public:
 	// set when the pipe has ended and all it gave was taken.
 	size_t take(uint8_t *bytes, size_t size, DWORD wait_ms, bool &at_end)
 	{
+		// A break ends the wait; the caller finds it pending.
 		HANDLE events[] = {arrived, break_wake_event()};
-		if (wait_ms > 0 && WaitForMultipleObjects(2, events, FALSE, wait_ms) == WAIT_OBJECT_0 + 1)
-			SetEvent(break_wake_event());   // kept for the sleep the break is to end
+		if (wait_ms > 0)
+			WaitForMultipleObjects(2, events, FALSE, wait_ms);
 		EnterCriticalSection(&lock);
 		size_t count = held.size() < size ? held.size() : size;
 		for (size_t i = 0; i < count; i++)
@@ -126,13 +127,12 @@ private:
 		if (!kind_known) {
 			kind_known = true;
 			input = GetStdHandle(STD_INPUT_HANDLE);
+			// No standard input at all is input at its end.
+			at_end = input == nullptr || input == INVALID_HANDLE_VALUE;
 			DWORD mode;
-			kind = input == nullptr || input == INVALID_HANDLE_VALUE ? GetFileType(nullptr)
-										 : GetFileType(input);
+			kind = at_end ? FILE_TYPE_UNKNOWN : GetFileType(input);
 			console = kind == FILE_TYPE_CHAR && GetConsoleMode(input, &mode);
-			if (input == nullptr || input == INVALID_HANDLE_VALUE)
-				at_end = true;
-			else if (kind == FILE_TYPE_PIPE)
+			if (kind == FILE_TYPE_PIPE)
 				pipe = new pipe_reader(input);
 		}
 		if (pipe && !at_end) {
