@@ -221,7 +221,16 @@ run_export() {
 		for i in $(seq 1 30); do printf '\xd1\x81\xd0\xbb\xd0\xbe\xd0\xb2\xd0\xbe%d ' "$i"; done
 		printf '\n\ttab\r\nend'
 	} > ru.txt
-	"$quorla" --export=ru.doc ru.txt || fail "--export: status $?"
+	"$quorla" --export=ru.doc ru.txt 2>err || fail "--export: status $?"
+	# Done, it names the code page, and for any but 437 how DOS is to hold it; nothing where the
+	# document itself goes to standard error.
+	[ "$(cat err)" = "quorla: wrote ru.doc in code page 866; on DOS select it before running QUORLA (for example MODE CON CP SELECT=866)" ] ||
+		fail "--export into 866 says: $(cat err)"
+	printf 'plain\n' > en.txt
+	"$quorla" --export=en.doc en.txt 2>err
+	[ "$(cat err)" = "quorla: wrote en.doc in code page 437" ] || fail "--export into 437 says: $(cat err)"
+	"$quorla" --export=/dev/stderr ru.txt 2>err
+	cmp -s err ru.doc || fail "--export=/dev/stderr: $(od -c err | head -3)"
 	[ "$(head -c 14 ru.doc | od -An -tx1 | tr -d ' \n')" = '8fe0a8a2a5e22c20aca8e0210d0a' ] || fail "--export: $(head -c 14 ru.doc | od -An -tx1)"
 	"$quorla" --display=none --trace=text.trace ru.txt </dev/null
 	"$quorla" --display=none --trace=doc.trace --codepage=866 -r ru.doc </dev/null

@@ -2,6 +2,8 @@
 
 #include <stdio.h>
 
+#include <algorithm>
+
 #include "machine.h"
 #include "quote.h"
 #include "reader_program.h"
@@ -21,9 +23,12 @@ int run_document(const document_wish &wish, const char *export_to, const seat_pi
 		return step_report(prepared);
 	if (export_to) {
 		step_result exported = document_export(document, export_to);
-		// A message may come with success too: a hard link split, say.
-		if (!exported.message.empty())
-			fprintf(stderr, "quorla: %s\n", exported.message.c_str());
+		// A message comes with success too (the code page written, a hard link split), a line each.
+		for (size_t at = 0; at < exported.message.size();) {
+			size_t end = std::min(exported.message.find('\n', at), exported.message.size());
+			fprintf(stderr, "quorla: %.*s\n", (int)(end - at), exported.message.c_str() + at);
+			at = end + 1;
+		}
 		return exported.status;
 	}
 	reader_seat seat = pick(document);
