@@ -1,6 +1,9 @@
 #include "run_document.h"
 
+#include <errno.h>
 #include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 
@@ -35,8 +38,17 @@ int run_document(const document_wish &wish, const char *export_to, const seat_pi
 	if (!seat.screen)
 		return step_report(seat.result);
 	int status = seat.screen->finish(reader_run(seat.screen, seat.keys, document.served));
-	// A document the user named and that cannot be had is worth a word; quorla.doc missing is not.
-	if (status == EXIT_NOT_OPENED && wish.name && pc.document_error)
+	// A document the user named and that cannot be had is worth a word. quorla.doc here
+	// missing is what a script may mean, so it is told only to a person at a terminal,
+	// who likely tried quorla for the first time in a folder of other files.
+	if (status == EXIT_NOT_OPENED && wish.name && pc.document_error) {
 		fprintf(stderr, "quorla: cannot open %s: %s\n", quote_name(wish.name).c_str(), pc.document_error);
+	} else if (status == EXIT_NOT_OPENED && !wish.name && isatty(STDERR_FILENO)) {
+		struct stat info;
+		if (stat("quorla.doc", &info) != 0 && errno == ENOENT)
+			fputs("quorla: no quorla.doc here; name a file: quorla FILE (see quorla --help)\n", stderr);
+		else if (pc.document_error)
+			fprintf(stderr, "quorla: cannot open quorla.doc: %s\n", pc.document_error);
+	}
 	return status;
 }
