@@ -27,8 +27,8 @@ namespace {
 // without a screen asks within microseconds of it; a paced run asks a row
 // cycle later, and waits not at all); and each read after the keys were all
 // taken, short beside a frame (14.3 ms), once until keys come again. Under
-// wine a thread hands a byte written into a pipe over in 0.15 ms at the
-// median, 1.7 ms at the 99th percentile, 3.2 ms at most.
+// wine a key written into the pipe is ready in 0.3 ms at the median and in
+// a few ms at the 99th percentile (bench/windows/pipe_keys_bench).
 #define PIPE_START_MS 200
 #define PIPE_FIRST_READ_MS 100
 #define PIPE_SETTLE_MS 2
