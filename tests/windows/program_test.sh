@@ -133,6 +133,9 @@ ExitStatuses)
 		"short   --display=none --trace=quorla.doc"
 		"short   --display=none --trace=./quorla.doc"
 		"short   --display=none --trace=new.txt --export=new.txt"
+		"short   --export=no-such-folder/out.doc"
+		"short   --export=."
+		"short   --display=none --trace=no-such-folder/trace.txt"
 	)
 	for ((i = 0; i < ${#runs[@]}; i++)); do
 		read -r document args <<< "${runs[$i]}"
