@@ -166,8 +166,14 @@ NamesAsTyped)
 	PC_TRACE=$trace run windows "$tmp/windows" "$tmp/keys" --display=none "$name"
 	same_run "$tmp/linux" "$tmp/windows" "sous-dossier/tracé 文書.txt" stderr
 	run windows "$tmp/missing" /dev/null --display=none "$name"
-	[ "$(cat "$tmp/missing/stderr")" = "quorla: cannot open '$name': No such file or directory" ] ||
-		fail "a missing name is said as: $(cat "$tmp/missing/stderr")"
+	said="quorla: cannot open '$name': No such file or directory"
+	[ "$(cat "$tmp/missing/stderr")" = "$said" ] || fail "a missing name is said as: $(cat "$tmp/missing/stderr")"
+	# And so in a console (wine makes one of a terminal, which script gives
+	# it), whose own code page is not UTF-8.
+	(cd "$tmp/missing" && script -qec "$(printf '%q ' "$wine_run" "$prefix" "$quorla_exe" --display=none "$name")" \
+		/dev/null < /dev/null > console.txt) || true
+	console=$(sed 's/\x1b\[[?0-9;]*[a-zA-Z]//g' "$tmp/missing/console.txt" | tr -d '\r')
+	[ "$console" = "$said" ] || fail "a missing name is said in a console as: $console"
 	;;
 Recording)
 	# A GIF, the same bytes as Linux records for the same run, with the glyphs
