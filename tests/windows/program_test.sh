@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # quorla.exe under wine beside the Linux build's quorla, each run for real:
 # the same trace for the documents and keys QUORLA.COM's tests under DOS share
-# (tests/dos/dos_cases.sh), keys through a pipe, the same exit statuses and
-# messages, names typed in any script and with '\' between their parts, the
-# same GIF recorded, and the same --help.
+# (tests/dos/dos_cases.sh), keys and the document through a pipe, the same
+# exit statuses and messages (of settings, and of files that cannot be
+# written or are one), names typed in any script and with '\' between their
+# parts, in a console too, the same GIFs recorded (with a font named too),
+# and the same --help.
 #
 #   program_test.sh CASE WINE_RUN PREFIX QUORLA_EXE QUORLA_LINUX
 #
