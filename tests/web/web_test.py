@@ -545,7 +545,9 @@ class Access(Page):
                 self.wait_ended()
 
     def test_the_tree_names_the_picture_says_the_lines_and_the_pause(self):
-        lines = ['line %d of the document' % n for n in range(12)]
+        # Each line has characters code page 437 lacks, said as written; the long one as the rows it is wrapped into.
+        lines = ['line %d of the document, 5 € 中文' % n for n in range(12)]
+        lines[4] = 'word ' * 15 + 'wrapped ' + 'x' * 9
         self.start_roll(doc=self.serve('spoken.txt', '\n'.join(lines).encode()))
         self.browser.evaluate("""window.said = []; new MutationObserver(() => said.push(...Array.from(
             document.getElementById('lines').children, line => line.textContent))).observe(
@@ -555,12 +557,14 @@ class Access(Page):
         self.browser.wait_for("document.getElementById('pause').getAttribute('aria-pressed') === 'true'")
         # Each line once, in order, as it came into view.
         said = self.browser.evaluate('said')
-        self.assertEqual(said[:7], lines[:7])
+        self.assertEqual(said[:8], lines[:4] + [('word ' * 15).strip(), 'wrapped ' + 'x' * 9] + lines[5:7])
         tree = self.ax_tree()
         images = [n for n in tree.values() if n['role']['value'] == 'image']
         self.assertIn('spoken.txt', [n.get('name', {}).get('value') for n in images])
         live = [n for n in tree.values() if self.ax_property(n, 'live') == 'polite' and n['role']['value'] != 'status']
-        self.assertIn(said[-1], [t for n in live for t in self.ax_text_under(tree, n)])
+        spoken = [t for n in live for t in self.ax_text_under(tree, n)]
+        self.assertIn(said[-1], spoken)
+        self.assertTrue(any('5 € 中文' in t for t in spoken), spoken)
         pause = [n for n in tree.values() if n['role']['value'] == 'button' and n.get('name', {}).get('value') == 'resume']
         self.assertEqual(len(pause), 1)
         self.assertEqual(self.ax_property(pause[0], 'pressed'), 'true')
@@ -585,7 +589,7 @@ class Access(Page):
     def test_the_text_in_place_of_the_picture(self):
         # name, the document's bytes, how it is read, the text shown: its own characters, or its bytes as 437 draws them
         cases = [
-            ('utf8', 'Съешь же ещё этих\nsecond line\n'.encode(), {}, 'Съешь же ещё этих\nsecond line\n'),
+            ('utf8', 'Съешь же ещё этих € 中文\nsecond line\n'.encode(), {}, 'Съешь же ещё этих € 中文\nsecond line\n'),
             ('bytes', b'\x82t\xe9 \xb0\xdb\r\nsecond line\r\n', {}, 'ét\u0398 \u2591\u2588\nsecond line\n'),
             ('utf8_as_bytes', 'é\nsecond line\n'.encode(), {'text': '0'}, '\u251c\u2310\nsecond line\n'),
         ]

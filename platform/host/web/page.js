@@ -496,18 +496,29 @@ var Module = (function() {
   // ---- The lines as they come into view, for a screen reader: a few times a second at most, never a frame's worth.
 
   var LINES_EVERY_MS = 600, LINES_HELD_MAX = 40;
-  var lines_pending = [], lines_timer = null, last_shown_bytes = -1, row_text = 0;
+  var lines_pending = [], lines_timer = null, last_shown_bytes = -1, row_text = 0, ROW_TEXT_SIZE = 4096;
 
-  function line_came_in() {
-    var length = Module._web_row_text(25, row_text, 1024);
-    var text = new TextDecoder().decode(Module.HEAPU8.subarray(row_text, row_text + length));
-    if (!text)
-      return;
-    lines_pending.push(text);
+  // Lines have come into view, now that shown bytes of what the reader is served are: a document read as text
+  // says them in its own characters, one read as its bytes as the screen's incoming row shows them.
+  function lines_came_in(shown) {
+    var came = [], length;
+    while (came.length < LINES_HELD_MAX && (length = Module._web_line_shown(shown, row_text, ROW_TEXT_SIZE)) >= 0)
+      came.push(row_string(length));
+    if (length === -2)
+      came = [row_string(Module._web_row_text(25, row_text, ROW_TEXT_SIZE))];
+    came.forEach(function(text) {
+      text = text.replace(/\s+$/, '');
+      if (text)
+        lines_pending.push(text);
+    });
     if (lines_pending.length > LINES_HELD_MAX)
-      lines_pending.shift();
-    if (lines_timer === null)
+      lines_pending.splice(0, lines_pending.length - LINES_HELD_MAX);
+    if (lines_pending.length && lines_timer === null)
       lines_timer = setTimeout(say_lines, LINES_EVERY_MS);
+  }
+
+  function row_string(length) {
+    return new TextDecoder().decode(Module.HEAPU8.subarray(row_text, row_text + length));
   }
 
   function say_lines() {
@@ -776,7 +787,7 @@ var Module = (function() {
     key_out = Module._malloc(4);
     key_name = Module._malloc(KEY_NAME_SIZE);
     key_code = Module._malloc(KEY_NAME_SIZE);
-    row_text = Module._malloc(1024);
+    row_text = Module._malloc(ROW_TEXT_SIZE);
     var text = params.get('doc');
     var what = null;
     if (text !== null) {
@@ -887,7 +898,7 @@ var Module = (function() {
         if (shown !== last_shown_bytes) {
           // Bytes have gone into the screen's rows: a line has come into the incoming row.
           if (last_shown_bytes >= 0)
-            line_came_in();
+            lines_came_in(shown);
           last_shown_bytes = shown;
         }
         var parts = [name], words = [name, 'code page ' + code_page];
