@@ -173,6 +173,24 @@ class Page(unittest.TestCase):
     def status(self):
         return self.browser.evaluate("document.getElementById('status').textContent")
 
+    def assert_clean_screen_shown(self, state, cursor_shown=None):
+        # All black but the cursor, whose lines show or not by its blink phase at the last frame (or as asked).
+        crtc = state[2 * 16384:]
+        cell = crtc[0x0E] << 8 | crtc[0x0F]
+        first, last = crtc[0x0A] & 0x1F, crtc[0x0B] & 0x1F
+        if crtc[0x0A] & 0x20:
+            first, last = 1, 0
+        dots = self.canvas_dots()
+        lines = set()
+        for i in range(0, len(dots), 4):
+            y, x = divmod(i // 4, 720)
+            if y // 16 == cell // 80 and x // 9 == cell % 80 and first <= y % 16 <= last:
+                lines.add(dots[i])
+            elif i % (4 * 13) == 0:
+                self.assertEqual(dots[i], 0, 'the dot at %d,%d' % (x, y))
+        self.assertIn(lines, (set(), {0}, {0xAA}) if cursor_shown is None else ({0xAA} if cursor_shown else {0},),
+                      'the cursor in cell %d' % cell)
+
 
 class Traces(Page):
     def test_headless_trace_is_the_linux_programs(self):
@@ -360,23 +378,6 @@ class Keys(Page):
         self.browser.click('#again')
         self.browser.wait_for("document.getElementById('again').hidden && Module._web_frame() > 3")
         self.assertIn('quorla.doc', self.status())
-
-    def assert_clean_screen_shown(self, state):
-        # All black but the cursor, whose lines show or not by its blink phase at the last frame.
-        crtc = state[2 * 16384:]
-        cell = crtc[0x0E] << 8 | crtc[0x0F]
-        first, last = crtc[0x0A] & 0x1F, crtc[0x0B] & 0x1F
-        if crtc[0x0A] & 0x20:
-            first, last = 1, 0
-        dots = self.canvas_dots()
-        lines = set()
-        for i in range(0, len(dots), 4):
-            y, x = divmod(i // 4, 720)
-            if y // 16 == cell // 80 and x // 9 == cell % 80 and first <= y % 16 <= last:
-                lines.add(dots[i])
-            elif i % (4 * 13) == 0:
-                self.assertEqual(dots[i], 0, 'the dot at %d,%d' % (x, y))
-        self.assertIn(lines, (set(), {0}, {0xAA}), 'the cursor in cell %d' % cell)
 
     def test_ctrl_c_is_a_break(self):
         self.start_roll()
@@ -619,6 +620,12 @@ class Access(Page):
         blinks = self.browser.evaluate(count) - before
         self.assertGreater(blinks, 8)
         self.assertLessEqual(blinks, 2 * 9 + 1)
+        # Five seconds after the end the blink stops, the cursor shown.
+        self.browser.evaluate('new Promise(r => setTimeout(r, 3500))')
+        before = self.browser.evaluate(count)
+        self.browser.evaluate('new Promise(r => setTimeout(r, 1000))')
+        self.assertEqual(self.browser.evaluate(count), before, 'after the blink')
+        self.assert_clean_screen_shown(self.adapter_state()[0], cursor_shown=True)
 
     def test_reduced_motion_starts_still_with_the_text(self):
         self.browser.call('Emulation.setEmulatedMedia', features=[{'name': 'prefers-reduced-motion', 'value': 'reduce'}])

@@ -534,9 +534,18 @@ var Module = (function() {
     lines_pending = [];
   }
 
-  // ---- The screen after the end: still but for the cursor's blink, drawn at each change of its phase.
+  // ---- The screen after the end: still but for the cursor's blink, drawn at each change of its phase. Blinking
+  // that goes on past five seconds distracts a reader who cannot stop it, and each change costs the browser a whole
+  // new frame: after five seconds (at once with reduced motion) the cursor and any blinking text stay shown, and
+  // the page asks for nothing more.
 
-  var still = null;   // {frame, at, timer, phases}: the screen's frame number and the moment it was drawn
+  var BLINK_FOR_MS = 5000;
+  var still = null;   // {frame, at, until, timer, phases}: the screen's frame number, the moment it was drawn, the blink's end
+
+  // The first frame from this one on in which the cursor and blinking text are shown.
+  function steady_frame(frame) {
+    return Math.ceil(frame / 32) * 32;
+  }
 
   // Draws the still screen at frame; gives the next frame that looks otherwise, 0 for none. Each phase of the
   // blink is drawn by the PC once and kept: after that a change of phase copies only the lines that change.
@@ -564,8 +573,17 @@ var Module = (function() {
 
   function show_still_from(frame) {
     stop_still();
-    still = {frame: frame, at: performance.now(), timer: null, phases: {}, from: PICTURE_HEIGHT, to: 0};
-    blink_next(draw_still(frame));
+    still = {frame: frame, at: performance.now(), until: performance.now() + (reduced_motion ? 0 : BLINK_FOR_MS),
+             timer: null, phases: {}, from: PICTURE_HEIGHT, to: 0};
+    still_at(frame);
+  }
+
+  // Draws the still screen at frame, and the blink's next change while it lasts.
+  function still_at(frame) {
+    if (performance.now() >= still.until)
+      draw_still(steady_frame(frame));
+    else
+      blink_next(draw_still(frame));
   }
 
   function blink_next(next_frame) {
@@ -578,9 +596,7 @@ var Module = (function() {
         if (still !== record)
           return;
         var frame = record.frame + Math.max(0, Math.round((performance.now() - record.at) / VGA_FRAME_MS));
-        if (frame < next_frame)
-          frame = next_frame;
-        blink_next(draw_still(frame));
+        still_at(Math.max(frame, next_frame));
       });
     }, Math.max(0, wait));
   }
@@ -596,7 +612,7 @@ var Module = (function() {
       var frame = still.frame + Math.round((performance.now() - still.at) / VGA_FRAME_MS);
       still.frame = frame;
       still.at = performance.now();
-      blink_next(draw_still(frame));
+      still_at(frame);
     }
   });
 
