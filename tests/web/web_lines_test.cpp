@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bidi.h"
 #include "code_page.h"
 #include "conversion.h"
 #include "text_document.h"
@@ -97,7 +98,17 @@ struct lines_case {
 	std::string text;
 	unsigned page;
 	bool wrap;
+	bool shaped = false;   // Arabic letters are served in other forms: the lines hold them as written
 };
+
+// The text less its blanks and line ends.
+std::string unspaced(std::string text)
+{
+	text.erase(std::remove_if(text.begin(), text.end(),
+				  [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }),
+		   text.end());
+	return text;
+}
 
 TEST(DocumentLines, EndWhereTheServedTextHasItsCrsAndHoldItsCharacters)
 {
@@ -111,6 +122,7 @@ TEST(DocumentLines, EndWhereTheServedTextHasItsCrsAndHoldItsCharacters)
 		{"what the code page lacks, spelt out", repeated("€ 中文 “q” ½ ", 12) + "\n", 437, true},
 		{"Cyrillic in its own page", repeated("Съешь же ещё этих мягких булок ", 5) + "\n", 866, true},
 		{"right to left, wrapped", repeated("שלום עולם 123 ", 12) + "\nabc\n", 862, true},
+		{"Arabic, its letters joined", repeated("السلام عليكم لا بأس ", 8) + "\n", 864, true, bidi_reorders()},
 		{"not wrapped", repeated("long line ", 30) + "\nshort\n", 437, false},
 		{"invalid and cut-off bytes", "ok \xff\xfe x\n\xe2\x82", 437, true},
 		{"a byte order mark", "\xef\xbb\xbfhello\n", 437, true},
@@ -140,6 +152,13 @@ TEST(DocumentLines, EndWhereTheServedTextHasItsCrsAndHoldItsCharacters)
 			for (const document_line &line : lines)
 				line_ends.push_back(line.end);
 			ASSERT_EQ(line_ends, ends);
+			if (c.shaped) {
+				std::string all;
+				for (const document_line &line : lines)
+					all += line.text;
+				EXPECT_EQ(unspaced(all), unspaced(c.text));
+				continue;
+			}
 			for (size_t i = 0; i < lines.size(); i++) {
 				SCOPED_TRACE(lines[i].text);
 				std::string shown = served_lines[i];

@@ -2,6 +2,8 @@
 
 #include <string.h>
 
+#include "arabic_forms.h"
+
 // Where a byte starts no character of the text: a character of its own, as the reader is served '?' for it.
 #define NOT_A_CHARACTER 0xFFFDu
 
@@ -30,9 +32,16 @@ bool document_lines::open(const text_form &form)
 		close();
 		return false;
 	}
+	page = form.page;
 	wrap = form.wrap;
-	for (int code = 0; code < 256; code++)
-		strong[code] = code == TAB ? BIDI_NEUTRAL : bidi_strong_direction(form.page->unicode[code]);
+	bool forms = false;
+	for (int code = 0; code < 256; code++) {
+		uint32_t character = form.page->unicode[code];
+		strong[code] = code == TAB ? BIDI_NEUTRAL : bidi_strong_direction(character);
+		forms |= character >= ARABIC_FORMS_FIRST && character < ARABIC_FORMS_FIRST + ARABIC_FORMS_COUNT;
+	}
+	shapes = forms && bidi_reorders();
+	joining_count = 0;
 	held.clear();
 	row_length = row_cells = row_break = 0;
 	after_cr = false;
@@ -96,6 +105,7 @@ void document_lines::finish()
 		for (size_t i = 0; i < count; i++)
 			put_character(decoded[i]);
 	}
+	put_joining();
 	end_row(row_length);
 	// A last line without a line end is shown once all of it is.
 	if (line_open) {
@@ -105,13 +115,60 @@ void document_lines::finish()
 	}
 }
 
-// The character's bytes in the code page, as the converter puts them, each in the row.
+// The character's bytes in the code page, as the converter puts them, each in
+// the row; a letter that joins waits for the character after it.
 void document_lines::put_character(uint32_t character)
 {
+	if (shapes && arabic_joins(character)) {
+		if (joining_count == TEXT_JOINING_MAX)
+			put_joining();
+		joining[joining_count++] = character;
+		return;
+	}
+	put_joining();
+	put_coded(character, character);
+}
+
+// The contextual form of an Arabic letter the code page has: the form itself,
+// else another form that stands in for it.
+static uint32_t form_in_page(const code_page &page, uint32_t form)
+{
+	if (code_page_code(page, form) >= 0)
+		return form;
+	uint32_t substitutes[ARABIC_SUBSTITUTES_MAX];
+	size_t count = arabic_form_substitutes(form, substitutes);
+	for (size_t i = 0; i < count; i++) {
+		if (code_page_code(page, substitutes[i]) >= 0)
+			return substitutes[i];
+	}
+	return form;
+}
+
+// The joining letters held back, shaped now that what follows them is known; each keeps its own character.
+void document_lines::put_joining()
+{
+	uint32_t shaped[TEXT_JOINING_MAX];
+	memcpy(shaped, joining, joining_count * sizeof joining[0]);
+	arabic_shape(shaped, joining_count);
+	for (size_t i = 0; i < joining_count; i++) {
+		uint32_t form = shaped[i];
+		if (form >= ARABIC_FORMS_FIRST && form < ARABIC_FORMS_FIRST + ARABIC_FORMS_COUNT)
+			form = form_in_page(*page, form);
+		put_coded(form, joining[i]);
+	}
+	joining_count = 0;
+}
+
+// Puts the bytes that show shown in the code page into the row, as character's.
+void document_lines::put_coded(uint32_t shown, uint32_t character)
+{
 	uint8_t bytes[CODE_PAGE_ENCODED_MAX];
-	size_t count = character == NOT_A_CHARACTER ? 1 : code_page_encode(*encoder, character, bytes);
-	if (character == NOT_A_CHARACTER)
+	size_t count = shown == NOT_A_CHARACTER ? 1 : code_page_encode(*encoder, shown, bytes);
+	if (shown == NOT_A_CHARACTER)
 		bytes[0] = '?';
+	// What takes no byte is read with the character before it: a letter drawn in its neighbour's ligature.
+	if (count == 0 && row_length > 0 && !row[row_length - 1].then && character != shown)
+		row[row_length - 1].then = character;
 	for (size_t i = 0; i < count; i++)
 		put_byte(bytes[i], character, i == 0);
 }
@@ -142,6 +199,8 @@ void document_lines::end_row(size_t length)
 	for (size_t i = 0; i < length; i++) {
 		if (row[i].first)
 			append_utf8(line, row[i].character == TAB ? ' ' : row[i].character);
+		if (row[i].then)
+			append_utf8(line, row[i].then);
 	}
 	served += length;
 	line_open |= length > 0;
@@ -167,7 +226,7 @@ void document_lines::put_byte(uint8_t byte, uint32_t character, bool first)
 		direction = strong[byte];
 	bool blank = byte == ' ' || byte == TAB;
 	size_t cells = byte == TAB ? TAB_CELLS : 1;
-	row_byte entry = {byte, first, character};
+	row_byte entry = {byte, first, character, 0};
 	if (!wrap) {
 		// The row is served as it is seen, and the line goes on past the screen's edge.
 		if (row_cells + cells > ROW_CELLS)

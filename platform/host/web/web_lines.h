@@ -1,8 +1,9 @@
 // The lines of a document read as text, in its own characters, as the reader
 // gets them: laid out as the text converter serves them (its line ends, its
 // long lines wrapped at the row, by the cells each character takes in the code
-// page), each line in the order it is read, with where it ends in what the
-// reader is served. The page says them to a screen reader as they come into
+// page, Arabic letters by the forms their joining gives them where the code
+// page has those), each line in the order it is read, with where it ends in
+// what the reader is served. The page says them to a screen reader as they come into
 // view, with what the code page could not show as it was written.
 #ifndef QUORLA_WEB_LINES_H
 #define QUORLA_WEB_LINES_H
@@ -47,9 +48,12 @@ private:
 		uint8_t byte;
 		bool first;   // the first byte of its character
 		uint32_t character;
+		uint32_t then;   // a character after it that takes no byte (the alef of lam alef), or 0
 	};
 
 	void put_character(uint32_t character);
+	void put_joining();
+	void put_coded(uint32_t shown, uint32_t character);
 	void put_byte(uint8_t byte, uint32_t character, bool first);
 	void end_row(size_t length);
 	void line_end();
@@ -57,7 +61,11 @@ private:
 
 	text_decoder *decoder = nullptr;
 	code_page_encoder *encoder = nullptr;
+	const code_page *page = nullptr;
 	bool wrap = true;
+	bool shapes = false;                  // Arabic letters take the contextual forms the code page has
+	uint32_t joining[TEXT_JOINING_MAX];   // letters that join, waiting for the character after them
+	size_t joining_count = 0;
 	std::vector<uint8_t> held;   // bytes that begin a character the text has not finished yet
 	row_byte row[ROW_CELLS];
 	size_t row_length = 0, row_cells = 0, row_break = 0;
