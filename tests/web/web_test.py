@@ -625,7 +625,15 @@ class Access(Page):
         before = self.browser.evaluate(count)
         self.browser.evaluate('new Promise(r => setTimeout(r, 1000))')
         self.assertEqual(self.browser.evaluate(count), before, 'after the blink')
-        self.assert_clean_screen_shown(self.adapter_state()[0], cursor_shown=True)
+        state = self.adapter_state()[0]
+        self.assert_clean_screen_shown(state, cursor_shown=True)
+        # A canvas of another size is drawn afresh with the cursor shown, whichever phase the picture held last.
+        self.browser.call('Emulation.setDeviceMetricsOverride', width=900, height=700, deviceScaleFactor=1, mobile=False)
+        try:
+            self.browser.evaluate('new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r)))')
+            self.assert_clean_screen_shown(state, cursor_shown=True)
+        finally:
+            self.browser.call('Emulation.clearDeviceMetricsOverride')
 
     def test_reduced_motion_starts_still_with_the_text(self):
         self.browser.call('Emulation.setEmulatedMedia', features=[{'name': 'prefers-reduced-motion', 'value': 'reduce'}])

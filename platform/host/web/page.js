@@ -124,14 +124,17 @@ var Module = (function() {
       canvas.width = shown_width;
       canvas.height = shown_height;
       context.imageSmoothingEnabled = false;
-      // The canvas was cleared: the picture shown last is drawn again whole, and the blink's phases anew.
-      if (still)
-        still.phases = {};
+      // The canvas was cleared: the picture shown last is drawn again whole, and the blink's phases anew, the one
+      // shown now first (the picture kept may be of the other).
       if (first_drawn >= 0) {
         var first = first_drawn;
         first_drawn = -1;
         draw_lines(first, 0, PICTURE_HEIGHT);
         first_drawn = first;
+      }
+      if (still) {
+        still.phases = {};
+        draw_still(still.shown);
       }
     }
     // Placed on whole device pixels, so that nothing resamples the picture on its way to the screen.
@@ -540,7 +543,9 @@ var Module = (function() {
   // the page asks for nothing more.
 
   var BLINK_FOR_MS = 5000;
-  var still = null;   // {frame, at, until, timer, phases}: the screen's frame number, the moment it was drawn, the blink's end
+  // {frame, at, until, timer, phases, shown}: the screen's frame number, the moment it was drawn, the blink's end,
+  // and the frame shown now
+  var still = null;
 
   // The first frame from this one on in which the cursor and blinking text are shown.
   function steady_frame(frame) {
@@ -551,6 +556,7 @@ var Module = (function() {
   // blink is drawn by the PC once and kept: after that a change of phase copies only the lines that change.
   function draw_still(frame) {
     var phase = Module._web_still_phase(frame), kept = still.phases[phase];
+    still.shown = frame;
     if (kept) {
       var top = device_row(still.from), bottom = device_row(still.to);
       if (bottom > top)
