@@ -532,6 +532,7 @@ var Module = (function() {
     lines_region.replaceChildren.apply(lines_region, lines_pending.map(function(line) {
       var element = document.createElement('div');
       element.textContent = line;
+      element.dir = 'auto';   // a Hebrew or Arabic line reads right to left, as its first strong letter says
       return element;
     }));
     lines_pending = [];
