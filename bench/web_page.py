@@ -136,8 +136,11 @@ setInterval(() => { on = !on; document.getElementById('d').style.visibility = on
             browser.key(' ', 'Space', ' ', 0, 32)
             browser.wait_for('Module.page.waiting_for_key()')
 
-        def ended():
+        def ended(rolled=0):
             open_page('?doc=long.doc')
+            # Rolled a while first, the work that follows a page's load (the WebAssembly compiled
+            # again, optimised) is over by the time the blink is measured.
+            browser.evaluate('new Promise(r => setTimeout(r, %d))' % (rolled * 1000))
             browser.key('Escape', 'Escape', '', 0, 27)
             browser.wait_for("!document.getElementById('again').hidden")
 
@@ -154,7 +157,7 @@ setInterval(() => { on = !on; document.getElementById('d').style.visibility = on
         # The cursor blinks for the first five seconds after the end: measured within them, and after.
         states = [('empty page', lambda: browser.open(server.url + 'empty.html'), {}), ('paused', paused, {}),
                   ('blink page', lambda: browser.open(server.url + 'blink.html'), {}),
-                  ('end, blinking', ended, {'settle': 0.3, 'measured': 4.2}),
+                  ('end, blinking', lambda: ended(3), {'settle': 0.3, 'measured': 4.2}),
                   ('after the end', ended, {'settle': 5.5}), ('floor page', floor, {}), ('rolling', rolling, {})]
         figures = {name: [] for name, _, _ in states}
         for _ in range(2):
