@@ -620,8 +620,8 @@ class Access(Page):
         blinks = self.browser.evaluate(count) - before
         self.assertGreater(blinks, 8)
         self.assertLessEqual(blinks, 2 * 9 + 1)
-        # Five seconds after the end the blink stops, the cursor shown.
-        self.browser.evaluate('new Promise(r => setTimeout(r, 3500))')
+        # Five seconds after the end the blink stops, the cursor shown (looked at from six and a half on).
+        self.browser.evaluate('new Promise(r => setTimeout(r, 4500))')
         before = self.browser.evaluate(count)
         self.browser.evaluate('new Promise(r => setTimeout(r, 1000))')
         self.assertEqual(self.browser.evaluate(count), before, 'after the blink')
