@@ -71,6 +71,7 @@ CODE_PAGE_CASES = [
     ('greek_accents', 'ΆΈΉΊΌΎΏ ΐΰ', None, 869),
     ('serbian', 'Ђорђе љубав њива ћуп џак', None, 855),
     ('lithuanian', 'Įlinkdama špaga sublykčiojusi pragręžė apvalų arbūzą', None, 775),
+    ('ukrainian', 'Чуєш їх, доцю, га? Кумедна ж ти, прощайся без ґольфів! ЄІЇҐ', None, 1125),
 ]
 
 
