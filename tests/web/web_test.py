@@ -577,6 +577,12 @@ class Access(Page):
         # The status said aloud holds no share shown, which changes with every row.
         self.assertNotIn('%', self.browser.evaluate("document.getElementById('spoken_status').textContent"))
 
+    def test_a_documents_bytes_are_said_as_the_screen_shows_them(self):
+        self.start_roll(doc=self.serve('bytes.doc', b'\x82t\xe9 line\r\n' * 30))
+        self.browser.wait_for("document.getElementById('lines').children.length > 0", timeout=30)
+        self.assertEqual(self.browser.evaluate("document.getElementById('lines').firstChild.textContent"),
+                         '\u00e9t\u0398 line')
+
     def test_the_lines_come_a_few_times_a_second_at_most(self):
         self.start_roll(doc=self.serve('fast.txt', b''.join(b'row %d\n' % n for n in range(3000))))
         self.browser.evaluate("""window.changes = 0; new MutationObserver(() => changes++).observe(
