@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "bidi.h"
 #include "code_page.h"
 #include "conversion.h"
 #include "text_document.h"
@@ -122,7 +121,7 @@ TEST(DocumentLines, EndWhereTheServedTextHasItsCrsAndHoldItsCharacters)
 		{"what the code page lacks, spelt out", repeated("€ 中文 “q” ½ ", 12) + "\n", 437, true},
 		{"Cyrillic in its own page", repeated("Съешь же ещё этих мягких булок ", 5) + "\n", 866, true},
 		{"right to left, wrapped", repeated("שלום עולם 123 ", 12) + "\nabc\n", 862, true},
-		{"Arabic, its letters joined", repeated("السلام عليكم لا بأس ", 8) + "\n", 864, true, bidi_reorders()},
+		{"Arabic, its letters joined", repeated("السلام عليكم لا بأس ", 8) + "\n", 864, true, true},
 		{"not wrapped", repeated("long line ", 30) + "\nshort\n", 437, false},
 		{"invalid and cut-off bytes", "ok \xff\xfe x\n\xe2\x82", 437, true},
 		{"a byte order mark", "\xef\xbb\xbfhello\n", 437, true},

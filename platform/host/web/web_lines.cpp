@@ -40,7 +40,7 @@ bool document_lines::open(const text_form &form)
 		strong[code] = code == TAB ? BIDI_NEUTRAL : bidi_strong_direction(character);
 		forms |= character >= ARABIC_FORMS_FIRST && character < ARABIC_FORMS_FIRST + ARABIC_FORMS_COUNT;
 	}
-	shapes = forms && bidi_reorders();
+	shapes = forms;
 	joining_count = 0;
 	held.clear();
 	row_length = row_cells = row_break = 0;
