@@ -1,0 +1,140 @@
+#!/usr/bin/env bash
+# The real quorla.exe shown in a console of wine's, which wine makes of a
+# private tmux server's pane, run there by run_in_console.exe as a user's
+# shell would run it: the sample's cells and colours at a pause, keys typed
+# in the console, Ctrl-C, and the console given back as it was.
+# Usage: console_e2e.sh WINE_RUN PREFIX QUORLA_EXE RUN_IN_CONSOLE_EXE SAMPLE CASE
+set -euo pipefail
+wine_run=$1
+prefix=$2
+quorla=$3
+run_in_console=$4
+sample=$5
+case_name=$6
+here=$(cd "$(dirname "$0")" && pwd)
+export LC_ALL=C.UTF-8
+
+work=$(mktemp -d)
+socket="quorla-console-$$-$case_name"
+tmux_() { tmux -L "$socket" -f /dev/null "$@"; }
+cleanup() {
+	tmux_ kill-server 2>/dev/null || true
+	[ -n "${KEEP_WORK:-}" ] || rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+	echo "FAIL ($case_name): $*"
+	echo "--- pane:"
+	tmux_ capture-pane -p -t t 2>/dev/null || true
+	echo "--- console state:"
+	cat "$work/state" 2>/dev/null || true
+	exit 1
+}
+
+# Polls a condition for up to 60 s.
+wait_for() {
+	local deadline=$((SECONDS + 60))
+	until "$@"; do
+		[ "$SECONDS" -lt "$deadline" ] || return 1
+		sleep 0.05
+	done
+}
+
+pane_text() { tmux_ capture-pane -p -t t; }
+shows() { pane_text | grep -q -- "$1"; }
+finished() { grep -q '^status ' "$work/state" 2>/dev/null; }
+# The reader waits for a key after the space (the trace is written out before every wait for a key).
+paused() { grep -q ' key 20$' "$work/trace" 2>/dev/null; }
+
+# Starts quorla.exe in the pane, with its keys from the pipe INPUT names when given.
+start_pane() {
+	local input=${1:+--keys-from-stdin}
+	mkdir -p "$work/doc"
+	cp "$sample" "$work/doc/quorla.doc"
+	cat > "$work/run.sh" <<SCRIPT
+cd "$work/doc"
+export PC_TRACE='$(winepath_of "$work/trace")'
+"$wine_run" "$prefix" "$run_in_console" '$(winepath_of "$work/state")' $input "$quorla" --display=terminal quorla.doc ${1:+< "$1"}
+exec sleep 3600
+SCRIPT
+	tmux_ new-session -d -x 80 -y 25 -s t "bash --norc --noprofile $work/run.sh"
+	wait_for [ -s "$work/state" ] || fail "run_in_console did not start"
+}
+
+# A Unix path as wine's Z: drive names it.
+winepath_of() { printf 'Z:%s' "${1//\//\\}"; }
+
+# The sample's title line is shown, bright green on magenta.
+expect_picture() {
+	wait_for shows 'a reader that rolls one document up the screen' || fail "the sample does not show"
+	tmux_ capture-pane -p -e -t t | grep -m 1 'a reader that rolls' > "$work/line"
+	grep -qP '\x1b\[([0-9]+;)*92(;[0-9]+)*m' "$work/line" || fail "no bright green foreground: $(cat -v "$work/line")"
+	grep -qP '\x1b\[([0-9]+;)*45(;[0-9]+)*m' "$work/line" || fail "no magenta background: $(cat -v "$work/line")"
+}
+
+# quorla ended with this status, and the console is as it was before it: its
+# buffer's size and window, colours, cursor and modes, and the line written on
+# it before the run.
+expect_ended() {
+	wait_for finished || fail "quorla did not end"
+	local status
+	status=$(sed -n 's/^status //p' "$work/state")
+	[ "$status" = "$1" ] || fail "exit status $status, not $1"
+	[ "$(sed -n 's/^before //p' "$work/state")" = "$(sed -n 's/^after //p' "$work/state")" ] ||
+		fail "the console is not given back as it was"
+	wait_for shows "a line of the console's own before the run" || fail "the console's own line is gone"
+}
+
+case $case_name in
+sample_at_pause)
+	# Keys from a pipe, all there before the run, act at known key points:
+	# the fastest roll, 44 keys that do nothing, then a pause. The screen then
+	# is that of the Linux terminal at the same pause.
+	mkfifo "$work/keys"
+	# Open both ways, so that neither end waits for the other.
+	exec 3<> "$work/keys"
+	start_pane "$work/keys"
+	printf '++++' >&3
+	printf 'x%.0s' $(seq 44) >&3
+	printf ' ' >&3
+	wait_for paused || fail "the keys did not pause the roll"
+	expected() { [ "$(pane_text)" = "$(cat "$here/sample_at_pause.txt")" ]; }
+	wait_for expected || fail "the screen at the pause differs: $(diff <(pane_text) "$here/sample_at_pause.txt")"
+	# The first Esc ends the pause; the second the run.
+	printf '\033\033' >&3
+	exec 3>&-
+	expect_ended 0
+	;;
+typed_keys)
+	# Keys typed in the console: faster, then a pause, then Esc twice.
+	start_pane
+	expect_picture
+	tmux_ send-keys -t t + +
+	tmux_ send-keys -t t Space
+	wait_for paused || fail "space did not pause: $(grep ' key ' "$work/trace" | tr '\n' ' ')"
+	grep -q ' key 2b$' "$work/trace" || fail "+ was not read"
+	tmux_ send-keys -t t Escape Escape
+	expect_ended 0
+	;;
+ctrl_c)
+	start_pane
+	expect_picture
+	tmux_ send-keys -t t C-c
+	expect_ended 130
+	;;
+ctrl_c_in_pause)
+	# The pause blocks in the wait for a key; Ctrl-C breaks it there too.
+	start_pane
+	expect_picture
+	tmux_ send-keys -t t Space
+	wait_for paused || fail "space did not pause"
+	tmux_ send-keys -t t C-c
+	expect_ended 130
+	;;
+*)
+	echo "unknown case $case_name"
+	exit 2
+	;;
+esac
+echo "console_e2e $case_name: passed"
