@@ -27,8 +27,7 @@ TEST(ConsoleCells, CharactersAndAttributesOfTheCodePageHeld)
 		unsigned page = 437;
 	};
 	const cell_case cases[] = {
-		{0x5A41, L'A', 0x5A},
-		{0x1FB0, 0x2591, 0x1F},
+		{0x5A41, L'A', 0x5A},        {0x1FB0, 0x2591, 0x1F},
 		{0x5A01, 0x263A, 0x5A},   // the control codes are glyphs
 		{0xDA41, L'A', 0x5A},     // the blink bit is not the console's bright background
 		{0x5A80, 0x0410, 0x5A, 866},
@@ -54,11 +53,8 @@ TEST(ConsoleCells, TheRowsAFrameChanges)
 		int first, last;
 	};
 	const rows_case cases[] = {
-		{{}, false, 0, 0},
-		{{0}, true, 0, 0},
-		{{24}, true, 24, 24},
-		{{3, 17}, true, 3, 17},
-		{{0, 24}, true, 0, 24},
+		{{}, false, 0, 0},      {{0}, true, 0, 0},      {{24}, true, 24, 24},
+		{{3, 17}, true, 3, 17}, {{0, 24}, true, 0, 24},
 	};
 	for (const rows_case &c : cases) {
 		SCOPED_TRACE(c.changed.size());

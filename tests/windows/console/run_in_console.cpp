@@ -18,8 +18,8 @@ namespace {
 
 std::string state_line(const char *when)
 {
-	HANDLE out = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-				 nullptr, OPEN_EXISTING, 0, nullptr);
+	HANDLE out = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+				 OPEN_EXISTING, 0, nullptr);
 	HANDLE in = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
 				OPEN_EXISTING, 0, nullptr);
 	CONSOLE_SCREEN_BUFFER_INFOEX info = {};
@@ -33,10 +33,10 @@ std::string state_line(const char *when)
 	if (!known)
 		return std::string(when) + " no console\n";
 	char line[512];
-	int length = snprintf(line, sizeof line, "%s size %dx%d window %d,%d-%d,%d cursor %lu %s modes %lx %lx colours",
-			      when, info.dwSize.X, info.dwSize.Y, info.srWindow.Left, info.srWindow.Top,
-			      info.srWindow.Right, info.srWindow.Bottom, cursor.dwSize,
-			      cursor.bVisible ? "shown" : "hidden", out_mode, in_mode);
+	int length =
+		snprintf(line, sizeof line, "%s size %dx%d window %d,%d-%d,%d cursor %lu %s modes %lx %lx colours",
+			 when, info.dwSize.X, info.dwSize.Y, info.srWindow.Left, info.srWindow.Top, info.srWindow.Right,
+			 info.srWindow.Bottom, cursor.dwSize, cursor.bVisible ? "shown" : "hidden", out_mode, in_mode);
 	std::string text(line, (size_t)length);
 	for (COLORREF colour : info.ColorTable) {
 		snprintf(line, sizeof line, " %06lx", colour);
