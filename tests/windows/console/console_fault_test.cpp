@@ -58,7 +58,8 @@ TEST(ConsoleFault, AFaultGivesTheConsoleBack)
 	STARTUPINFOW startup = {};
 	startup.cb = sizeof startup;
 	PROCESS_INFORMATION child = {};
-	ASSERT_TRUE(CreateProcessW(nullptr, &command[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &child));
+	ASSERT_TRUE(
+		CreateProcessW(nullptr, &command[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &child));
 	SetEnvironmentVariableW(FAULT_CHILD, nullptr);
 	ASSERT_EQ(WaitForSingleObject(child.hProcess, 30000), WAIT_OBJECT_0);
 	DWORD status = 0;

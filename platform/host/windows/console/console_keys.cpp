@@ -9,9 +9,8 @@ struct binding {
 
 // In the order of extended_key; Num Lock off, the keypad's keys come as these too.
 const WORD extended_keys[PC_EXTENDED_KEYS] = {
-	VK_UP,     VK_DOWN,   VK_LEFT, VK_RIGHT, VK_HOME, VK_END, VK_PRIOR, VK_NEXT,
-	VK_INSERT, VK_DELETE, VK_F1,   VK_F2,    VK_F3,   VK_F4,  VK_F5,    VK_F6,
-	VK_F7,     VK_F8,     VK_F9,   VK_F10,   VK_F11,  VK_F12,
+	VK_UP, VK_DOWN, VK_LEFT, VK_RIGHT, VK_HOME, VK_END, VK_PRIOR, VK_NEXT, VK_INSERT, VK_DELETE, VK_F1,
+	VK_F2, VK_F3,   VK_F4,   VK_F5,    VK_F6,   VK_F7,  VK_F8,    VK_F9,   VK_F10,    VK_F11,    VK_F12,
 };
 
 const binding named_keys[] = {

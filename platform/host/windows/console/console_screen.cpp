@@ -119,7 +119,8 @@ void console_screen::place_window()
 	CONSOLE_SCREEN_BUFFER_INFO now;
 	if (!screen || !GetConsoleScreenBufferInfo(screen, &now))
 		return;
-	SMALL_RECT window = window_at(now.srWindow.Right - now.srWindow.Left + 1, now.srWindow.Bottom - now.srWindow.Top + 1);
+	SMALL_RECT window =
+		window_at(now.srWindow.Right - now.srWindow.Left + 1, now.srWindow.Bottom - now.srWindow.Top + 1);
 	if (!same_window(window, now.srWindow))
 		SetConsoleWindowInfo(screen, TRUE, &window);
 }
