@@ -2,11 +2,9 @@
 // file what the console was before it and after it: the screen buffer's size
 // and window, its colours, the cursor, the input and output modes, and the
 // program's exit status. Before the program it writes a line of its own on
-// the console, which must still be there after it. With --keys-from-stdin,
-// the program's standard input is a pipe of Windows' own that this one's
-// standard input is copied into as it comes (wine's pipes of the system's
-// own cannot be looked into, which a program that reads keys needs).
-//   run_in_console STATE_FILE [--keys-from-stdin] PROGRAM [ARG...]
+// the console, which must still be there after it. The program's standard
+// handles are this one's.
+//   run_in_console STATE_FILE PROGRAM [ARG...]
 #include <windows.h>
 
 #include <stdio.h>
@@ -51,23 +49,10 @@ BOOL WINAPI outlive_break(DWORD event)
 	return event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT;
 }
 
-// Copies this process's standard input into the pipe handle given, until either ends.
-DWORD WINAPI copy_keys(void *pipe)
+// The command line after this program's first two arguments, as it was typed.
+const wchar_t *command_after_two(const wchar_t *line)
 {
-	char buffer[256];
-	DWORD got, put;
-	while (ReadFile(GetStdHandle(STD_INPUT_HANDLE), buffer, sizeof buffer, &got, nullptr) && got > 0) {
-		if (!WriteFile((HANDLE)pipe, buffer, got, &put, nullptr))
-			break;
-	}
-	CloseHandle((HANDLE)pipe);
-	return 0;
-}
-
-// The command line after this program's first arguments, as it was typed.
-const wchar_t *command_after(const wchar_t *line, int arguments)
-{
-	for (int skip = 0; skip < arguments; skip++) {
+	for (int skip = 0; skip < 2; skip++) {
 		bool quoted = false;
 		while (*line && (quoted || (*line != L' ' && *line != L'\t'))) {
 			if (*line == L'"')
@@ -84,9 +69,8 @@ const wchar_t *command_after(const wchar_t *line, int arguments)
 
 int wmain(int argc, wchar_t **argv)
 {
-	bool keys_from_stdin = argc > 2 && wcscmp(argv[2], L"--keys-from-stdin") == 0;
-	if (argc < (keys_from_stdin ? 4 : 3)) {
-		fprintf(stderr, "usage: run_in_console STATE_FILE [--keys-from-stdin] PROGRAM [ARG...]\n");
+	if (argc < 3) {
+		fprintf(stderr, "usage: run_in_console STATE_FILE PROGRAM [ARG...]\n");
 		return 2;
 	}
 	FILE *state = _wfopen(argv[1], L"wb");
@@ -99,29 +83,14 @@ int wmain(int argc, wchar_t **argv)
 	fputs(state_line("before").c_str(), state);
 	fflush(state);
 
-	std::wstring command = command_after(GetCommandLineW(), keys_from_stdin ? 3 : 2);
+	std::wstring command = command_after_two(GetCommandLineW());
 	STARTUPINFOW startup = {};
 	startup.cb = sizeof startup;
-	HANDLE keys_read = nullptr, keys_write = nullptr;
-	if (keys_from_stdin) {
-		SECURITY_ATTRIBUTES inherited = {sizeof inherited, nullptr, TRUE};
-		if (!CreatePipe(&keys_read, &keys_write, &inherited, 0))
-			return 2;
-		SetHandleInformation(keys_write, HANDLE_FLAG_INHERIT, 0);
-		startup.dwFlags = STARTF_USESTDHANDLES;
-		startup.hStdInput = keys_read;
-		startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
-		startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
-	}
 	PROCESS_INFORMATION process = {};
 	if (!CreateProcessW(nullptr, &command[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process)) {
 		fprintf(state, "cannot run: error %lu\n", GetLastError());
 		fclose(state);
 		return 2;
-	}
-	if (keys_from_stdin) {
-		CloseHandle(keys_read);
-		CloseHandle(CreateThread(nullptr, 0, copy_keys, keys_write, 0, nullptr));
 	}
 	WaitForSingleObject(process.hProcess, INFINITE);
 	DWORD status = 0;
