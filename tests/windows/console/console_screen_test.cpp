@@ -77,13 +77,14 @@ TEST(ConsoleScreen, ShowsOnABufferOfItsOwnAndGivesTheConsoleBack)
 	ASSERT_TRUE(screen.take(out, GetStdHandle(STD_INPUT_HANDLE), why)) << why;
 	HANDLE shown = active_buffer();
 	console_state taken = state_of(shown);
-	// The screen at the top left of a window that holds it, or its bottom rows in one that does not.
+	// A buffer the window's size: the screen at its top left where it holds
+	// the screen, else the screen's bottom rows.
 	int width = before.info.srWindow.Right - before.info.srWindow.Left + 1;
 	int height = before.info.srWindow.Bottom - before.info.srWindow.Top + 1;
-	EXPECT_EQ(taken.info.dwSize.X, width > 80 ? width : 80);
-	EXPECT_EQ(taken.info.dwSize.Y, height > 25 ? height : 25);
+	EXPECT_EQ(taken.info.dwSize.X, width);
+	EXPECT_EQ(taken.info.dwSize.Y, height);
 	EXPECT_EQ(taken.info.srWindow.Left, 0);
-	EXPECT_EQ(taken.info.srWindow.Top, height < 25 ? 25 - height : 0);
+	EXPECT_EQ(taken.info.srWindow.Top, 0);
 	EXPECT_FALSE(taken.cursor.bVisible);
 
 	console_cells cells = {};
@@ -101,8 +102,8 @@ TEST(ConsoleScreen, ShowsOnABufferOfItsOwnAndGivesTheConsoleBack)
 	cells.cursor_row = -1;
 	screen.show(cells);
 	console_state drawn = state_of(shown);
-	int bottom = 24 - drawn.info.srWindow.Top;
-	EXPECT_EQ(row_text(drawn, bottom).substr(0, 10), L"quorla \x2591\x2592\x2593");
+	int bottom = height < 25 ? height - 1 : 24;
+	EXPECT_EQ(row_text(drawn, bottom).substr(0, 10), std::wstring(L"quorla \x2591\x2592\x2593").substr(0, width));
 	EXPECT_EQ(drawn.cells[(size_t)bottom * width].Attributes, 0x5A);
 	CloseHandle(shown);
 

@@ -18,14 +18,6 @@ bool same_window(const SMALL_RECT &a, const SMALL_RECT &b)
 	return a.Left == b.Left && a.Top == b.Top && a.Right == b.Right && a.Bottom == b.Bottom;
 }
 
-// A window of this size on quorla's buffer: at its top left, or where the
-// window is shorter than the screen, over its bottom rows, where lines come in.
-SMALL_RECT window_at(SHORT width, SHORT height)
-{
-	SHORT top = height < VGA_ROWS ? (SHORT)(VGA_ROWS - height) : 0;
-	return {0, top, (SHORT)(width - 1), (SHORT)(top + height - 1)};
-}
-
 // Sets the size of buffer and its window (in buffer cells), in the order the
 // console allows: the buffer can never be smaller than its window.
 void set_size(HANDLE buffer, COORD size, SMALL_RECT window)
@@ -76,20 +68,16 @@ bool console_screen::take(HANDLE out, HANDLE in, const char *&why)
 	}
 	input = in;
 	shown_valid = false;
+	shown_cells_kept = false;
 	cursor_shown = -1;
 
-	// The buffer holds the adapter's 80x25 at its top left and is as large
-	// as the console's window beyond that: a console whose buffers all take
-	// one size (wine's) would otherwise cut the user's buffer down to it.
+	// The window's size as the console made it, before the colours are set:
+	// some consoles read the window back one cell smaller after that.
 	CONSOLE_SCREEN_BUFFER_INFO now;
-	if (GetConsoleScreenBufferInfo(screen, &now)) {
-		SHORT width = now.srWindow.Right - now.srWindow.Left + 1;
-		SHORT height = now.srWindow.Bottom - now.srWindow.Top + 1;
-		COORD size = {width > VGA_COLUMNS ? width : (SHORT)VGA_COLUMNS,
-			      height > VGA_ROWS ? height : (SHORT)VGA_ROWS};
-		if (size.X != now.dwSize.X || size.Y != now.dwSize.Y)
-			set_size(screen, size, window_at(width, height));
-	}
+	COORD window = {VGA_COLUMNS, VGA_ROWS};
+	if (GetConsoleScreenBufferInfo(screen, &now))
+		window = {(SHORT)(now.srWindow.Right - now.srWindow.Left + 1),
+			  (SHORT)(now.srWindow.Bottom - now.srWindow.Top + 1)};
 	CONSOLE_SCREEN_BUFFER_INFOEX colours = {};
 	colours.cbSize = sizeof colours;
 	if (GetConsoleScreenBufferInfoEx(screen, &colours)) {
@@ -98,9 +86,7 @@ bool console_screen::take(HANDLE out, HANDLE in, const char *&why)
 		colours.wAttributes = 0x07;
 		SetConsoleScreenBufferInfoEx(screen, &colours);
 	}
-	// Setting the colours sets the window as well, read back one cell
-	// smaller on some consoles: it is placed afresh after them.
-	place_window();
+	fit(window);
 	CONSOLE_CURSOR_INFO hidden = saved_cursor;
 	hidden.bVisible = FALSE;
 	SetConsoleCursorInfo(screen, &hidden);
@@ -114,37 +100,63 @@ bool console_screen::take(HANDLE out, HANDLE in, const char *&why)
 	return true;
 }
 
+void console_screen::fit(COORD window)
+{
+	// Never beyond the screen's size either: wine's console gives every
+	// buffer the size of the one made last, the user's too, which would
+	// lose its cells.
+	size = window;
+	CONSOLE_SCREEN_BUFFER_INFO now;
+	if (GetConsoleScreenBufferInfo(screen, &now) &&
+	    (now.dwSize.X != size.X || now.dwSize.Y != size.Y || now.srWindow.Left != 0 || now.srWindow.Top != 0))
+		set_size(screen, size, {0, 0, (SHORT)(size.X - 1), (SHORT)(size.Y - 1)});
+	shown_valid = false;
+}
+
 void console_screen::place_window()
 {
 	CONSOLE_SCREEN_BUFFER_INFO now;
 	if (!screen || !GetConsoleScreenBufferInfo(screen, &now))
 		return;
-	SMALL_RECT window =
-		window_at(now.srWindow.Right - now.srWindow.Left + 1, now.srWindow.Bottom - now.srWindow.Top + 1);
-	if (!same_window(window, now.srWindow))
-		SetConsoleWindowInfo(screen, TRUE, &window);
+	COORD window = {(SHORT)(now.srWindow.Right - now.srWindow.Left + 1),
+			(SHORT)(now.srWindow.Bottom - now.srWindow.Top + 1)};
+	if (window.X != size.X || window.Y != size.Y) {
+		fit(window);
+		if (shown_cells_kept)
+			show(shown);
+	}
 }
 
 void console_screen::show(const console_cells &cells)
 {
 	if (!screen)
 		return;
-	int first = 0, last = VGA_ROWS - 1;
-	if (!shown_valid || changed_rows(shown, cells, first, last)) {
-		SMALL_RECT rows = {0, (SHORT)first, VGA_COLUMNS - 1, (SHORT)last};
+	// The part of the screen the buffer holds: its left columns, and its
+	// bottom rows, where lines come in, when it is shorter.
+	int width = size.X < VGA_COLUMNS ? size.X : VGA_COLUMNS;
+	int height = size.Y < VGA_ROWS ? size.Y : VGA_ROWS;
+	int top = VGA_ROWS - height;
+	int first = top, last = VGA_ROWS - 1;
+	bool changed = !shown_valid || changed_rows(shown, cells, first, last);
+	if (first < top)
+		first = top;
+	if (changed && first <= last) {
+		SMALL_RECT rows = {0, (SHORT)(first - top), (SHORT)(width - 1), (SHORT)(last - top)};
 		WriteConsoleOutputW(screen, &cells.cells[0][0], {VGA_COLUMNS, VGA_ROWS}, {0, (SHORT)first}, &rows);
 	}
-	bool cursor = cells.cursor_row >= 0;
+	bool cursor = cells.cursor_row >= top && cells.cursor_column < width;
 	if (cursor)
-		SetConsoleCursorPosition(screen, {(SHORT)cells.cursor_column, (SHORT)cells.cursor_row});
+		SetConsoleCursorPosition(screen, {(SHORT)cells.cursor_column, (SHORT)(cells.cursor_row - top)});
 	if ((int)cursor != cursor_shown) {
 		CONSOLE_CURSOR_INFO info = saved_cursor;
 		info.bVisible = cursor;
 		SetConsoleCursorInfo(screen, &info);
 		cursor_shown = cursor;
 	}
-	shown = cells;
+	if (&cells != &shown)
+		shown = cells;
 	shown_valid = true;
+	shown_cells_kept = true;
 }
 
 void console_screen::give_back()

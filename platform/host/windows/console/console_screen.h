@@ -1,7 +1,8 @@
 // The console taken over for the screen and given back: a screen buffer of
 // quorla's own made active, so that the user's buffer, its contents and its
-// scrollback, is never written; the 80x25 screen at that buffer's top left
-// (or as much of its bottom rows as a smaller window holds), in the VGA's 16
+// scrollback, is never written; that buffer as large as the console's
+// window, the 80x25 screen at its top left (or as much of the screen's left
+// columns and bottom rows as a smaller window holds), in the VGA's 16
 // colours, its cursor hidden; and at the end the user's buffer active again with its size,
 // window, colours and cursor as they were, whichever way the run ended.
 #ifndef QUORLA_HOST_CONSOLE_SCREEN_H
@@ -20,7 +21,8 @@ public:
 	// Writes the rows of the cells that differ from those shown, and puts the cursor.
 	void show(const console_cells &cells);
 
-	// After the console's window changed its size: shows the screen's bottom rows again, as many as it holds.
+	// After the console's window changed its size: the buffer takes the new
+	// size, and shows as much of the screen as it holds.
 	void place_window();
 
 	// Gives the console back as it was before take(); once, however often called.
@@ -29,6 +31,9 @@ public:
 	bool taken() const { return screen != nullptr; }
 
 private:
+	// Makes the buffer the window's size, its window all of it.
+	void fit(COORD window);
+
 	HANDLE user = nullptr;     // the user's screen buffer
 	HANDLE screen = nullptr;   // quorla's own; null while not taken
 	HANDLE input = nullptr;
@@ -36,9 +41,11 @@ private:
 	CONSOLE_CURSOR_INFO saved_cursor = {};
 	DWORD saved_input_mode = 0;
 	bool input_mode_saved = false;
+	COORD size = {VGA_COLUMNS, VGA_ROWS};   // of quorla's buffer and its window
 	console_cells shown = {};
-	bool shown_valid = false;
-	int cursor_shown = -1;   // what the console's cursor was last set to
+	bool shown_valid = false;        // false until cells are written, and after a change of size
+	bool shown_cells_kept = false;   // shown holds cells, to write again after a change of size
+	int cursor_shown = -1;           // what the console's cursor was last set to
 };
 
 // True when this process runs under wine, whose console in a terminal shows
