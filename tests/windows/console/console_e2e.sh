@@ -72,6 +72,18 @@ expect_picture() {
 	grep -qP '\x1b\[([0-9]+;)*45(;[0-9]+)*m' "$work/line" || fail "no magenta background: $(cat -v "$work/line")"
 }
 
+# Ends a pause with one Esc and the run with another. Wine's console takes
+# two that come together as one, Alt+Esc: the second goes once the roll has
+# gone on from the picture of the pause.
+escape_twice() {
+	local at_pause
+	at_pause=$(pane_text)
+	tmux_ send-keys -t t Escape
+	rolled_on() { [ "$(pane_text)" != "$at_pause" ]; }
+	wait_for rolled_on || fail "Esc did not end the pause"
+	tmux_ send-keys -t t Escape
+}
+
 # quorla ended with this status, and the console is as it was before it: its
 # buffer's size and window, colours, cursor and modes, and the line written on
 # it before the run.
@@ -113,7 +125,7 @@ typed_keys)
 	tmux_ send-keys -t t Space
 	wait_for paused || fail "space did not pause: $(grep ' key ' "$work/trace" | tr '\n' ' ')"
 	grep -q ' key 2b$' "$work/trace" || fail "+ was not read"
-	tmux_ send-keys -t t Escape Escape
+	escape_twice
 	expect_ended 0
 	;;
 ctrl_c)
@@ -130,6 +142,22 @@ ctrl_c_in_pause)
 	wait_for paused || fail "space did not pause"
 	tmux_ send-keys -t t C-c
 	expect_ended 130
+	;;
+small_console)
+	# A console made smaller while paused shows the bottom rows, where lines come in.
+	start_pane
+	expect_picture
+	tmux_ send-keys -t t Space
+	wait_for paused || fail "space did not pause"
+	pane_text > "$work/whole"
+	tmux_ resize-window -t t -x 80 -y 12
+	bottom_shown() { [ "$(pane_text)" = "$(tail -n 12 "$work/whole")" ]; }
+	wait_for bottom_shown || fail "the 12 rows shown are not the bottom ones: $(pane_text)"
+	tmux_ resize-window -t t -x 80 -y 25
+	whole_shown() { [ "$(pane_text)" = "$(cat "$work/whole")" ]; }
+	wait_for whole_shown || fail "the whole screen is not shown again: $(pane_text)"
+	escape_twice
+	expect_ended 0
 	;;
 *)
 	echo "unknown case $case_name"
