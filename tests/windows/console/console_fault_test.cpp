@@ -34,11 +34,17 @@ console_state active_state()
 	return state;
 }
 
+LONG WINAPI end_at_fault(EXCEPTION_POINTERS *)
+{
+	return EXCEPTION_EXECUTE_HANDLER;
+}
+
 TEST(ConsoleFault, AFaultGivesTheConsoleBack)
 {
 	if (GetEnvironmentVariableW(FAULT_CHILD, nullptr, 0) > 0) {
-		// No dialog and no debugger for the fault: the process just ends.
-		SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
+		// The filter set before the frontend's has the process end with the
+		// fault's code, rather than start a debugger (wine's waits in a window).
+		SetUnhandledExceptionFilter(end_at_fault);
 		frontend *console = console_frontend();
 		ASSERT_TRUE(console && console->open());
 		*(volatile int *)nullptr = 1;

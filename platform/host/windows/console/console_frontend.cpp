@@ -26,8 +26,13 @@ public:
 	void close(int status) override;
 	key_source *keyboard() override { return is_console(GetStdHandle(STD_INPUT_HANDLE)) ? &input : nullptr; }
 
-	// Gives the console back from wherever the process ends unforeseen.
-	void give_back_at_fault() { screen.give_back(); }
+	// Gives the console back from wherever the process ends unforeseen; the
+	// filter of unhandled exceptions that was there before, if any, for the rest.
+	LPTOP_LEVEL_EXCEPTION_FILTER give_back_at_fault()
+	{
+		screen.give_back();
+		return previous_filter;
+	}
 
 private:
 	static void on_resize(void *self) { static_cast<console *>(self)->screen.place_window(); }
@@ -43,11 +48,12 @@ private:
 
 console the_console;
 
-// A fault nothing caught: the console comes back before Windows ends the process.
-LONG WINAPI on_fault(EXCEPTION_POINTERS *)
+// A fault nothing caught: the console comes back before Windows ends the
+// process, and the filter set before this one decides what follows.
+LONG WINAPI on_fault(EXCEPTION_POINTERS *exception)
 {
-	the_console.give_back_at_fault();
-	return EXCEPTION_CONTINUE_SEARCH;
+	LPTOP_LEVEL_EXCEPTION_FILTER previous = the_console.give_back_at_fault();
+	return previous ? previous(exception) : EXCEPTION_CONTINUE_SEARCH;
 }
 
 // abort(), as an exception nothing catches ends in: the console comes back first.
