@@ -130,6 +130,9 @@ ExitStatuses)
 		"short   --codepage=999"
 		"short   --display=none one.doc two.doc"
 		"short   --record-scale=2"
+		"short   --display=none --trace=quorla.doc"
+		"short   --display=none --trace=./quorla.doc"
+		"short   --display=none --trace=new.txt --export=new.txt"
 	)
 	for ((i = 0; i < ${#runs[@]}; i++)); do
 		read -r document args <<< "${runs[$i]}"
@@ -154,9 +157,10 @@ NamesAsTyped)
 		document_several_blocks > "$tmp/$side/sous-dossier/ünï€ 文書.doc"
 	done
 	printf '++' > "$tmp/keys"
-	run linux "$tmp/linux" "$tmp/keys" --display=none --trace=trace.txt "${name//\\//}"
-	run windows "$tmp/windows" "$tmp/keys" --display=none --trace=trace.txt "$name"
-	same_run "$tmp/linux" "$tmp/windows" trace.txt stderr
+	trace='sous-dossier\tracé 文書.txt'
+	run linux "$tmp/linux" "$tmp/keys" --display=none --trace="${trace//\\//}" "${name//\\//}"
+	run windows "$tmp/windows" "$tmp/keys" --display=none --trace="$trace" "$name"
+	same_run "$tmp/linux" "$tmp/windows" "sous-dossier/tracé 文書.txt" stderr
 	run windows "$tmp/missing" /dev/null --display=none "$name"
 	[ "$(cat "$tmp/missing/stderr")" = "quorla: cannot open '$name': No such file or directory" ] ||
 		fail "a missing name is said as: $(cat "$tmp/missing/stderr")"

@@ -21,13 +21,16 @@ namespace {
 // What the pipe's thread may hold unread; it reads on once the keys are taken.
 #define PIPE_HELD_MAX (64u << 10)
 
-// How long "ready" waits for the pipe's thread once it reads, the first time
-// and after each time the keys it had were all taken: as long as a read of
-// what the pipe already holds takes, so that keys written before they are
-// asked for are ready as they are on POSIX, and short beside a frame (14.3
-// ms) when the pipe is idle. The thread's start is waited for apart, up to
-// PIPE_START_MS, since a run without a screen asks within microseconds.
+// How long "ready" may wait for the pipe's thread to hand over what the pipe
+// already holds, so that keys written before they are asked for are ready as
+// they are on POSIX: the first read, from the thread's start on (a run
+// without a screen asks within microseconds of it; a paced run asks a row
+// cycle later, and waits not at all); and each read after the keys were all
+// taken, short beside a frame (14.3 ms), once until keys come again. Under
+// wine a thread hands a byte written into a pipe over in 0.15 ms at the
+// median, 1.7 ms at the 99th percentile, 3.2 ms at most.
 #define PIPE_START_MS 200
+#define PIPE_FIRST_READ_MS 100
 #define PIPE_SETTLE_MS 2
 
 // A pipe, read on a thread of its own as far as it goes; its bytes are
@@ -47,6 +50,14 @@ public:
 			ended = true;
 		if (thread)
 			WaitForSingleObject(reading, PIPE_START_MS);
+		first_read_by = GetTickCount64() + PIPE_FIRST_READ_MS;
+	}
+
+	// How long to wait for the first read yet: 0 once it is past due.
+	DWORD first_read_left() const
+	{
+		ULONGLONG now = GetTickCount64();
+		return now < first_read_by ? (DWORD)(first_read_by - now) : 0;
 	}
 
 	// Moves what has come into bytes (room for size); waits up to wait_ms (INFINITE:
@@ -54,9 +65,10 @@ public:
 	// set when the pipe has ended and all it gave was taken.
 	size_t take(uint8_t *bytes, size_t size, DWORD wait_ms, bool &at_end)
 	{
+		// A break ends the wait; the caller finds it pending.
 		HANDLE events[] = {arrived, break_wake_event()};
-		if (wait_ms > 0 && WaitForMultipleObjects(2, events, FALSE, wait_ms) == WAIT_OBJECT_0 + 1)
-			SetEvent(break_wake_event());   // kept for the sleep the break is to end
+		if (wait_ms > 0)
+			WaitForMultipleObjects(2, events, FALSE, wait_ms);
 		EnterCriticalSection(&lock);
 		size_t count = held.size() < size ? held.size() : size;
 		for (size_t i = 0; i < count; i++)
@@ -102,12 +114,30 @@ private:
 	HANDLE pipe;
 	CRITICAL_SECTION lock;
 	HANDLE arrived, room, reading;
+	ULONGLONG first_read_by;
 	std::vector<uint8_t> held;
 	bool ended = false;
 };
 
 class stdin_key_source : public key_source {
 public:
+	// Looks at what standard input is, and starts reading a pipe, before the
+	// run: a paced run then finds the keys already written waiting for it.
+	void start()
+	{
+		if (kind_known)
+			return;
+		kind_known = true;
+		input = GetStdHandle(STD_INPUT_HANDLE);
+		// No standard input at all is input at its end.
+		at_end = input == nullptr || input == INVALID_HANDLE_VALUE;
+		DWORD mode;
+		kind = at_end ? FILE_TYPE_UNKNOWN : GetFileType(input);
+		console = kind == FILE_TYPE_CHAR && GetConsoleMode(input, &mode);
+		if (kind == FILE_TYPE_PIPE)
+			pipe = new pipe_reader(input);
+	}
+
 	bool ready(uint64_t) override { return pos < length || fill(false); }
 
 	bool read(uint64_t, uint8_t &value) override
@@ -123,26 +153,13 @@ private:
 	// is true (until bytes, the end or a break); false when none came.
 	bool fill(bool wait)
 	{
-		if (!kind_known) {
-			kind_known = true;
-			input = GetStdHandle(STD_INPUT_HANDLE);
-			DWORD mode;
-			kind = input == nullptr || input == INVALID_HANDLE_VALUE ? GetFileType(nullptr)
-										 : GetFileType(input);
-			console = kind == FILE_TYPE_CHAR && GetConsoleMode(input, &mode);
-			if (input == nullptr || input == INVALID_HANDLE_VALUE)
-				at_end = true;
-			else if (kind == FILE_TYPE_PIPE)
-				pipe = new pipe_reader(input);
-		}
+		start();
 		if (pipe && !at_end) {
-			length = pipe->take(buffer, sizeof buffer,
-					    wait      ? INFINITE
-					    : settled ? 0
-						      : PIPE_SETTLE_MS,
-					    at_end);
+			DWORD settle = settled ? 0 : first_read ? pipe->first_read_left() : PIPE_SETTLE_MS;
+			length = pipe->take(buffer, sizeof buffer, wait ? INFINITE : settle, at_end);
 			pos = 0;
 			// Waited for once until keys come again: an idle pipe costs a frame nothing.
+			first_read = false;
 			settled = length == 0;
 			return length > 0;
 		}
@@ -204,6 +221,7 @@ private:
 
 	HANDLE input = nullptr;
 	pipe_reader *pipe = nullptr;   // kept for the run: its thread may be in a read at the end
+	bool first_read = true;        // nothing was taken from the pipe yet
 	bool settled = false;          // the pipe was waited for since its last keys
 	DWORD kind = FILE_TYPE_UNKNOWN;
 	bool kind_known = false, console = false;
@@ -219,5 +237,6 @@ stdin_key_source source;
 
 key_source *stdin_keys()
 {
+	source.start();
 	return &source;
 }
