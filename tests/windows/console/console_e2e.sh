@@ -3,15 +3,15 @@
 # private tmux server's pane, run there by run_in_console.exe as a user's
 # shell would run it: the sample's cells and colours at a pause, keys typed
 # in the console, Ctrl-C, and the console given back as it was.
-# Usage: console_e2e.sh WINE_RUN PREFIX QUORLA_EXE RUN_IN_CONSOLE_EXE SAMPLE CASE
+# Usage: console_e2e.sh WINE_RUN PREFIX QUORLA_EXE RUN_IN_CONSOLE_EXE SAMPLE LINUX_QUORLA CASE
 set -euo pipefail
 wine_run=$1
 prefix=$2
 quorla=$3
 run_in_console=$4
 sample=$5
-case_name=$6
-here=$(cd "$(dirname "$0")" && pwd)
+linux_quorla=$6
+case_name=$7
 export LC_ALL=C.UTF-8
 
 work=$(mktemp -d)
@@ -72,6 +72,36 @@ expect_picture() {
 	grep -qP '\x1b\[([0-9]+;)*45(;[0-9]+)*m' "$work/line" || fail "no magenta background: $(cat -v "$work/line")"
 }
 
+# The keys of a pause at a known key point: the fastest roll, 44 keys that
+# do nothing, then a space.
+pause_keys() {
+	printf '++++'
+	printf 'x%.0s' $(seq 44)
+	printf ' '
+}
+
+# The Linux build's terminal at that pause, in a pane of its own, into $work/linux.
+linux_pane_at_pause() {
+	mkdir -p "$work/linux"
+	cp "$sample" "$work/linux/quorla.doc"
+	mkfifo "$work/linux/keys"
+	exec 4<> "$work/linux/keys"
+	tmux_ new-session -d -x 80 -y 25 -s l "cd '$work/linux' && env TERM=tmux-256color PC_DISPLAY=terminal \
+		PC_TRACE='$work/linux/trace' '$linux_quorla' quorla.doc < keys; echo \$? > status; exec sleep 3600"
+	pause_keys >&4
+	linux_paused() { grep -q ' key 20$' "$work/linux/trace" 2>/dev/null; }
+	wait_for linux_paused || fail "the Linux build did not pause"
+	# The trace is written before the wait, the screen just before that: it stands still from here.
+	local shown=""
+	until [ -n "$shown" ] && [ "$shown" = "$(tmux_ capture-pane -p -t l)" ]; do
+		shown=$(tmux_ capture-pane -p -t l)
+		sleep 0.1
+	done
+	printf '%s\n' "$shown" > "$work/linux/pane"
+	# The end of its keys ends its run.
+	exec 4>&-
+}
+
 # Ends a pause with one Esc and the run with another. Wine's console takes
 # two that come together as one, Alt+Esc: the second goes once the roll has
 # gone on from the picture of the pause.
@@ -100,18 +130,16 @@ expect_ended() {
 case $case_name in
 sample_at_pause)
 	# Keys from a pipe, all there before the run, act at known key points:
-	# the fastest roll, 44 keys that do nothing, then a pause. The screen then
-	# is that of the Linux terminal at the same pause.
+	# the screen at the pause is that of the Linux terminal at the same pause.
+	linux_pane_at_pause
 	mkfifo "$work/keys"
 	# Open both ways, so that neither end waits for the other.
 	exec 3<> "$work/keys"
 	start_pane "$work/keys"
-	printf '++++' >&3
-	printf 'x%.0s' $(seq 44) >&3
-	printf ' ' >&3
+	pause_keys >&3
 	wait_for paused || fail "the keys did not pause the roll"
-	expected() { [ "$(pane_text)" = "$(cat "$here/sample_at_pause.txt")" ]; }
-	wait_for expected || fail "the screen at the pause differs: $(diff <(pane_text) "$here/sample_at_pause.txt")"
+	expected() { [ "$(pane_text)" = "$(cat "$work/linux/pane")" ]; }
+	wait_for expected || fail "the screen at the pause differs from Linux's: $(diff <(pane_text) "$work/linux/pane")"
 	# The first Esc ends the pause; the second the run.
 	printf '\033\033' >&3
 	exec 3>&-
