@@ -2,8 +2,6 @@
 
 #include <string.h>
 
-#include <vector>
-
 #include "palette.h"
 
 namespace {
@@ -102,9 +100,10 @@ bool console_screen::take(HANDLE out, HANDLE in, const char *&why)
 
 void console_screen::fit(COORD window)
 {
-	// Never beyond the screen's size either: wine's console gives every
-	// buffer the size of the one made last, the user's too, which would
-	// lose its cells.
+	// The window's size and no more: no scroll bars, and no rows that wine's
+	// console wraps in a narrower terminal. Nor is the buffer made the
+	// screen's size where the window is another: wine's console gives every
+	// buffer the size set last, the user's too, which would lose its cells.
 	size = window;
 	CONSOLE_SCREEN_BUFFER_INFO now;
 	if (GetConsoleScreenBufferInfo(screen, &now) &&
@@ -186,24 +185,24 @@ void console_screen::give_back()
 
 	if (running_under_wine()) {
 		// Wine's console in a terminal shows cells only as they change:
-		// the window's cells are written changed, then as they are.
+		// the window's cells are written changed, then as they are. In
+		// storage of its own, as this may run from a fault; the console
+		// reads and writes no more cells than these at once anyway.
+		static CHAR_INFO kept[16384], blank[16384];
 		const SMALL_RECT &window = saved.srWindow;
 		COORD size = {(SHORT)(window.Right - window.Left + 1), (SHORT)(window.Bottom - window.Top + 1)};
-		std::vector<CHAR_INFO> kept((size_t)size.X * size.Y), blank((size_t)size.X * size.Y);
+		size_t count = (size_t)size.X * (size_t)size.Y;
 		SMALL_RECT area = window;
-		if (ReadConsoleOutputW(user, kept.data(), size, {0, 0}, &area)) {
-			for (CHAR_INFO &cell : blank) {
-				cell.Char.UnicodeChar = L' ';
-				cell.Attributes = 0;
-			}
-			for (size_t i = 0; i < kept.size(); i++) {
-				if (kept[i].Char.UnicodeChar == L' ' && kept[i].Attributes == 0)
-					blank[i].Char.UnicodeChar = L'.';
+		if (count <= sizeof kept / sizeof kept[0] && ReadConsoleOutputW(user, kept, size, {0, 0}, &area)) {
+			for (size_t i = 0; i < count; i++) {
+				bool empty = kept[i].Char.UnicodeChar == L' ' && kept[i].Attributes == 0;
+				blank[i].Char.UnicodeChar = empty ? L'.' : L' ';
+				blank[i].Attributes = 0;
 			}
 			area = window;
-			WriteConsoleOutputW(user, blank.data(), size, {0, 0}, &area);
+			WriteConsoleOutputW(user, blank, size, {0, 0}, &area);
 			area = window;
-			WriteConsoleOutputW(user, kept.data(), size, {0, 0}, &area);
+			WriteConsoleOutputW(user, kept, size, {0, 0}, &area);
 		}
 		SetConsoleCursorPosition(user, saved.dwCursorPosition);
 	}
