@@ -115,8 +115,8 @@ escape_twice() {
 }
 
 # quorla ended with this status, and the console is as it was before it: its
-# buffer's size and window, colours, cursor and modes, and the line written on
-# it before the run.
+# buffer's size and window, colours, cursor, modes and title, and the line
+# written on it before the run.
 expect_ended() {
 	wait_for finished || fail "quorla did not end"
 	local status
@@ -153,6 +153,9 @@ typed_keys)
 	tmux_ send-keys -t t Space
 	wait_for paused || fail "space did not pause: $(grep ' key ' "$work/trace" | tr '\n' ' ')"
 	grep -q ' key 2b$' "$work/trace" || fail "+ was not read"
+	# The console's title is the run's, which wine passes on to the terminal.
+	title_paused() { tmux_ display -p -t t '#{pane_title}' | grep -q '^quorla\.doc (.*paused.*code page 437) — quorla$'; }
+	wait_for title_paused || fail "the title is $(tmux_ display -p -t t '#{pane_title}')"
 	escape_twice
 	expect_ended 0
 	;;

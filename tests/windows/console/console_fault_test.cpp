@@ -1,5 +1,5 @@
 // A fault nothing catches, with the console taken over, still gives the
-// console back before Windows ends the process: the test runs itself again
+// console back, its title too, before Windows ends the process: the test runs itself again
 // in the same console (ctest runs it in one, under script), faulting there.
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -19,6 +19,7 @@ struct console_state {
 	CONSOLE_SCREEN_BUFFER_INFOEX info;
 	CONSOLE_CURSOR_INFO cursor;
 	DWORD input_mode;
+	std::wstring title;
 };
 
 console_state active_state()
@@ -31,6 +32,9 @@ console_state active_state()
 	EXPECT_TRUE(GetConsoleCursorInfo(out, &state.cursor));
 	CloseHandle(out);
 	EXPECT_TRUE(GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &state.input_mode));
+	wchar_t title[1024] = {};
+	GetConsoleTitleW(title, sizeof title / sizeof title[0]);
+	state.title = title;
 	return state;
 }
 
@@ -53,6 +57,7 @@ TEST(ConsoleFault, AFaultGivesTheConsoleBack)
 	DWORD mode;
 	if (!GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode))
 		GTEST_SKIP() << "no console: ctest's ConsoleFault.in_a_console runs this in one";
+	SetConsoleTitleW(L"the console's own title");
 	console_state before = active_state();
 	HANDLE user = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
 				  OPEN_EXISTING, 0, nullptr);
@@ -81,6 +86,7 @@ TEST(ConsoleFault, AFaultGivesTheConsoleBack)
 	EXPECT_EQ(memcmp(after.info.ColorTable, before.info.ColorTable, sizeof before.info.ColorTable), 0);
 	EXPECT_EQ(after.cursor.bVisible, before.cursor.bVisible);
 	EXPECT_EQ(after.input_mode, before.input_mode);
+	EXPECT_TRUE(after.title == before.title);
 	// The user's buffer is the active one again: a cell written to it is the active buffer's.
 	CHAR_INFO mark = {};
 	mark.Char.UnicodeChar = L'Q';

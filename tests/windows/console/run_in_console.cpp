@@ -1,9 +1,9 @@
 // Runs a program in this console, as a user's shell would, and writes to a
 // file what the console was before it and after it: the screen buffer's size
-// and window, its colours, the cursor, the input and output modes, and the
-// program's exit status. Before the program it writes a line of its own on
-// the console, which must still be there after it. The program's standard
-// handles are this one's.
+// and window, its colours, the cursor, the input and output modes, the
+// title, and the program's exit status. Before the program it gives the
+// console a title and writes a line of its own on it, which must still be
+// there after it. The program's standard handles are this one's.
 //   run_in_console STATE_FILE PROGRAM [ARG...]
 #include <windows.h>
 
@@ -40,7 +40,11 @@ std::string state_line(const char *when)
 		snprintf(line, sizeof line, " %06lx", colour);
 		text += line;
 	}
-	return text + "\n";
+	wchar_t title[1024] = {};
+	GetConsoleTitleW(title, sizeof title / sizeof title[0]);
+	char utf8[4096] = {};
+	WideCharToMultiByte(CP_UTF8, 0, title, -1, utf8, sizeof utf8, nullptr, nullptr);
+	return text + " title \"" + utf8 + "\"\n";
 }
 
 // The console's Ctrl-C and Ctrl-Break are the program's to take; this process outlives it to tell its status.
@@ -77,6 +81,7 @@ int wmain(int argc, wchar_t **argv)
 	if (!state)
 		return 2;
 	SetConsoleCtrlHandler(outlive_break, TRUE);
+	SetConsoleTitleW(L"the console's own title");
 	const wchar_t own_line[] = L"a line of the console's own before the run\r\n";
 	DWORD written;
 	WriteConsoleW(GetStdHandle(STD_OUTPUT_HANDLE), own_line, (DWORD)wcslen(own_line), &written, nullptr);

@@ -7,8 +7,11 @@
 #include "console_cells.h"
 #include "console_input.h"
 #include "console_screen.h"
+#include "console_title.h"
+#include "machine.h"
 #include "pacer.h"
 #include "text_cells.h"
+#include "title.h"
 
 namespace {
 
@@ -23,6 +26,7 @@ public:
 	bool open() override;
 	void retrace(const vga_adapter &vga, const run_status &status) override;
 	void poll_events() override { input.pump(); }
+	void paused(const run_status &status) override { title.set(title_text(status)); }
 	void close(int status) override;
 	key_source *keyboard() override { return is_console(GetStdHandle(STD_INPUT_HANDLE)) ? &input : nullptr; }
 
@@ -31,6 +35,7 @@ public:
 	LPTOP_LEVEL_EXCEPTION_FILTER give_back_at_fault()
 	{
 		screen.give_back();
+		title.stop();
 		return previous_filter;
 	}
 
@@ -38,6 +43,7 @@ private:
 	static void on_resize(void *self) { static_cast<console *>(self)->screen.place_window(); }
 
 	console_screen screen;
+	console_title title;
 	console_input input;
 	frame_pacer pacer = {};
 	text_cells text = {};
@@ -72,6 +78,7 @@ bool console::open()
 		fprintf(stderr, "quorla: cannot show the screen in this console: %s\n", why);
 		return false;
 	}
+	title.start(title_text(machine_status()));
 	previous_filter = SetUnhandledExceptionFilter(on_fault);
 	previous_abort = signal(SIGABRT, on_abort);
 	input.attach(is_console(in) ? in : nullptr, on_resize, this);
@@ -86,12 +93,14 @@ void console::retrace(const vga_adapter &vga, const run_status &status)
 	compose_cells(vga, *status.page, text);
 	console_cells_from(text, cells);
 	screen.show(cells);
+	title.set(title_text(status));
 	pacer_wait(pacer);
 }
 
 void console::close(int)
 {
 	screen.give_back();
+	title.stop();
 	SetUnhandledExceptionFilter(previous_filter);
 	signal(SIGABRT, previous_abort);
 }
