@@ -47,14 +47,15 @@ finished() { grep -q '^status ' "$work/state" 2>/dev/null; }
 # The reader waits for a key after the space (the trace is written out before every wait for a key).
 paused() { grep -q ' key 20$' "$work/trace" 2>/dev/null; }
 
-# Starts quorla.exe in the pane, with its keys from the pipe named, when one is.
+# Starts quorla.exe in the pane, with its keys from the pipe named, when one
+# is; HARNESS_OPTIONS are run_in_console's.
 start_pane() {
 	mkdir -p "$work/doc"
 	cp "$sample" "$work/doc/quorla.doc"
 	cat > "$work/run.sh" <<SCRIPT
 cd "$work/doc"
 export PC_TRACE='$(winepath_of "$work/trace")'
-"$wine_run" "$prefix" "$run_in_console" '$(winepath_of "$work/state")' "$quorla" --display=terminal quorla.doc ${1:+< "$1"}
+"$wine_run" "$prefix" "$run_in_console" '$(winepath_of "$work/state")' ${HARNESS_OPTIONS:-} "$quorla" --display=terminal quorla.doc ${1:+< "$1"}
 exec sleep 3600
 SCRIPT
 	tmux_ new-session -d -x 80 -y 25 -s t "bash --norc --noprofile $work/run.sh"
@@ -163,6 +164,11 @@ ctrl_c)
 	start_pane
 	expect_picture
 	tmux_ send-keys -t t C-c
+	expect_ended 130
+	;;
+ctrl_break)
+	# Typed into the console as soon as quorla has its screen.
+	HARNESS_OPTIONS=--ctrl-break start_pane
 	expect_ended 130
 	;;
 ctrl_c_in_pause)

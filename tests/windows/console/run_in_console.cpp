@@ -3,8 +3,10 @@
 // and window, its colours, the cursor, the input and output modes, the
 // title, and the program's exit status. Before the program it gives the
 // console a title and writes a line of its own on it, which must still be
-// there after it. The program's standard handles are this one's.
-//   run_in_console STATE_FILE PROGRAM [ARG...]
+// there after it. The program's standard handles are this one's. With
+// --ctrl-break, Ctrl-Break is typed into the console once the program has
+// made a screen buffer of its own active (its cursor hidden).
+//   run_in_console STATE_FILE [--ctrl-break] PROGRAM [ARG...]
 #include <windows.h>
 
 #include <stdio.h>
@@ -53,10 +55,42 @@ BOOL WINAPI outlive_break(DWORD event)
 	return event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT;
 }
 
-// The command line after this program's first two arguments, as it was typed.
-const wchar_t *command_after_two(const wchar_t *line)
+// True once the active screen buffer hides its cursor, which the user's does not.
+bool cursor_hidden()
 {
-	for (int skip = 0; skip < 2; skip++) {
+	HANDLE out = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+				 OPEN_EXISTING, 0, nullptr);
+	CONSOLE_CURSOR_INFO cursor = {};
+	bool hidden = GetConsoleCursorInfo(out, &cursor) && !cursor.bVisible;
+	CloseHandle(out);
+	return hidden;
+}
+
+// Puts Ctrl-Break into the console's input, pressed and let go, as the keyboard would.
+void type_ctrl_break()
+{
+	HANDLE in = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+				OPEN_EXISTING, 0, nullptr);
+	INPUT_RECORD keys[2] = {};
+	for (int i = 0; i < 2; i++) {
+		keys[i].EventType = KEY_EVENT;
+		KEY_EVENT_RECORD &key = keys[i].Event.KeyEvent;
+		key.bKeyDown = i == 0;
+		key.wRepeatCount = 1;
+		key.wVirtualKeyCode = VK_CANCEL;
+		key.wVirtualScanCode = 0x46;
+		key.uChar.UnicodeChar = 3;
+		key.dwControlKeyState = LEFT_CTRL_PRESSED | ENHANCED_KEY;
+	}
+	DWORD written;
+	WriteConsoleInputW(in, keys, 2, &written);
+	CloseHandle(in);
+}
+
+// The command line after this program's first arguments, as it was typed.
+const wchar_t *command_after(const wchar_t *line, int arguments)
+{
+	for (int skip = 0; skip < arguments; skip++) {
 		bool quoted = false;
 		while (*line && (quoted || (*line != L' ' && *line != L'\t'))) {
 			if (*line == L'"')
@@ -73,8 +107,9 @@ const wchar_t *command_after_two(const wchar_t *line)
 
 int wmain(int argc, wchar_t **argv)
 {
-	if (argc < 3) {
-		fprintf(stderr, "usage: run_in_console STATE_FILE PROGRAM [ARG...]\n");
+	bool ctrl_break = argc > 2 && wcscmp(argv[2], L"--ctrl-break") == 0;
+	if (argc < (ctrl_break ? 4 : 3)) {
+		fprintf(stderr, "usage: run_in_console STATE_FILE [--ctrl-break] PROGRAM [ARG...]\n");
 		return 2;
 	}
 	FILE *state = _wfopen(argv[1], L"wb");
@@ -88,7 +123,7 @@ int wmain(int argc, wchar_t **argv)
 	fputs(state_line("before").c_str(), state);
 	fflush(state);
 
-	std::wstring command = command_after_two(GetCommandLineW());
+	std::wstring command = command_after(GetCommandLineW(), ctrl_break ? 3 : 2);
 	STARTUPINFOW startup = {};
 	startup.cb = sizeof startup;
 	PROCESS_INFORMATION process = {};
@@ -96,6 +131,11 @@ int wmain(int argc, wchar_t **argv)
 		fprintf(state, "cannot run: error %lu\n", GetLastError());
 		fclose(state);
 		return 2;
+	}
+	if (ctrl_break) {
+		while (!cursor_hidden() && WaitForSingleObject(process.hProcess, 10) == WAIT_TIMEOUT) {
+		}
+		type_ctrl_break();
 	}
 	WaitForSingleObject(process.hProcess, INFINITE);
 	DWORD status = 0;
