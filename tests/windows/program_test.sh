@@ -170,8 +170,9 @@ NamesAsTyped)
 		fail "a missing name is said as: $(cat "$tmp/missing/stderr")"
 	;;
 Recording)
-	# A GIF, the same bytes as Linux records for the same run; a video is
-	# refused before anything runs, and leaves no file.
+	# A GIF, the same bytes as Linux records for the same run, with the glyphs
+	# built in or a font named; a video is refused before anything runs, and
+	# leaves no file.
 	printf '+ +' > "$tmp/keys"
 	for side in linux windows; do
 		mkdir -p "$tmp/$side/out"
@@ -180,6 +181,15 @@ Recording)
 	run linux "$tmp/linux" "$tmp/keys" --record=out/roll.gif --record-aspect
 	run windows "$tmp/windows" "$tmp/keys" --record='out\roll.gif' --record-aspect
 	same_run "$tmp/linux" "$tmp/windows" out/roll.gif stderr
+	# A console font named, gzip-compressed, in place of the glyphs built in:
+	# Terminus, which draws otherwise than the VGA's.
+	cp /usr/share/consolefonts/Lat15-Terminus16.psf.gz "$tmp/font.psf.gz"
+	for side in linux windows; do
+		run "$side" "$tmp/$side" "$tmp/keys" --record=font.gif --font="$tmp/font.psf.gz"
+	done
+	same_run "$tmp/linux" "$tmp/windows" font.gif stderr
+	run windows "$tmp/windows" "$tmp/keys" --record=built-in.gif
+	! cmp -s "$tmp/windows/built-in.gif" "$tmp/windows/font.gif" || fail "the font named made no difference"
 	run windows "$tmp/video" /dev/null --record=roll.mp4
 	[ "$(cat "$tmp/video/status")" = 1 ] || fail "a video ended with status $(cat "$tmp/video/status")"
 	grep -q 'video needs the Linux build' "$tmp/video/stderr" || fail "a video was refused with: $(cat "$tmp/video/stderr")"
