@@ -1,7 +1,6 @@
 #include "document_setup.h"
 
 #include <errno.h>
-#include <fcntl.h>
 #include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "document_file.h"
 #include "keyboard_break.h"
 #include "quote.h"
 #include "replace_file.h"
@@ -51,24 +51,6 @@ private:
 	std::unique_ptr<text_document> text;
 };
 
-// Opens a named document to export; only a regular file (a stream was opened before).
-int open_regular(const char *name, const char *&why)
-{
-	int fd = ::open(name, O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-	struct stat info;
-	why = fd < 0 || fstat(fd, &info) != 0 ? strerror(errno)
-	      : S_ISDIR(info.st_mode)         ? strerror(EISDIR)
-	      : !S_ISREG(info.st_mode)        ? "not a regular file"
-					      : nullptr;
-	if (why) {
-		if (fd >= 0)
-			close(fd);
-		return -1;
-	}
-	fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-	return fd;
-}
-
 step_result export_source::open(const char *name)
 {
 	served_document &served = setup.served;
@@ -76,7 +58,8 @@ step_result export_source::open(const char *name)
 	served.input = -1;   // the source closes it
 	if (fd < 0) {
 		const char *why;
-		fd = open_regular(name, why);
+		struct stat info;
+		fd = document_file_open(name, info, why);
 		if (fd < 0)
 			return step_result::failed(EXIT_NOT_OPENED, "cannot open " + quote_name(name) + ": " + why);
 	}
@@ -155,6 +138,25 @@ step_result copy_all(export_source &source, int fd, const char *name, const char
 	}
 }
 
+// What the user is told of an export done: the code page it is in and, but for
+// 437 (the one DOS holds unless told otherwise), how DOS is made to hold that one.
+std::string written_in(const char *out, const code_page &page)
+{
+	std::string told = "wrote " + quote_name(out) + " in code page " + std::to_string(page.number);
+	if (page.number != 437)
+		told += "; on DOS select it before running QUORLA (for example MODE CON CP SELECT=" +
+			std::to_string(page.number) + ")";
+	return told;
+}
+
+// Whether fd writes where standard error does: a word there would be part of the document.
+bool writes_to_stderr(int fd)
+{
+	struct stat out, err;
+	return fstat(fd, &out) == 0 && fstat(STDERR_FILENO, &err) == 0 && out.st_dev == err.st_dev &&
+	       out.st_ino == err.st_ino;
+}
+
 // Failures of the output as export words them.
 step_result cannot_write(step_result result)
 {
@@ -180,8 +182,12 @@ step_result document_export(document_setup &setup, const char *out)
 	step_result copied = copy_all(source, file.descriptor(), name, out);
 	if (!copied.ok())
 		return copied;   // the file removes what it made
+	bool quiet = writes_to_stderr(file.descriptor());
 	step_result kept = file.commit();
 	if (!kept.ok())
 		return cannot_write(kept);
-	return step_result{EXIT_DONE, file.notice()};
+	std::string told = file.notice();
+	if (!quiet)
+		told += (told.empty() ? "" : "\n") + written_in(out, *setup.page);
+	return step_result{EXIT_DONE, told};
 }
