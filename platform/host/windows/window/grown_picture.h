@@ -27,12 +27,12 @@ picture_rect window_opening_client(int work_width, int work_height);
 
 struct grown_picture {
 	picture_rect place = {};
-	int stride = 0;                      // bytes from one row of the DIB to the next: 4-byte aligned
-	std::vector<int> columns;            // the picture's dot under each column of the place
-	std::vector<int> lines;              // the picture's line under each line of the place
-	std::vector<uint8_t> grown;          // the tall picture's lines at the place's width
-	std::vector<uint8_t> rows;           // the DIB's rows, top first: place.height rows of stride bytes
-	std::vector<int> shown_lines;        // the tall line each row shows; -1 unknown
+	int stride = 0;                 // bytes from one row of the DIB to the next: 4-byte aligned
+	std::vector<int> columns;       // the picture's dot under each column of the place
+	std::vector<int> lines;         // the picture's line under each line of the place
+	std::vector<uint8_t> grown;     // the tall picture's lines at the place's width
+	std::vector<uint8_t> rows;      // the DIB's rows, top first: place.height rows of stride bytes
+	std::vector<int> shown_lines;   // the tall line each row shows; -1 unknown
 	bool have_picture = false;
 };
 

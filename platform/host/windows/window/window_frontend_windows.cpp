@@ -89,8 +89,8 @@ void be_aware_of_dpi()
 {
 	HMODULE user32 = GetModuleHandleW(L"user32.dll");
 	typedef BOOL(WINAPI * set_context)(HANDLE);
-	set_context set = user32 ? (set_context)(void *)GetProcAddress(user32, "SetProcessDpiAwarenessContext")
-				 : nullptr;
+	set_context set =
+		user32 ? (set_context)(void *)GetProcAddress(user32, "SetProcessDpiAwarenessContext") : nullptr;
 	// DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2
 	if (!set || !set((HANDLE)(LONG_PTR)-4))
 		SetProcessDPIAware();

@@ -15,7 +15,7 @@ pc_key windows_key_meaning(const windows_key_press &press)
 		pc_key_name name;
 	};
 	static const binding named[] = {
-		{0x01, PC_NAME_ESCAPE}, {0x1C, PC_NAME_ENTER}, {0x11C, PC_NAME_ENTER},
+		{0x01, PC_NAME_ESCAPE},    {0x1C, PC_NAME_ENTER}, {0x11C, PC_NAME_ENTER},
 		{0x0E, PC_NAME_BACKSPACE}, {0x0F, PC_NAME_TAB},
 	};
 	// The function keys, in the order of extended_key from F1 on.
