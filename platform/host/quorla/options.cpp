@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "code_page.h"
-#include "font_files.h"
+#include "program_font.h"
 #include "quote.h"
 #include "record_size.h"
 
@@ -218,11 +218,11 @@ void print_help()
 	      "\n",
 	      stdout);
 	print_options();
-	// Only the code pages the installed console fonts draw whole are offered.
+	// Only the code pages the program draws whole are offered.
 	std::string pages = "Code pages:";
 	for (const code_page *page : code_pages_by_number()) {
 		vga_font font;
-		if (page->number == 437 ? !font_load_system(font) : font_build_system(page->unicode, font) != 0)
+		if (!program_font_for(*page, font))
 			continue;
 		pages += std::string(pages.size() > 11 ? ", " : " ") + std::to_string(page->number) + " (" +
 			 page->serves + ")";
