@@ -14,7 +14,8 @@ frontend_choice open_window_frontend(font_source &fonts, const code_page &page, 
 		return {nullptr, frontend_refused("")};
 	if (!font) {
 		if (asked)
-			fprintf(stderr, "quorla: no 8x16 font for the window; %s\n", program_font_missing(page).c_str());
+			fprintf(stderr, "quorla: no 8x16 font for the window; %s\n",
+				program_font_missing(page).c_str());
 		return {};
 	}
 	return {window_frontend(*font, asked), {}};

@@ -52,8 +52,8 @@ TEST(GrownPicture, EveryFrameOfARollShowsItsPictureWithSharpDots)
 		picture_rect place;   // where the picture must stand
 	};
 	const size_case cases[] = {
-		{720, 540, {0, 0, 720, 540}},       {1067, 800, {0, 0, 1067, 800}}, {1000, 500, {167, 0, 666, 500}},
-		{400, 600, {0, 150, 400, 300}},     {1920, 1080, {240, 0, 1440, 1080}},
+		{720, 540, {0, 0, 720, 540}},   {1067, 800, {0, 0, 1067, 800}},     {1000, 500, {167, 0, 666, 500}},
+		{400, 600, {0, 150, 400, 300}}, {1920, 1080, {240, 0, 1440, 1080}},
 	};
 	vga_font font = test_font();
 	vga_adapter vga;
@@ -94,7 +94,8 @@ TEST(GrownPicture, EveryFrameOfARollShowsItsPictureWithSharpDots)
 					// The dot under the middle of each of the window's dots.
 					int px = (2 * x + 1) * PICTURE_WIDTH / (2 * c.place.width);
 					int py = (2 * y + 1) * PICTURE_HEIGHT / (2 * c.place.height);
-					ASSERT_EQ(dots[(size_t)y * c.place.width + x], picture[(size_t)py * PICTURE_WIDTH + px])
+					ASSERT_EQ(dots[(size_t)y * c.place.width + x],
+						  picture[(size_t)py * PICTURE_WIDTH + px])
 						<< "dot " << x << ", " << y;
 				}
 			}
@@ -113,7 +114,7 @@ TEST(GrownPicture, OpensAtTheSizesOfTheWindowOnX)
 		int work_width, work_height, width, height;
 	};
 	const opening_case cases[] = {
-		{1024, 768, 720, 540}, {1280, 1024, 1067, 800}, {1920, 1040, 1067, 800},
+		{1024, 768, 720, 540},    {1280, 1024, 1067, 800},  {1920, 1040, 1067, 800},
 		{1920, 1400, 1600, 1200}, {3840, 2100, 2133, 1600}, {640, 480, 720, 540},
 	};
 	for (const opening_case &c : cases) {
