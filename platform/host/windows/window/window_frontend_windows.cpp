@@ -39,6 +39,8 @@ class window : public frontend, public key_source {
 public:
 	const vga_font *font = nullptr;
 
+	// Makes the window, not yet shown: false, said when asked, where no window can be made.
+	bool create(bool asked);
 	bool open() override;
 	void retrace(const vga_adapter &vga, const run_status &status) override;
 	void paused(const run_status &status) override { show_title(status); }
@@ -101,16 +103,16 @@ std::string last_error()
 {
 	wchar_t text[256] = {};
 	DWORD error = GetLastError();
-	if (!FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0, text,
-			    sizeof text / sizeof text[0], nullptr))
-		return "error " + std::to_string(error);
+	if (error == 0 || !FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0,
+					  text, sizeof text / sizeof text[0], nullptr))
+		return error == 0 ? "no desktop to open it on" : "error " + std::to_string(error);
 	std::string words = utf8_from_utf16(text);
 	while (!words.empty() && (words.back() == '\n' || words.back() == '\r' || words.back() == '.'))
 		words.pop_back();
 	return words;
 }
 
-bool window::open()
+bool window::create(bool asked)
 {
 	be_aware_of_dpi();
 	HINSTANCE instance = GetModuleHandleW(nullptr);
@@ -134,12 +136,12 @@ bool window::open()
 	int width = outer.right - outer.left, height = outer.bottom - outer.top;
 	int x = work.left + (work.right - work.left - width) / 2, y = work.top + (work.bottom - work.top - height) / 2;
 
-	shown_title = title_text(machine_status());
-	hwnd = CreateWindowExW(0, window_class_name, utf16_from_utf8(shown_title.c_str()).c_str(), style,
-			       x > work.left ? x : work.left, y > work.top ? y : work.top, width, height, nullptr,
-			       nullptr, instance, nullptr);
+	SetLastError(0);
+	hwnd = CreateWindowExW(0, window_class_name, L"quorla", style, x > work.left ? x : work.left,
+			       y > work.top ? y : work.top, width, height, nullptr, nullptr, instance, nullptr);
 	if (!hwnd) {
-		fprintf(stderr, "quorla: cannot open the window: %s\n", last_error().c_str());
+		if (asked)
+			fprintf(stderr, "quorla: cannot open the window: %s\n", last_error().c_str());
 		return false;
 	}
 	dc = GetDC(hwnd);
@@ -151,6 +153,13 @@ bool window::open()
 	for (int i = 0; i < 16; i++)
 		dib.colours[i] = {(BYTE)vga_colours[i], (BYTE)(vga_colours[i] >> 8), (BYTE)(vga_colours[i] >> 16), 0};
 	resized();
+	return true;
+}
+
+bool window::open()
+{
+	shown_title = title_text(machine_status());
+	SetWindowTextW(hwnd, utf16_from_utf8(shown_title.c_str()).c_str());
 	ShowWindow(hwnd, SW_SHOWNORMAL);
 	UpdateWindow(hwnd);
 	SetForegroundWindow(hwnd);
@@ -386,8 +395,10 @@ LRESULT window::on_message(HWND from, UINT message, WPARAM wparam, LPARAM lparam
 
 }
 
-frontend *window_frontend(const vga_font &font, bool)
+frontend *window_frontend(const vga_font &font, bool asked)
 {
 	screen.font = &font;
-	return &screen;
+	// Made now, hidden until the mode set: where it cannot be (no desktop, as
+	// under wine without an X display), the next frontend is tried instead.
+	return screen.create(asked) ? &screen : nullptr;
 }
