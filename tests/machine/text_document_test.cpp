@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "code_page.h"
+#include "conversion.h"
 #include "text_document.h"
 #include "utf8.h"
 
@@ -18,6 +19,17 @@ namespace {
 
 // Transliteration follows the locale, as quorla's does: the one every Debian system has.
 const bool locale_set = setlocale(LC_CTYPE, "C.UTF-8") != nullptr;
+
+// True where the build converts through glibc's iconv, which reads any
+// character set and transliterates by the locale; the built-in conversion
+// (the web page, Windows) reads UTF-8 and needs no locale.
+bool converts_through_iconv()
+{
+	text_decoder *decoder = text_decoder_open("ISO-8859-1");
+	if (decoder)
+		text_decoder_close(decoder);
+	return decoder != nullptr;
+}
 
 // A source that gives its text at most chunk bytes a call, then fails if asked to.
 struct chunked_source {
@@ -56,7 +68,7 @@ std::string convert_all(const std::string &text, size_t chunk, size_t block, con
 {
 	chunked_source source = {text, chunk, 0, fail_at_end};
 	text_document document;
-	EXPECT_TRUE(locale_set);
+	EXPECT_TRUE(locale_set || !converts_through_iconv());
 	EXPECT_TRUE(text_document_open(document, form, read_chunk, &source));
 	std::string out;
 	std::vector<uint8_t> buffer(block);
@@ -82,6 +94,7 @@ struct conversion_case {
 	unsigned code_page;
 	std::string text;
 	std::string expected;
+	bool iconv_only = false;   // what glibc's iconv gives, and the built-in conversion does not have
 };
 
 // A case a line, with its comment above it.
@@ -105,7 +118,7 @@ const conversion_case conversion_cases[] = {
 	{"invalid bytes", 437, "a\xFF" "b\xC3(c", "a?b?(c"},
 	{"character cut off at the end", 437, "ab\xE2\x95", "ab??"},
 	// Past U+10FFFF: glibc's decoder reads the four bytes as one character, which no page has.
-	{"past U+10FFFF", 437, "a\xF4\x90\x80\x80" "b", "a?b"},
+	{"past U+10FFFF", 437, "a\xF4\x90\x80\x80" "b", "a?b", true},
 	{"past the plane", 437, "a\xF0\x9F\x98\x80" "b\xF0\x9F\x98\x80", "a?b?"},
 	{"empty", 437, "", ""},
 	{"control codes as they are", 437, "\t\x1A\x7F", "\t\x1A\x7F"},
@@ -114,7 +127,7 @@ const conversion_case conversion_cases[] = {
 	{"Greek in 737", 737, "\xCE\x95\xCE\xBB\xCE\xBB\xCE\xB7\xCE\xBD\xCE\xB9\xCE\xBA\xCE\xAC", "\x84\xA2\xA2\x9E\xA4\xA0\xA1\xE1"},
 	{"Polish in 852", 852, "Za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87 g\xC4\x99\xC5\x9Bl\xC4\x85",
 	 "Za\xBE\xA2\x88\x86 g\xA9\x98l\xA5"},
-	{"what 866 lacks transliterated", 866, "caf\xC3\xA9", "cafe"},
+	{"what 866 lacks transliterated", 866, "caf\xC3\xA9", "cafe", true},
 	{"box lines in 866 too", 866, "\xE2\x95\x90", "\xCD"},
 	// A character both a control's glyph and a code past ASCII draw takes the latter.
 	{"section sign in 850", 850, "\xC2\xA7", "\xF5"},
@@ -125,7 +138,10 @@ const conversion_case conversion_cases[] = {
 // time or all at once, and whether the reader asks for one byte or a block.
 TEST(TextDocument, ConvertsEveryCaseAcrossAnySplit)
 {
+	bool iconv = converts_through_iconv();
 	for (const conversion_case &c : conversion_cases) {
+		if (c.iconv_only && !iconv)
+			continue;
 		for (size_t chunk : {1, 2, 3, 1 << 20}) {
 			for (size_t block : {1, 2, 5, 16384}) {
 				SCOPED_TRACE(std::string(c.name) + ", chunk " + std::to_string(chunk) + ", block " +
@@ -245,8 +261,6 @@ const order_case order_cases[] = {
 // order it is read, however the text is split.
 TEST(TextDocument, PutsEachRowInTheOrderItIsSeen)
 {
-	if (!bidi_reorders())
-		GTEST_SKIP() << "this build keeps every line as it is stored";
 	for (const order_case &c : order_cases) {
 		for (size_t chunk : {1, 3, 1 << 20}) {
 			for (size_t block : {1, 16384}) {
@@ -327,6 +341,8 @@ TEST(TextDocument, SourceFailureAfterTheBytesGiven)
 // Text in another character set, named as iconv names it.
 TEST(TextDocument, OtherCharacterSet)
 {
+	if (!converts_through_iconv())
+		GTEST_SKIP() << "this build reads UTF-8 text only";
 	chunked_source source = {"caf\xE9\n", 1 << 20, 0, false};
 	text_document document;
 	text_form form = form_of(437);

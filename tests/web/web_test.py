@@ -50,6 +50,10 @@ TRACE_CASES = [
     ('text_in_its_code_page', 'Съешь же ещё этих мягких французских булок\n'.encode() * 30, 'found', b'+++'),
     ('text_as_bytes', 'héllo ░\n'.encode(), 'bytes', b'+++'),
     ('text_invalid_bytes', b'\xff\xfe ok\n\xc3', 'text', b'++++'),
+    # Right to left: each row in the order it is seen, numbers and Latin words inside, Arabic joined.
+    ('hebrew', 'שלום עולם! גרסה 2.5 של quorla (בדיקה) עם 3 > 1\nThe word שלום means peace\n'.encode() * 30,
+     'found', b'+++'),
+    ('arabic', 'مرحبا بالعالم، هذا test رقم 2024 لا؟\nالعدد ١٢٣ أكبر من 45 (تقريبا)\n'.encode() * 30, 'found', b'+++'),
     ('missing', 'missing', 'found', b''),
 ]
 
@@ -242,9 +246,10 @@ class Canvas(Page):
                     params['codepage'] = str(asked)
                 self.paused_canvas_is_picture_draw(code_page, **params)
                 self.assertIn('code page %d' % code_page, self.status())
-                # Every letter is in the code page: a row on the screen holds the line in its codes.
+                # Every letter is in the code page: a row on the screen holds the line in its codes, in
+                # the order it is seen (a line of Hebrew letters and blanks turned round).
                 state, _ = self.adapter_state()
-                codes = list(line.encode('cp%d' % code_page))
+                codes = list((line[::-1] if code_page == 862 else line).encode('cp%d' % code_page))
                 rows = [[c & 0xFF for c in self.cells(state, 80 * r, len(codes))] for r in range(25)]
                 self.assertIn(codes, rows)
 
