@@ -7,7 +7,7 @@
 #   keys       keys typed into the window reach the reader as the PC gives them
 #   full       Alt+Enter covers the screen with the whole picture, and back
 #   close      closing the window is a keyboard break: status 130
-# Usage: window_test.sh CASE QUORLA_EXE KEY_PIPE_EXE WINE_RUN WINE_PREFIX [LINUX_QUORLA]
+# Usage: window_test.sh CASE QUORLA_EXE WINE_RUN WINE_PREFIX [LINUX_QUORLA]
 # The programs run in a prefix of their own beside WINE_PREFIX (its files
 # linked, not copied), whose wine server each case starts with this case's X
 # server as DISPLAY: wine opens every window of a server's desktop on the
@@ -15,11 +15,10 @@
 set -uo pipefail
 case_name=$1
 quorla=$2
-key_pipe=$3
-wine_run=$4
-shared_prefix=$5
+wine_run=$3
+shared_prefix=$4
 wine_prefix=$shared_prefix-window
-linux_quorla=${6:-}
+linux_quorla=${5:-}
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 xvfb_pid=
@@ -120,7 +119,7 @@ picture)
 		echo "skipped: no Linux quorla to compare with (${linux_quorla:-none named}); build the default preset first"
 		exit 77
 	fi
-	# Runs a program paused once 30 rows have rolled by, by keys from a pipe,
+	# Runs a program paused once 30 rows have rolled by, by keys from a named pipe,
 	# and keeps its window's screenshot as NAME.png.
 	paused() { grep -q ' key 20$' "$work/trace" 2>/dev/null; }
 	shoot() {
@@ -146,7 +145,7 @@ picture)
 			test "$status" = 0 -a -s "$work/$name.png"
 	}
 	shoot linux "$linux_quorla"
-	shoot windows "$wine_run" "$wine_prefix" "$key_pipe" "$quorla"
+	shoot windows "$wine_run" "$wine_prefix" "$quorla"
 	size() { identify -format '%wx%h' "$work/$1.png" 2>/dev/null; }
 	check "both windows are 720x540 ($(size linux), $(size windows))" \
 		test "$(size linux) $(size windows)" = "720x540 720x540"
