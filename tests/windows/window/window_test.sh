@@ -6,7 +6,7 @@
 #              where no Linux quorla is built)
 #   keys       keys typed into the window reach the reader as the PC gives them
 #   full       Alt+Enter covers the screen with the whole picture, and back
-#   close      closing the window is a keyboard break: status 130
+#   close      closing the window, or Alt+F4, is a keyboard break: status 130
 # Usage: window_test.sh CASE QUORLA_EXE WINE_RUN WINE_PREFIX [LINUX_QUORLA]
 # The programs run in a prefix of their own beside WINE_PREFIX (its files
 # linked, not copied), whose wine server each case starts with this case's X
@@ -208,6 +208,13 @@ close)
 	check "closing the window ends with 130 (got $status)" test "$status" = 130
 	check "the trace ends with exit 130" bash -c "tail -1 '$work/trace' | grep -q ' exit 130$'"
 	check "nothing said ($(head -c 200 "$work/out"))" test ! -s "$work/out"
+	# Alt+F4 closes the window, as every window on Windows.
+	start
+	wait_for 60 has_window
+	wait_for 60 shows_text
+	type_keys alt+F4
+	finish
+	check "Alt+F4 ends with 130 (got $status)" test "$status" = 130
 	;;
 *)
 	echo "window_test.sh: no case $case_name"
