@@ -122,8 +122,14 @@ class Page(unittest.TestCase):
         trace = os.path.join(self.work, 'native.trace')
         command = [QUORLA, '--display=none', '--trace=' + trace] + READINGS[reading][1] + [path]
         env = dict(os.environ, LC_ALL='C.UTF-8')
-        subprocess.run(command, input=keys, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env,
-                       cwd=self.work, timeout=120)
+        # The keys from a file, as the page has them: each can be read at once. From a pipe,
+        # a key the writer has not yet written is not ready, and a loaded machine moves it.
+        keys_file = os.path.join(self.work, 'native.keys')
+        with open(keys_file, 'wb') as f:
+            f.write(keys)
+        with open(keys_file, 'rb') as f:
+            subprocess.run(command, stdin=f, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env,
+                           cwd=self.work, timeout=120)
         with open(trace, 'rb') as f:
             return f.read().decode('latin-1')
 
