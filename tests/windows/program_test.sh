@@ -150,7 +150,8 @@ ExitStatuses)
 	;;
 NamesAsTyped)
 	# A name in several scripts, given with '\' between its parts, is opened
-	# as typed (wine hands it over in UTF-16) and said as typed.
+	# as typed (wine hands it over in UTF-16) and said as typed; so is one
+	# in a variable.
 	name='sous-dossier\ünï€ 文書.doc'
 	for side in linux windows; do
 		mkdir -p "$tmp/$side/sous-dossier"
@@ -159,7 +160,7 @@ NamesAsTyped)
 	printf '++' > "$tmp/keys"
 	trace='sous-dossier\tracé 文書.txt'
 	run linux "$tmp/linux" "$tmp/keys" --display=none --trace="${trace//\\//}" "${name//\\//}"
-	run windows "$tmp/windows" "$tmp/keys" --display=none --trace="$trace" "$name"
+	PC_TRACE=$trace run windows "$tmp/windows" "$tmp/keys" --display=none "$name"
 	same_run "$tmp/linux" "$tmp/windows" "sous-dossier/tracé 文書.txt" stderr
 	run windows "$tmp/missing" /dev/null --display=none "$name"
 	[ "$(cat "$tmp/missing/stderr")" = "quorla: cannot open '$name': No such file or directory" ] ||

@@ -10,6 +10,7 @@
 
 #include "code_page.h"
 #include "program_font.h"
+#include "program_host.h"
 #include "quote.h"
 #include "record_size.h"
 
@@ -298,7 +299,7 @@ step_result apply_options(const std::vector<setting> &given, settings &out)
 	for (size_t i = 0; i < option_count; i++) {
 		const option_entry &entry = option_table[i];
 		setting value = given[i];
-		const char *variable = entry.variable ? getenv(entry.variable) : nullptr;
+		const char *variable = entry.variable ? environment_value(entry.variable) : nullptr;
 		if (!value.value && variable && *variable)
 			value = {variable, entry.variable};
 		if (!value.value)

@@ -15,6 +15,11 @@ int quorla_main(int argc, char **argv);
 // is no redirection, as for a program started from a desktop launcher.
 bool keys_redirected();
 
+// The value of an environment variable in UTF-8 (as the system gives it on
+// POSIX; from its UTF-16 on Windows); null when it is not set. It stays
+// valid for the rest of the run.
+const char *environment_value(const char *name);
+
 // Opens the file at path (UTF-8) to be written from its start, byte for byte
 // as written (no line end changed); null, with errno set, when it cannot be.
 FILE *open_output_file(const char *path);

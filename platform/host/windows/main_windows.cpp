@@ -5,6 +5,7 @@
 #include <io.h>
 #include <stdio.h>
 
+#include <list>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,17 @@ bool keys_redirected()
 		return false;
 	DWORD kind = GetFileType(input);
 	return kind == FILE_TYPE_PIPE || kind == FILE_TYPE_DISK;
+}
+
+const char *environment_value(const char *name)
+{
+	const wchar_t *value = _wgetenv(utf16_from_utf8(name).c_str());
+	if (!value)
+		return nullptr;
+	// Kept for the run, as getenv's strings are.
+	static std::list<std::string> values;
+	values.push_back(utf8_from_utf16(value));
+	return values.back().c_str();
 }
 
 FILE *open_output_file(const char *path)
