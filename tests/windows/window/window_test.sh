@@ -8,16 +8,16 @@
 #   full       Alt+Enter covers the screen with the whole picture, and back
 #   close      closing the window, or Alt+F4, is a keyboard break: status 130
 # Usage: window_test.sh CASE QUORLA_EXE WINE_RUN WINE_PREFIX [LINUX_QUORLA]
-# The programs run in a prefix of their own beside WINE_PREFIX (its files
-# linked, not copied), whose wine server each case starts with this case's X
-# server as DISPLAY: wine opens every window of a server's desktop on the
-# display its first program had, and the tests' shared server has none.
+# Each case runs its programs in a prefix of its own beside WINE_PREFIX (its
+# files linked, not copied), whose wine server it starts with its own X server
+# as DISPLAY: wine opens every window of a server's desktop on the display its
+# first program had, and the tests' shared server has none.
 set -uo pipefail
 case_name=$1
 quorla=$2
 wine_run=$3
 shared_prefix=$4
-wine_prefix=$shared_prefix-window
+wine_prefix=$shared_prefix-window-$case_name
 linux_quorla=${5:-}
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
@@ -51,7 +51,7 @@ check() {   # check NAME CONDITION...
 # On this screen both windows open at 720x540.
 start_x_server 1024x768x24 || exit 1
 
-# The window's prefix, made once from the shared one; its server on this display.
+# This case's prefix, made once from the shared one; its server on this display.
 (
 	flock 9
 	if [ ! -f "$wine_prefix/made" ]; then
