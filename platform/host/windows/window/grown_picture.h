@@ -2,7 +2,7 @@
 // with sharp dots to the 4:3 place in the middle of the window's client area,
 // by the same dot-centre rule as every other output (picture_scale.h), into
 // the rows of a DIB of the place's size that the window puts on screen as
-// they are. No Win32 here: the window hands the rows to StretchDIBits.
+// they are. No Win32 here: the window copies the rows into its DIB section.
 #ifndef QUORLA_HOST_WINDOWS_GROWN_PICTURE_H
 #define QUORLA_HOST_WINDOWS_GROWN_PICTURE_H
 

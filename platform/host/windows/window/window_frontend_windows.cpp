@@ -1,6 +1,6 @@
-// The Win32 window: a DIB of the picture's colour indices with the VGA's 16
-// colours as its palette, grown to the 4:3 place with sharp dots and put on
-// the client area by StretchDIBits at its own size; frames paced by the
+// The Win32 window: a DIB section of the picture's colour indices with the
+// VGA's 16 colours as its palette, grown to the 4:3 place with sharp dots and
+// its changed rows put on the client area at their own size; frames paced by the
 // machine's 70.086 Hz clock on the high-resolution waitable timer (a present
 // waits for no refresh here); the window's keys as the PC's BIOS gives them;
 // Alt+Enter covering the monitor without a border, and back; the close
@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <stdio.h>
+#include <string.h>
 
 #include <deque>
 #include <string>
@@ -56,6 +57,7 @@ private:
 	void pump();
 	void show_title(const run_status &status);
 	void resized();
+	void make_section();
 	void present(bool whole);
 	void paint_letterbox(HDC dc);
 	void on_key(WPARAM wparam, LPARAM lparam);
@@ -64,6 +66,10 @@ private:
 	HWND hwnd = nullptr;
 	HDC dc = nullptr;
 	dib_header dib = {};
+	HDC section_dc = nullptr;   // holds the DIB section, which the rows are copied into
+	HBITMAP section = nullptr;
+	HGDIOBJ section_before = nullptr;
+	uint8_t *section_bits = nullptr;
 	grown_picture view;
 	tall_picture tall;
 	frame_pacer pacer = {};
@@ -169,6 +175,14 @@ bool window::open()
 
 void window::close(int)
 {
+	if (section) {
+		SelectObject(section_dc, section_before);
+		DeleteObject(section);
+		section = nullptr;
+	}
+	if (section_dc)
+		DeleteDC(section_dc);
+	section_dc = nullptr;
 	if (hwnd && !destroyed) {
 		destroyed = true;
 		ReleaseDC(hwnd, dc);
@@ -179,12 +193,37 @@ void window::close(int)
 	UnregisterClassW(window_class_name, GetModuleHandleW(nullptr));
 }
 
+// Makes the DIB section of the place's size, its palette the VGA's 16 colours.
+void window::make_section()
+{
+	if (!section_dc)
+		section_dc = CreateCompatibleDC(dc);
+	if (section) {
+		SelectObject(section_dc, section_before);
+		DeleteObject(section);
+	}
+	section = nullptr;
+	section_bits = nullptr;
+	if (view.place.width == 0 || view.place.height == 0)
+		return;
+	dib.header.biWidth = view.place.width;
+	// Negative: the rows top first.
+	dib.header.biHeight = -view.place.height;
+	void *bits = nullptr;
+	section = CreateDIBSection(dc, (const BITMAPINFO *)&dib, DIB_RGB_COLORS, &bits, nullptr, 0);
+	if (!section)
+		return;
+	section_before = SelectObject(section_dc, section);
+	section_bits = (uint8_t *)bits;
+}
+
 // The client area's size is the place's anew: the letterbox is cleared and the picture grown again.
 void window::resized()
 {
 	RECT client;
 	GetClientRect(hwnd, &client);
 	if (grown_resize(view, client.right, client.bottom)) {
+		make_section();
 		grown_take(view, tall, PICTURE_OTHER);
 		InvalidateRect(hwnd, nullptr, FALSE);
 	}
@@ -218,13 +257,13 @@ void window::present(bool whole)
 		span = {0, view.place.height};
 	if (span.end <= span.first)
 		return;
-	dib.header.biWidth = view.place.width;
-	// Negative: the rows top first.
-	dib.header.biHeight = -view.place.height;
+	if (!section_bits)
+		return;
 	const picture_rect &p = view.place;
+	size_t first = (size_t)span.first * view.stride, bytes = (size_t)(span.end - span.first) * view.stride;
+	memcpy(section_bits + first, view.rows.data() + first, bytes);
 	// At its own size: the dots were grown here, by the rule every output shares.
-	StretchDIBits(dc, p.x, p.y, p.width, p.height, 0, 0, p.width, p.height, view.rows.data(),
-		      (const BITMAPINFO *)&dib, DIB_RGB_COLORS, SRCCOPY);
+	BitBlt(dc, p.x, p.y + span.first, p.width, span.end - span.first, section_dc, 0, span.first, SRCCOPY);
 	GdiFlush();
 }
 
