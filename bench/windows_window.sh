@@ -59,7 +59,8 @@ measure() {
 	read -r user sys elapsed <"$work/time"
 	sort -n "$work/intervals" | awk -v name="$name" -v user="$user" -v sys="$sys" -v elapsed="$elapsed" \
 		-v x="$x_s" -v wine="$wine_s" '
-		{ d[++n] = $1; sum += $1; squares += $1 * $1 }
+		# The Windows program writes its lines with CR LF: each number is taken by its value.
+		{ v = $1 + 0; d[++n] = v; sum += v; squares += v * v }
 		END {
 			frame = 1e9 / 70.086
 			for (i = 1; i <= n; i++)
