@@ -261,6 +261,8 @@ void window::present(bool whole)
 		return;
 	const picture_rect &p = view.place;
 	size_t first = (size_t)span.first * view.stride, bytes = (size_t)(span.end - span.first) * view.stride;
+	// GDI may still be reading the section for a call it has batched: done before the bits change.
+	GdiFlush();
 	memcpy(section_bits + first, view.rows.data() + first, bytes);
 	// At its own size: the dots were grown here, by the rule every output shares.
 	BitBlt(dc, p.x, p.y + span.first, p.width, span.end - span.first, section_dc, 0, span.first, SRCCOPY);
