@@ -44,7 +44,7 @@ public:
 	bool create(bool asked);
 	bool open() override;
 	void retrace(const vga_adapter &vga, const run_status &status) override;
-	void paused(const run_status &status) override { show_title(status); }
+	void paused(const run_status &status) override;
 	void poll_events() override { pump(); }
 	void close(int status) override;
 	key_source *keyboard() override { return this; }
@@ -276,6 +276,14 @@ void window::show_title(const run_status &status)
 		shown_title = title;
 		SetWindowTextW(hwnd, utf16_from_utf8(title.c_str()).c_str());
 	}
+}
+
+void window::paused(const run_status &status)
+{
+	show_title(status);
+	// Keys from elsewhere may wait long with no message taken: what is pending
+	// goes now, the new title to the display (wine's to its X server) too.
+	pump();
 }
 
 void window::retrace(const vga_adapter &vga, const run_status &status)
