@@ -122,6 +122,7 @@ picture)
 	# Runs a program paused once 30 rows have rolled by, by keys from a named pipe,
 	# and keeps its window's screenshot as NAME.png.
 	paused() { grep -q ' key 20$' "$work/trace" 2>/dev/null; }
+	title_paused() { xdotool getwindowname "$(window_id)" 2>/dev/null | grep -q ', paused, '; }
 	shoot() {
 		local name=$1
 		shift
@@ -133,8 +134,8 @@ picture)
 		(cd "$work/doc" && exec 3>&- env PC_DISPLAY=window PC_TRACE="$work/trace" "$@" <"$work/keys" \
 			>"$work/$name.out" 2>&1) &
 		local pid=$!
-		if wait_for 60 paused && wait_for 30 has_window; then
-			sleep 1   # the paused frame presented
+		# The title says so once the paused frame is on screen.
+		if wait_for 60 paused && wait_for 30 has_window && wait_for 30 title_paused; then
 			shot "$name"
 		fi
 		printf '\033' >&3
@@ -173,19 +174,23 @@ keys)
 	check "the reader read + + space Up Esc ($(keys_read))" test "$(keys_read)" = "2b 2b 20 00 48 1b "
 	;;
 full)
+	full_shown() {
+		shot full && [ "$(identify -format '%wx%h' "$work/full.png")" = 1024x768 ] &&
+			awk -v m="$(magenta_share "$work/full.png")" 'BEGIN { exit !(m > 0.1) }'
+	}
+	back_shown() { shot back && [ "$(compare -metric AE "$work/windowed.png" "$work/back.png" null: 2>&1)" = 0 ]; }
 	start
 	wait_for 60 has_window
 	wait_for 60 shows_text
 	type_keys space
 	wait_for 20 grep -q ' key 20$' "$work/trace"
-	sleep 0.5
+	wait_for 20 bash -c "xdotool getwindowname \"$(window_id)\" | grep -q ', paused, '"
 	shot windowed
+	# Each shot taken again until the window has its new size and has drawn the picture in it.
 	type_keys alt+Return
-	sleep 1
-	shot full
+	wait_for 20 full_shown
 	type_keys alt+Return
-	sleep 1
-	shot back
+	wait_for 20 back_shown
 	type_keys Escape Escape
 	finish
 	check "Alt+Enter: the window covers the screen ($(identify -format '%wx%h' "$work/full.png"))" \
