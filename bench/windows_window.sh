@@ -12,7 +12,7 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 frames=${1:-1000}
 linux=${LINUX_FRAMES:-$top/build/bench/window_frames}
-windows=${WINDOWS_FRAMES:-$top/build-windows/bench/window_frames.exe}
+windows=${WINDOWS_FRAMES:-$top/build-windows/bench/windows/window_frames.exe}
 work=$(mktemp -d)
 xvfb_pid=
 server_pid=

@@ -1,10 +1,13 @@
 # The ZIP quorla is given out in for Windows (cpack -G ZIP in build-windows/):
 # quorla-VERSION-win64.zip, one folder of quorla.exe, QUORLA.COM with the
-# sample document, a README on unpacking and running it, and the licence.
+# sample document, a README on unpacking and running it, the licence, and
+# the licence of libfribidi, which quorla.exe has built in.
 install(TARGETS quorla RUNTIME DESTINATION .)
 install(FILES ${QUORLA_COM} examples/quorla.doc DESTINATION .)
 install(FILES packaging/README-windows.txt DESTINATION . RENAME README.txt)
 install(FILES packaging/copyright DESTINATION . RENAME LICENCE.txt)
+get_target_property(fribidi_licence fribidi LICENCE_FILE)
+install(FILES ${fribidi_licence} DESTINATION . RENAME COPYING.fribidi.txt)
 
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_NAME quorla)

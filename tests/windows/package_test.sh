@@ -35,7 +35,7 @@ python3 -m zipfile -e "${zips[0]}" "$tmp/unpacked"
 folder=$tmp/unpacked/quorla-$version-win64
 [ -d "$folder" ] || fail "the ZIP holds no folder quorla-$version-win64"
 listing=$(cd "$tmp/unpacked" && find . -type f | sort)
-expected=$(printf "./quorla-$version-win64/%s\n" LICENCE.txt QUORLA.COM README.txt quorla.doc quorla.exe | sort)
+expected=$(printf "./quorla-$version-win64/%s\n" COPYING.fribidi.txt LICENCE.txt QUORLA.COM README.txt quorla.doc quorla.exe | sort)
 [ "$listing" = "$expected" ] || fail "the ZIP holds: $listing"
 cmp -s "$folder/quorla.doc" "$sample" || fail "quorla.doc is not the sample"
 grep -q 'Expand-Archive' "$folder/README.txt" || fail "the README does not say how to unpack"

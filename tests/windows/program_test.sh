@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # quorla.exe under wine beside the Linux build's quorla, each run for real:
 # the same trace for the documents and keys QUORLA.COM's tests under DOS share
-# (tests/dos/dos_cases.sh), keys through a pipe, the same exit statuses and
-# messages, names typed in any script and with '\' between their parts, the
-# same GIF recorded, and the same --help.
+# (tests/dos/dos_cases.sh), keys and the document through a pipe, the same
+# exit statuses and messages (of settings, and of files that cannot be
+# written or are one), names typed in any script and with '\' between their
+# parts, in a console too, the same GIFs recorded (with a font named too),
+# and the same --help.
 #
 #   program_test.sh CASE WINE_RUN PREFIX QUORLA_EXE QUORLA_LINUX
 #
@@ -133,6 +135,9 @@ ExitStatuses)
 		"short   --display=none --trace=quorla.doc"
 		"short   --display=none --trace=./quorla.doc"
 		"short   --display=none --trace=new.txt --export=new.txt"
+		"short   --export=no-such-folder/out.doc"
+		"short   --export=."
+		"short   --display=none --trace=no-such-folder/trace.txt"
 	)
 	for ((i = 0; i < ${#runs[@]}; i++)); do
 		read -r document args <<< "${runs[$i]}"
@@ -163,12 +168,19 @@ NamesAsTyped)
 	PC_TRACE=$trace run windows "$tmp/windows" "$tmp/keys" --display=none "$name"
 	same_run "$tmp/linux" "$tmp/windows" "sous-dossier/tracé 文書.txt" stderr
 	run windows "$tmp/missing" /dev/null --display=none "$name"
-	[ "$(cat "$tmp/missing/stderr")" = "quorla: cannot open '$name': No such file or directory" ] ||
-		fail "a missing name is said as: $(cat "$tmp/missing/stderr")"
+	said="quorla: cannot open '$name': No such file or directory"
+	[ "$(cat "$tmp/missing/stderr")" = "$said" ] || fail "a missing name is said as: $(cat "$tmp/missing/stderr")"
+	# And so in a console (wine makes one of a terminal, which script gives
+	# it), whose own code page is not UTF-8.
+	(cd "$tmp/missing" && script -qec "$(printf '%q ' "$wine_run" "$prefix" "$quorla_exe" --display=none "$name")" \
+		/dev/null < /dev/null > console.txt) || true
+	console=$(sed 's/\x1b\[[?0-9;]*[a-zA-Z]//g' "$tmp/missing/console.txt" | tr -d '\r')
+	[ "$console" = "$said" ] || fail "a missing name is said in a console as: $console"
 	;;
 Recording)
-	# A GIF, the same bytes as Linux records for the same run; a video is
-	# refused before anything runs, and leaves no file.
+	# A GIF, the same bytes as Linux records for the same run, with the glyphs
+	# built in or a font named; a video is refused before anything runs, and
+	# leaves no file.
 	printf '+ +' > "$tmp/keys"
 	for side in linux windows; do
 		mkdir -p "$tmp/$side/out"
@@ -177,6 +189,15 @@ Recording)
 	run linux "$tmp/linux" "$tmp/keys" --record=out/roll.gif --record-aspect
 	run windows "$tmp/windows" "$tmp/keys" --record='out\roll.gif' --record-aspect
 	same_run "$tmp/linux" "$tmp/windows" out/roll.gif stderr
+	# A console font named, gzip-compressed, in place of the glyphs built in:
+	# Terminus, which draws otherwise than the VGA's.
+	cp /usr/share/consolefonts/Lat15-Terminus16.psf.gz "$tmp/font.psf.gz"
+	for side in linux windows; do
+		run "$side" "$tmp/$side" "$tmp/keys" --record=font.gif --font="$tmp/font.psf.gz"
+	done
+	same_run "$tmp/linux" "$tmp/windows" font.gif stderr
+	run windows "$tmp/windows" "$tmp/keys" --record=built-in.gif
+	! cmp -s "$tmp/windows/built-in.gif" "$tmp/windows/font.gif" || fail "the font named made no difference"
 	run windows "$tmp/video" /dev/null --record=roll.mp4
 	[ "$(cat "$tmp/video/status")" = 1 ] || fail "a video ended with status $(cat "$tmp/video/status")"
 	grep -q 'video needs the Linux build' "$tmp/video/stderr" || fail "a video was refused with: $(cat "$tmp/video/stderr")"

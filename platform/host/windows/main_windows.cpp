@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <io.h>
 #include <stdio.h>
+#include <stdlib.h>
 
 #include <list>
 #include <string>
@@ -11,6 +12,17 @@
 
 #include "program_host.h"
 #include "windows_host.h"
+
+namespace {
+
+UINT console_output_page;   // the console's own output code page, given back at the end
+
+void give_console_page_back()
+{
+	SetConsoleOutputCP(console_output_page);
+}
+
+}
 
 int wmain(int argc, wchar_t **argv)
 {
@@ -21,11 +33,28 @@ int wmain(int argc, wchar_t **argv)
 	for (std::string &argument : arguments)
 		pointers.push_back(&argument[0]);
 	pointers.push_back(nullptr);
-	// What the program writes to a file or a pipe is written as it is, the
-	// help's line ends as on Linux; a console is left to its own.
+	// What the program writes is written as it is, the help's line ends as
+	// on Linux (a console starts a line at LF alone), and a console takes it
+	// as UTF-8, so that a name in a message shows as typed; the console has its
+	// own code page back at the end. The C library's text mode would put each
+	// byte through the ANSI code page on its way to a console, and unbuffered
+	// standard error writes a character's bytes one by one, each then no
+	// character: a console's standard error is buffered, written whole when
+	// the program ends (its messages end it) or flushes.
+	bool console = false;
+	static char error_buffer[4096];
 	for (FILE *stream : {stdout, stderr}) {
-		if (GetFileType((HANDLE)_get_osfhandle(_fileno(stream))) != FILE_TYPE_CHAR)
-			_setmode(_fileno(stream), _O_BINARY);
+		DWORD mode;
+		_setmode(_fileno(stream), _O_BINARY);
+		bool is_console = GetConsoleMode((HANDLE)_get_osfhandle(_fileno(stream)), &mode);
+		if (is_console && stream == stderr)
+			setvbuf(stderr, error_buffer, _IOFBF, sizeof error_buffer);
+		console = console || is_console;
+	}
+	if (console && GetConsoleOutputCP() != CP_UTF8) {
+		console_output_page = GetConsoleOutputCP();
+		if (SetConsoleOutputCP(CP_UTF8))
+			atexit(give_console_page_back);
 	}
 	return quorla_main(argc, pointers.data());
 }

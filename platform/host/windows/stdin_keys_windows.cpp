@@ -27,8 +27,8 @@ namespace {
 // without a screen asks within microseconds of it; a paced run asks a row
 // cycle later, and waits not at all); and each read after the keys were all
 // taken, short beside a frame (14.3 ms), once until keys come again. Under
-// wine a thread hands a byte written into a pipe over in 0.15 ms at the
-// median, 1.7 ms at the 99th percentile, 3.2 ms at most.
+// wine a key written into the pipe is ready in 0.3 ms at the median and in
+// a few ms at the 99th percentile (bench/windows/pipe_keys_bench).
 #define PIPE_START_MS 200
 #define PIPE_FIRST_READ_MS 100
 #define PIPE_SETTLE_MS 2
@@ -41,7 +41,7 @@ public:
 	{
 		InitializeCriticalSection(&lock);
 		arrived = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-		room = CreateEventW(nullptr, TRUE, TRUE, nullptr);
+		room = CreateEventW(nullptr, TRUE, FALSE, nullptr);
 		reading = CreateEventW(nullptr, TRUE, FALSE, nullptr);
 		HANDLE thread = CreateThread(nullptr, 0, run, this, 0, nullptr);
 		if (thread)
@@ -65,20 +65,29 @@ public:
 	// set when the pipe has ended and all it gave was taken.
 	size_t take(uint8_t *bytes, size_t size, DWORD wait_ms, bool &at_end)
 	{
-		// A break ends the wait; the caller finds it pending.
-		HANDLE events[] = {arrived, break_wake_event()};
-		if (wait_ms > 0)
-			WaitForMultipleObjects(2, events, FALSE, wait_ms);
 		EnterCriticalSection(&lock);
+		if (held.empty() && !ended && wait_ms > 0) {
+			LeaveCriticalSection(&lock);
+			// A break ends the wait; the caller finds it pending.
+			HANDLE events[] = {arrived, break_wake_event()};
+			WaitForMultipleObjects(2, events, FALSE, wait_ms);
+			EnterCriticalSection(&lock);
+		}
 		size_t count = held.size() < size ? held.size() : size;
 		for (size_t i = 0; i < count; i++)
 			bytes[i] = held[i];
 		held.erase(held.begin(), held.begin() + (ptrdiff_t)count);
 		at_end = held.empty() && ended;
-		if (held.empty() && !ended)
+		// The events are set and reset only where that changes them: each call is
+		// a round trip to wine's server, a look at an idle pipe none.
+		if (held.empty() && !ended && arrived_set) {
 			ResetEvent(arrived);
-		if (held.size() < PIPE_HELD_MAX)
+			arrived_set = false;
+		}
+		if (reader_waits && held.size() < PIPE_HELD_MAX) {
 			SetEvent(room);
+			reader_waits = false;
+		}
 		LeaveCriticalSection(&lock);
 		return count;
 	}
@@ -93,18 +102,27 @@ private:
 	void read_all()
 	{
 		uint8_t chunk[4096];
+		SetEvent(reading);
 		for (;;) {
-			WaitForSingleObject(room, INFINITE);
-			SetEvent(reading);
+			EnterCriticalSection(&lock);
+			bool full = held.size() >= PIPE_HELD_MAX;
+			if (full) {
+				ResetEvent(room);
+				reader_waits = true;
+			}
+			LeaveCriticalSection(&lock);
+			if (full)
+				WaitForSingleObject(room, INFINITE);
 			DWORD got = 0;
 			// ERROR_BROKEN_PIPE, or a read of none: the writer has gone.
 			bool more = ReadFile(pipe, chunk, sizeof chunk, &got, nullptr) && got > 0;
 			EnterCriticalSection(&lock);
 			held.insert(held.end(), chunk, chunk + got);
 			ended = !more;
-			if (held.size() >= PIPE_HELD_MAX)
-				ResetEvent(room);
-			SetEvent(arrived);
+			if (!arrived_set) {
+				SetEvent(arrived);
+				arrived_set = true;
+			}
 			LeaveCriticalSection(&lock);
 			if (!more)
 				return;
@@ -117,6 +135,8 @@ private:
 	ULONGLONG first_read_by;
 	std::vector<uint8_t> held;
 	bool ended = false;
+	bool arrived_set = false;    // arrived is set: bytes or the end are there
+	bool reader_waits = false;   // the thread waits for room
 };
 
 class stdin_key_source : public key_source {
