@@ -48,8 +48,11 @@ check() {   # check NAME CONDITION...
 
 # shellcheck source=../../support/x_server.sh
 . "$here/../../support/x_server.sh"
-# On this screen both windows open at 720x540.
-start_x_server 1024x768x24 || exit 1
+# On the picture's screen both windows open at 1067x800, where the dots grow
+# across by no whole number; on the others at 720x540.
+screen=1024x768
+[ "$case_name" = picture ] && screen=1280x1024
+start_x_server ${screen}x24 || exit 1
 
 # This case's prefix, made once from the shared one; its server on this display.
 (
@@ -148,8 +151,8 @@ picture)
 	shoot linux "$linux_quorla"
 	shoot windows "$wine_run" "$wine_prefix" "$quorla"
 	size() { identify -format '%wx%h' "$work/$1.png" 2>/dev/null; }
-	check "both windows are 720x540 ($(size linux), $(size windows))" \
-		test "$(size linux) $(size windows)" = "720x540 720x540"
+	check "both windows are 1067x800 ($(size linux), $(size windows))" \
+		test "$(size linux) $(size windows)" = "1067x800 1067x800"
 	differing=$(compare -metric AE "$work/linux.png" "$work/windows.png" null: 2>&1)
 	check "the picture is the Linux window's, dot for dot ($differing dots differ)" test "$differing" = 0
 	;;
