@@ -7,6 +7,8 @@
 #   keys       keys typed into the window reach the reader as the PC gives them
 #   full       Alt+Enter covers the screen with the whole picture, and back
 #   close      closing the window, or Alt+F4, is a keyboard break: status 130
+#   no_desktop with no display behind wine's desktop, the window asked for
+#              ends with 1 and says so; unasked, the roll goes on unseen
 # Usage: window_test.sh CASE QUORLA_EXE WINE_RUN WINE_PREFIX [LINUX_QUORLA]
 # Each case runs its programs in a prefix of its own beside WINE_PREFIX (its
 # files linked, not copied), whose wine server it starts with its own X server
@@ -63,7 +65,11 @@ start_x_server ${screen}x24 || exit 1
 	fi
 ) 9>"$wine_prefix.lock"
 server_started=yes
-"$wine_run" "$wine_prefix" --start || exit 1
+if [ "$case_name" = no_desktop ]; then
+	env -u DISPLAY "$wine_run" "$wine_prefix" --start || exit 1
+else
+	"$wine_run" "$wine_prefix" --start || exit 1
+fi
 
 mkdir "$work/doc"
 for i in $(seq 1 400); do
@@ -223,6 +229,23 @@ close)
 	type_keys alt+F4
 	finish
 	check "Alt+F4 ends with 130 (got $status)" test "$status" = 130
+	;;
+no_desktop)
+	# The server's desktop has no display: asked for, the window says so and
+	# the run ends with 1 before anything rolls; unasked, the roll goes on unseen.
+	(cd "$work/doc" && env -u DISPLAY PC_TRACE="$work/trace" "$wine_run" "$wine_prefix" "$quorla" \
+		--display=window </dev/null >"$work/out" 2>"$work/err")
+	status=$?
+	check "asked for, no window ends with 1 (got $status)" test "$status" = 1
+	check "asked for, it says so ($(head -c 300 "$work/err"))" grep -q '^quorla: cannot open the window: ' "$work/err"
+	check "asked for, nothing rolled" bash -c "! grep -q frame '$work/trace' 2>/dev/null"
+	rm -f "$work/trace"
+	(cd "$work/doc" && env -u DISPLAY PC_TRACE="$work/trace" "$wine_run" "$wine_prefix" "$quorla" \
+		</dev/null >"$work/out" 2>"$work/err")
+	status=$?
+	check "unasked, the roll goes on unseen to its end (got $status)" test "$status" = 0
+	check "unasked, nothing said ($(head -c 300 "$work/err"))" test ! -s "$work/err"
+	check "unasked, the trace rolled" grep -q ' frame ' "$work/trace"
 	;;
 *)
 	echo "window_test.sh: no case $case_name"
