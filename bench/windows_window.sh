@@ -29,10 +29,16 @@ for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 export DISPLAY=:$(head -1 "$work/display")
 unset WAYLAND_DISPLAY
 
-# A prefix of the benchmark's own, with a wine server kept in the foreground so that its time can be read.
+# A prefix of the benchmark's own (linked from the tests' where they made one),
+# with a wine server kept in the foreground so that its time can be read.
 export WINEPREFIX=$work/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree=;mshtml="
 prefix=$WINEPREFIX
-wineboot --init >/dev/null 2>&1
+if [ -f "$top/build-windows/wine/made" ] && cp -al "$top/build-windows/wine" "$prefix" 2>/dev/null; then
+	:
+else
+	rm -rf "$prefix"
+	wineboot --init >/dev/null 2>&1
+fi
 wineserver -k 2>/dev/null || true
 wineserver -w
 wineserver -f -p >/dev/null 2>&1 &
