@@ -93,7 +93,14 @@ const conversion_case conversion_cases[] = {
 	{"437's own glyphs", 437, "\xC2\xA7 3 \xC2\xB6 \xE2\x99\xA5 \xE2\x96\xBA \xE2\x98\xBA \xE2\x96\xB2 \xE2\x8C\x82",
 	 "\x15 3 \x14 \x03 \x10 \x01 \x1E \x7F"},
 	{"transliterated", 437, "a\xE2\x80\x94" "b\xE2\x80\xA6", "a--b..."},
-	{"no code, no transliteration", 437, "q\xE4\xB8\xAD" "r", "q?r"},
+	// A character two cells wide keeps its two cells.
+	{"no code, no transliteration", 437, "q\xE4\xB8\xAD" "r", "q??r"},
+	{"a stand-in made up to two cells", 437, "\xEF\xBC\xA1|\xE3\x8E\x8F|", "A |kg|"},
+	// A stand-in wider than its character is cut to its cells in a line that
+	// draws boxes, wherever the box is, and only in that line.
+	{"the euro sign in a table", 437, "\xE2\x94\x82 5 \xE2\x82\xAC \xE2\x94\x82\n5 \xE2\x82\xAC\n",
+	 "\xB3 5 E \xB3\r\n5 EUR\r\n"},
+	{"cut before the box", 437, "\xE2\x82\xAC\xE2\x80\x94\xC2\xA9 \xE2\x94\x8C\r\xE2\x80\x94", "E-C \xDA\r--"},
 	{"LF", 437, "one\ntwo\n", "one\r\ntwo\r\n"},
 	{"CR LF", 437, "one\r\ntwo\r\n", "one\r\ntwo\r\n"},
 	{"lone CR", 437, "one\rtwo", "one\rtwo"},
@@ -102,11 +109,13 @@ const conversion_case conversion_cases[] = {
 	{"leading byte order mark", 437, "\xEF\xBB\xBFhi\n", "hi\r\n"},
 	{"byte order mark alone", 437, "\xEF\xBB\xBF", ""},
 	{"byte order mark inside", 437, "a\xEF\xBB\xBF" "b", "ab"},
+	// One '?' for each malformed sequence: the longest start of a well-formed character, else a byte.
 	{"invalid bytes", 437, "a\xFF" "b\xC3(c", "a?b?(c"},
-	{"character cut off at the end", 437, "ab\xE2\x95", "ab??"},
-	// Past U+10FFFF: glibc's decoder reads the four bytes as one character, which no page has.
-	{"past U+10FFFF", 437, "a\xF4\x90\x80\x80" "b", "a?b"},
-	{"past the plane", 437, "a\xF0\x9F\x98\x80" "b\xF0\x9F\x98\x80", "a?b?"},
+	{"a character's start, then another", 437, "a\xE2\x82" "b\xF0\x9F\x98\xC3\xA9", "a?b?\x82"},
+	{"character cut off at the end", 437, "ab\xE2\x95", "ab?"},
+	{"surrogates and overlong forms", 437, "\xED\xA0\x80|\xC0\xAF|\xE0\x80\xAF", "???|??|???"},
+	{"past U+10FFFF", 437, "a\xF4\x90\x80\x80" "b", "a????b"},
+	{"past the plane, two cells wide", 437, "a\xF0\x9F\x98\x80" "b\xF0\x9F\x98\x80", "a??b??"},
 	{"empty", 437, "", ""},
 	{"control codes as they are", 437, "\t\x1A\x7F", "\t\x1A\x7F"},
 	{"Russian in 866", 866, "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82, \xD0\xBC\xD0\xB8\xD1\x80!",
@@ -301,7 +310,7 @@ TEST(TextDocument, RunsAndCharactersAcrossBlockEdges)
 		const char *utf8, *code;
 	};
 	const piece pieces[] = {
-		{"\xD0\x94", "\x84"}, {"\xE2\x95\x90", "\xCD"}, {"\xF0\x9F\x98\x80", "?"}, {"\xC3", "?"}};
+		{"\xD0\x94", "\x84"}, {"\xE2\x95\x90", "\xCD"}, {"\xF0\x9F\x98\x80", "??"}, {"\xC3", "?"}};
 	for (size_t before : {4093, 4095, 4096, 16381, 16382, 16383, 16384, 16385}) {
 		for (const piece &p : pieces) {
 			SCOPED_TRACE("after " + std::to_string(before) + " bytes: " + p.code);
