@@ -40,6 +40,8 @@ public:
 		return text ? text_document_read(*text, buffer, size) : read_raw(this, buffer, size);
 	}
 	bool broken = false;   // a break came while it was read
+	// Characters of the text read so far that had no glyph.
+	size_t missing() const { return text ? text_document_missing(*text) : 0; }
 
 private:
 	static ssize_t read_raw(void *context, uint8_t *buffer, size_t size);
@@ -180,6 +182,7 @@ step_result document_export(document_setup &setup, const char *out)
 	step_result copied = copy_all(source, file.descriptor(), name, out);
 	if (!copied.ok())
 		return copied;   // the file removes what it made
+	setup.missing_glyphs = source.missing();
 	step_result kept = file.commit();
 	if (!kept.ok())
 		return cannot_write(kept);
