@@ -27,6 +27,8 @@ struct kept_bytes {
 };
 
 #define PLANE_SIZE 0x10000
+// The box-drawing characters, U+2500 to U+257F, by their bits above the seventh.
+#define BOX_BLOCK (0x2500 >> 7)
 // An entry of the direct table: DIRECT_BYTE and the one byte its character
 // becomes, a glyph or a stand-in; else its place among the kept bytes, which
 // is never 0, the entry of a character not yet filled in while the encoder opens.
@@ -38,6 +40,7 @@ struct code_page_encoder {
 	const code_page *page;
 	uint32_t page_bit;   // of the code page among the stand-ins' pages; 0 when the tables have none for it
 	size_t missing;      // characters put in that had no glyph
+	size_t boxes;        // box-drawing characters put in
 	uint16_t direct[PLANE_SIZE];
 	std::vector<kept_bytes> kept;
 };
@@ -121,7 +124,7 @@ code_page_encoder *code_page_encoder_open(const code_page &page)
 {
 	code_page_encoder *encoder = new code_page_encoder;
 	encoder->page = &page;
-	encoder->missing = 0;
+	encoder->missing = encoder->boxes = 0;
 	encoder->page_bit = 0;
 	encoder->kept.push_back({});
 	for (size_t p = 0; p < conversion_page_count; p++) {
@@ -191,6 +194,7 @@ size_t put_kept(code_page_encoder &encoder, const kept_bytes &kept, bool narrow,
 size_t code_page_encode(code_page_encoder &encoder, uint32_t character, uint8_t bytes[CODE_PAGE_ENCODED_MAX],
 			bool narrow)
 {
+	encoder.boxes += character >> 7 == BOX_BLOCK;
 	if (character >= PLANE_SIZE)
 		return put_kept(encoder, bytes_past_plane(encoder, character), narrow, bytes);
 	uint16_t entry = encoder.direct[character];
@@ -214,8 +218,13 @@ size_t code_page_encoder_missing(const code_page_encoder &encoder)
 	return encoder.missing;
 }
 
+size_t code_page_encoder_boxes(const code_page_encoder &encoder)
+{
+	return encoder.boxes;
+}
+
 void code_page_encode_utf8(code_page_encoder &encoder, const uint8_t *&in, size_t &in_left, uint8_t *&out,
-			   size_t &out_left)
+			   size_t &out_left, const uint8_t *decided, bool narrow)
 {
 	const uint8_t *at = in, *end = in + in_left;
 	uint8_t *to = out;
@@ -286,6 +295,7 @@ void code_page_encode_utf8(code_page_encoder &encoder, const uint8_t *&in, size_
 				if (character < 0x800 || (character >= 0xD800 && character <= 0xDFFF))
 					break;
 				length = 3;
+				encoder.boxes += character >> 7 == BOX_BLOCK;
 			} else if (lead >= 0xF0 && lead <= 0xF4) {
 				if (left < 4 || (at[1] & 0xC0) != 0x80 || (at[2] & 0xC0) != 0x80 ||
 				    (at[3] & 0xC0) != 0x80)
@@ -307,9 +317,9 @@ void code_page_encode_utf8(code_page_encoder &encoder, const uint8_t *&in, size_
 			kept_bytes past;
 			const kept_bytes &kept = character < PLANE_SIZE ? encoder.kept[entry]
 									: (past = bytes_past_plane(encoder, character));
-			if (kept.stretches)
+			if (kept.stretches && !(decided && at < decided))
 				break;
-			to += put_kept(encoder, kept, false, to);
+			to += put_kept(encoder, kept, narrow, to);
 		}
 		at += length;
 	}

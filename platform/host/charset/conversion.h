@@ -78,14 +78,18 @@ bool code_page_stretches(const code_page_encoder &encoder, uint32_t character);
 // The count of characters put in since the encoder opened that had no glyph and became '?'.
 size_t code_page_encoder_missing(const code_page_encoder &encoder);
 
+// The count of box-drawing characters (U+2500 to U+257F) put in since the encoder opened.
+size_t code_page_encoder_boxes(const code_page_encoder &encoder);
+
 // Puts the UTF-8 at in into the encoder's code page at out, each character as
-// code_page_encode puts it, moving in and out past what was taken and given. It
-// stops where out has less room than CODE_PAGE_ENCODED_MAX, at the first bytes
-// that are not a whole well-formed character (invalid, or cut off where the
-// bytes end), which are the decoder's to read, and before a character that
-// code_page_stretches, whose cut is the caller's to decide.
+// code_page_encode puts it, moving in and out past what was taken and given;
+// a character that code_page_stretches and starts before decided is put as
+// narrow says. It stops where out has less room than CODE_PAGE_ENCODED_MAX, at
+// the first bytes that are not a whole well-formed character (invalid, or cut
+// off where the bytes end), which are the decoder's to read, and before a
+// character that stretches at or past decided, whose cut is the caller's to decide.
 void code_page_encode_utf8(code_page_encoder &encoder, const uint8_t *&in, size_t &in_left, uint8_t *&out,
-			   size_t &out_left);
+			   size_t &out_left, const uint8_t *decided = nullptr, bool narrow = false);
 
 void code_page_encoder_close(code_page_encoder *encoder);
 

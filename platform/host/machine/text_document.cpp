@@ -39,7 +39,10 @@ bool text_document_open(text_document &document, const text_form &form, text_sou
 	document.box_line_open = false;
 	document.behind_known = 0;
 	document.behind_box = false;
+	document.boxes_seen = 0;
 	document.box_ahead_before = document.clear_ahead_before = 0;
+	document.decided_before = 0;
+	document.decided_narrow = false;
 	document.pending_count = 0;
 	document.coded_start = document.coded_end = 0;
 	document.converted_start = document.converted_end = 0;
@@ -270,6 +273,18 @@ static bool box_behind(text_document &document, const uint8_t *out)
 {
 	size_t end = (size_t)(out - document.coded);
 	bool box = document.behind_box;
+	size_t boxes = code_page_encoder_boxes(*document.encoder);
+	if (boxes == document.boxes_seen) {
+		// No box since the last look, as in most text: only a line end can change what it found.
+		const uint8_t *from = document.coded + document.behind_known;
+		size_t count = end - document.behind_known;
+		if (box && (memchr(from, LF, count) || memchr(from, CR, count)))
+			box = false;
+		document.behind_known = end;
+		document.behind_box = box;
+		return box;
+	}
+	document.boxes_seen = boxes;
 	for (size_t i = end; i > document.behind_known; i--) {
 		uint8_t byte = document.coded[i - 1];
 		if (byte == CR || byte == LF || document.box_code[byte]) {
@@ -308,24 +323,27 @@ static line_ahead scan_ahead(text_document &document, const uint8_t *in, size_t 
 		return AHEAD_CLEAR;
 	size_t at = 0;
 	if (text_decoder_reads_utf8(*document.decoder)) {
-		// In UTF-8 a box-drawing character is E2 94 or E2 95 and a continuation.
-		for (; at < in_left; at++) {
-			uint8_t byte = in[at];
-			if (byte == CR || byte == LF) {
-				document.clear_ahead_before = offset + at;
-				return AHEAD_CLEAR;
-			}
-			if (byte != 0xE2)
-				continue;
-			if (in_left - at < 3)
-				break;   // a character cut off where the input ends
-			uint32_t character = 0x2000u | (uint32_t)(in[at + 1] & 0x3F) << 6 | (in[at + 2] & 0x3F);
-			if ((in[at + 1] & 0xC0) == 0x80 && (in[at + 2] & 0xC0) == 0x80 &&
-			    draws_box(document, character)) {
+		// The line's end, then in UTF-8 a box-drawing character before it: E2 94 or E2 95 and a continuation.
+		const uint8_t *lf = (const uint8_t *)memchr(in, LF, in_left);
+		size_t line = lf ? (size_t)(lf - in) : in_left;
+		const uint8_t *cr = (const uint8_t *)memchr(in, CR, line);
+		line = cr ? (size_t)(cr - in) : line;
+		for (const uint8_t *e2 = (const uint8_t *)memchr(in, 0xE2, line); e2;
+		     e2 = (const uint8_t *)memchr(e2 + 1, 0xE2, line - (size_t)(e2 + 1 - in))) {
+			at = (size_t)(e2 - in);
+			if (line - at < 3)
+				break;   // no whole character before the line's end, or the input's
+			uint32_t character = 0x2000u | (uint32_t)(e2[1] & 0x3F) << 6 | (e2[2] & 0x3F);
+			if ((e2[1] & 0xC0) == 0x80 && (e2[2] & 0xC0) == 0x80 && draws_box(document, character)) {
 				document.box_ahead_before = offset + at;
 				return AHEAD_BOX;
 			}
 		}
+		if (line < in_left) {
+			document.clear_ahead_before = offset + line;
+			return AHEAD_CLEAR;
+		}
+		at = in_left;
 	} else {
 		// Another character set, read by a decoder of its own from its first state.
 		uint32_t scratch[DECODED_MAX];
@@ -427,7 +445,17 @@ static size_t code_characters(text_document &document, const uint32_t *character
 		}
 		code_joining(document, out, out_left);
 		bool narrow = false;
-		if (code_page_stretches(*document.encoder, character) && !(narrow = box_behind(document, out))) {
+		uint64_t offset = document.input_offset + (uint64_t)(in - document.input);
+		if (code_page_stretches(*document.encoder, character) && (narrow = box_behind(document, out))) {
+			// So are those after it up to the line's end, which in UTF-8 a look finds.
+			if (count == 1 && text_decoder_reads_utf8(*document.decoder)) {
+				const uint8_t *lf = (const uint8_t *)memchr(in, LF, in_left);
+				size_t line = lf ? (size_t)(lf - in) : in_left;
+				const uint8_t *cr = (const uint8_t *)memchr(in, CR, line);
+				document.decided_before = offset + (cr ? (size_t)(cr - in) : line);
+				document.decided_narrow = true;
+			}
+		} else if (code_page_stretches(*document.encoder, character)) {
 			// The characters decoded after it come first in what is ahead.
 			line_ahead ahead = AHEAD_UNKNOWN;
 			for (size_t next = i + 1; next < count && ahead == AHEAD_UNKNOWN; next++) {
@@ -436,8 +464,15 @@ static size_t code_characters(text_document &document, const uint32_t *character
 				else if (draws_box(document, characters[next]))
 					ahead = AHEAD_BOX;
 			}
-			if (ahead == AHEAD_UNKNOWN)
+			if (ahead == AHEAD_UNKNOWN) {
 				ahead = scan_ahead(document, in, in_left);
+				// What the look found holds for what it looked at.
+				if (ahead != AHEAD_UNKNOWN) {
+					document.decided_narrow = ahead == AHEAD_BOX;
+					document.decided_before = document.decided_narrow ? document.box_ahead_before
+											  : document.clear_ahead_before;
+				}
+			}
 			if (ahead == AHEAD_UNKNOWN)
 				return i;
 			narrow = ahead == AHEAD_BOX;
@@ -480,7 +515,13 @@ static bool code_input(text_document &document)
 		}
 		// UTF-8's well-formed characters by the encoder's loop, the rest by the decoder one at a time.
 		if (document.utf8) {
-			code_page_encode_utf8(*document.encoder, in, in_left, out, out_left);
+			uint64_t offset = document.input_offset + (uint64_t)(in - document.input);
+			const uint8_t *decided =
+				document.decided_before > offset
+					? in + (size_t)std::min<uint64_t>(document.decided_before - offset, in_left)
+					: nullptr;
+			code_page_encode_utf8(*document.encoder, in, in_left, out, out_left, decided,
+					      document.decided_narrow);
 			if (out_left <= DECODED_MAX * CODE_PAGE_ENCODED_MAX)
 				break;
 		}

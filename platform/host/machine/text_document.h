@@ -63,7 +63,11 @@ struct text_document {
 	bool box_line_open;
 	size_t behind_known;
 	bool behind_box;
+	size_t boxes_seen;   // box-drawing characters the encoder had put in at that look
 	uint64_t box_ahead_before, clear_ahead_before;
+	// Wider transliterations before offset decided_before are cut or not, as decided_narrow says.
+	uint64_t decided_before;
+	bool decided_narrow;
 	// Characters decoded and not yet coded: a wider transliteration waits for the rest of its line.
 	uint32_t pending[TEXT_DECODED_MAX];
 	size_t pending_count;
