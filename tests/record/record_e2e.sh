@@ -255,7 +255,8 @@ small_stack)
 		# shellcheck disable=SC2086
 		(ulimit -s 64; exec "$quorla" $run "$sample") <keys >stdout 2>err || status=$?
 		expect_status "$status" 0
-		[ ! -s err ] || fail "$run: $(cat err)"
+		# The sample read as text has characters no code page draws, and says so.
+		! grep -v ' no glyph in code page ' err >/dev/null || fail "$run: $(cat err)"
 	done
 	expect_files roll.doc roll.gif roll.mp4 roll.webm text.doc
 	grep -q '^Usage: quorla' stdout || fail "--help printed no help"
