@@ -29,7 +29,9 @@ best_seconds() {
 	local program=$1 file=$2 best= i start end took
 	for i in 1 2 3; do
 		start=$(date +%s.%N)
-		"$program" --export="$work/out.doc" -t "$file"
+		"$program" --export="$work/out.doc" -t "$file" 2>"$work/said"
+		# The word each export ends with would break up the table.
+		grep -v '^quorla: wrote ' "$work/said" >&2 || true
 		end=$(date +%s.%N)
 		took=$(awk -v a="$start" -v b="$end" 'BEGIN { print b - a }')
 		best=$(awk -v t="$took" -v b="${best:-$took}" 'BEGIN { print t < b ? t : b }')

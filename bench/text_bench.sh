@@ -55,7 +55,9 @@ make_text() {
 
 # Runs a command under time: its seconds and peak memory in KB, on one line.
 timed() {
-	/usr/bin/time -f '%e %M' -o "$work/time" "$@" </dev/null >/dev/null
+	/usr/bin/time -f '%e %M' -o "$work/time" "$@" </dev/null >/dev/null 2>"$work/said"
+	# The word each export ends with would break up the table.
+	grep -v '^quorla: wrote ' "$work/said" >&2 || true
 	cat "$work/time"
 }
 
@@ -88,7 +90,7 @@ for size_mb in "${sizes[@]}"; do
 		page=${language##*:}
 		text="$work/$name.txt"
 		make_text "${!name}" "$size_mb" "$text"
-		"$quorla" --text --codepage="$page" --export="$work/$name.doc" "$text"
+		"$quorla" --text --codepage="$page" --export="$work/$name.doc" "$text" 2>/dev/null
 		for program in "$quorla" ${reference:+"$reference"}; do
 			mark=$([ "$program" = "$quorla" ] && echo "" || echo "ref ")
 			pair "$mark$name $size_mb MB -t --export / iconv" \

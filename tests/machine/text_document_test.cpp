@@ -254,8 +254,6 @@ const order_case order_cases[] = {
 // order it is read, however the text is split.
 TEST(TextDocument, PutsEachRowInTheOrderItIsSeen)
 {
-	if (!bidi_reorders())
-		GTEST_SKIP() << "this build keeps every line as it is stored";
 	for (const order_case &c : order_cases) {
 		for (size_t chunk : {1, 3, 1 << 20}) {
 			for (size_t block : {1, 16384}) {

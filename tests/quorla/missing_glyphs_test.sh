@@ -36,7 +36,9 @@ while IFS='|' read -r name arguments input expected; do
 	expected=$(echo "$expected" | sed 's/^ *//; s/ *$//')
 	read -r -a args <<<"$arguments"
 	status=0
-	"$quorla" "${args[@]}" <"${input:-/dev/null}" >/dev/null 2>said || status=$?
+	"$quorla" "${args[@]}" <"${input:-/dev/null}" >/dev/null 2>err || status=$?
+	# An export's own word, the code page it wrote, comes first.
+	grep -v '^quorla: wrote ' err >said || true
 	[ "$status" = 0 ] || fail "$name: status $status"
 	if [ -n "$expected" ]; then
 		[ "$(cat said)" = "$expected" ] || fail "$name: said '$(cat said)', not '$expected'"

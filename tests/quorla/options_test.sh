@@ -3,8 +3,9 @@
 # table, the document named in another directory or missing, --text on a
 # UTF-8 file, text told from bytes, streams as FILE, --export, outputs that
 # would overwrite the document, the exit statuses as the manual gives them,
-# and the document from a pipe with the keys from the terminal.
-# Usage: options_test.sh QUORLA MANUAL-PAGE table|text|sniff|streams|export|edges|same_file|statuses|pipe_in_tmux
+# the word to a first try with no document, and the document from a pipe with
+# the keys from the terminal.
+# Usage: options_test.sh QUORLA MANUAL-PAGE table|text|sniff|streams|export|edges|same_file|statuses|first_try|pipe_in_tmux
 set -euo pipefail
 quorla=$(realpath "$1")
 sources=$(realpath "$(dirname "$0")/../..")
@@ -221,7 +222,16 @@ run_export() {
 		for i in $(seq 1 30); do printf '\xd1\x81\xd0\xbb\xd0\xbe\xd0\xb2\xd0\xbe%d ' "$i"; done
 		printf '\n\ttab\r\nend'
 	} > ru.txt
-	"$quorla" --export=ru.doc ru.txt || fail "--export: status $?"
+	"$quorla" --export=ru.doc ru.txt 2>err || fail "--export: status $?"
+	# Done, it names the code page, and for any but 437 how DOS is to hold it; nothing where the
+	# document itself goes to standard error.
+	[ "$(cat err)" = "quorla: wrote ru.doc in code page 866; on DOS select it before running QUORLA (for example MODE CON CP SELECT=866)" ] ||
+		fail "--export into 866 says: $(cat err)"
+	printf 'plain\n' > en.txt
+	"$quorla" --export=en.doc en.txt 2>err
+	[ "$(cat err)" = "quorla: wrote en.doc in code page 437" ] || fail "--export into 437 says: $(cat err)"
+	"$quorla" --export=/dev/stderr ru.txt 2>err
+	cmp -s err ru.doc || fail "--export=/dev/stderr: $(od -c err | head -3)"
 	[ "$(head -c 14 ru.doc | od -An -tx1 | tr -d ' \n')" = '8fe0a8a2a5e22c20aca8e0210d0a' ] || fail "--export: $(head -c 14 ru.doc | od -An -tx1)"
 	"$quorla" --display=none --trace=text.trace ru.txt </dev/null
 	"$quorla" --display=none --trace=doc.trace --codepage=866 -r ru.doc </dev/null
@@ -336,6 +346,35 @@ run_statuses() {
 	[ "$enum" = "$help_statuses" ] || fail "exit_status.h has statuses $enum, --help $help_statuses"
 }
 
+# quorla alone, where there is no quorla.doc: a person at a terminal is told what
+# to type; a script (standard error not a terminal) is told nothing. Standard
+# error is a terminal here by script(1), a pseudo-terminal of its own.
+run_first_try() {
+	mkdir -p empty with_folder/quorla.doc
+	#  folder      | standard error | what it says
+	local table='
+empty          | terminal       | quorla: no quorla.doc here; name a file: quorla FILE (see quorla --help)
+empty          | pipe           |
+with_folder    | terminal       | quorla: cannot open quorla.doc: Is a directory
+with_folder    | pipe           |
+'
+	local folder err said status
+	while IFS='|' read -r folder err said; do
+		folder=$(echo $folder); err=$(echo $err); said=$(echo $said)
+		[ -n "$folder" ] || continue
+		status=0
+		if [ "$err" = terminal ]; then
+			(cd "$folder" && env -u DISPLAY -u WAYLAND_DISPLAY -u PC_DISPLAY TERM=xterm \
+				script -qec "$(printf '%q' "$quorla")" /dev/null </dev/null >"$work/err") || status=$?
+		else
+			# pipefail gives quorla's status.
+			(cd "$folder" && "$quorla" </dev/null 2>&1 >/dev/null | cat >"$work/err") || status=$?
+		fi
+		[ "$status" = 255 ] && [ "$(tr -d '\r' <"$work/err")" = "$said" ] ||
+			fail "$folder, standard error a $err: status $status, said $(cat -v "$work/err")"
+	done <<<"$table"
+}
+
 # A file quorla writes that is the document, or another file it writes, is
 # refused before anything is opened: the document is never cut short.
 run_same_file() {
@@ -409,6 +448,7 @@ export) run_export ;;
 edges) run_edges ;;
 same_file) run_same_file ;;
 statuses) run_statuses ;;
+first_try) run_first_try ;;
 pipe_in_tmux) run_pipe_in_tmux ;;
 *) echo "no part $part" >&2; exit 2 ;;
 esac

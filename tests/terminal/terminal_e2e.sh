@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The real quorla shown by its terminal frontend in a private tmux server:
-# the picture and its colours, the keys, every way a run ends, and the
-# terminal given back as it was, its title too.
+# the picture and its colours, its title, the keys, every way a run ends, and
+# the terminal given back as it was, its title too.
 # Usage: terminal_e2e.sh QUORLA CASE
 set -euo pipefail
 quorla=$1
@@ -103,7 +103,8 @@ expect_ended() {
 	cmp -s "$work/stty.before" "$work/stty.after" || fail "terminal modes changed: $(cat "$work/stty.before") -> $(cat "$work/stty.after")"
 	[ "$(pane_state)" = "$before_state" ] || fail "terminal state $(pane_state), not $before_state"
 	[ "$(pane_text)" = "$before_text" ] || fail "the pane is not as it was"
-	# Through tmux no kitty graphics query goes out, which tmux would keep as the pane's title.
+	# The title quorla set is popped, and no kitty graphics query went out, which tmux would keep as
+	# the pane's title.
 	[ "$(pane_title)" = "$before_title" ] || fail "the pane's title is $(pane_title), not $before_title"
 }
 
@@ -112,8 +113,11 @@ document_line_shown() {
 	pane_codes > "$work/codes"
 	grep -m 1 'quorla test line [0-9]\{4\} ░▒▓ end' "$work/codes" > "$work/line"
 }
+# The pane's title is the window's: the document, how far it has rolled, the code page.
+titled() { pane_title | grep -q '^quorla\.doc (.*code page 437) — quorla$'; }
 expect_picture() {
 	wait_for document_line_shown || fail "the document does not show"
+	wait_for titled || fail "the pane's title is $(pane_title)"
 	alternate_screen 1 || fail "not on the alternate screen"
 	grep -qP '\x1b\[([0-9]+;)*92(;[0-9]+)*m' "$work/line" || fail "no bright green foreground: $(cat -v "$work/line")"
 	grep -qP '\x1b\[([0-9]+;)*45(;[0-9]+)*m' "$work/line" || fail "no magenta background: $(cat -v "$work/line")"

@@ -55,6 +55,10 @@ TRACE_CASES = [
     ('text_malformed', b'a\xe2\x82b\xed\xa0\x80c\xe0\x80\x80d\xf4\x90\x80\x80e\xc0\xaf\xf0\x9f\x98\n', 'text', b'++'),
     ('text_transliterated', 'Ĉu ŝi? Đồng ǅ ﬁ ½ ™ 中文 Ａ ㎏\n│ 5 € │ — │\n5 € — …\n'.encode() * 20, 'text', b'++'),
     ('text_in_852', 'Zażółć gęślą — „jaźń” ĀŌ € ☃\n'.encode() * 20, 'found', b'++'),
+    # Right to left: each row in the order it is seen, numbers and Latin words inside, Arabic joined.
+    ('hebrew', 'שלום עולם! גרסה 2.5 של quorla (בדיקה) עם 3 > 1\nThe word שלום means peace\n'.encode() * 30,
+     'found', b'+++'),
+    ('arabic', 'مرحبا بالعالم، هذا test رقم 2024 لا؟\nالعدد ١٢٣ أكبر من 45 (تقريبا)\n'.encode() * 30, 'found', b'+++'),
     ('missing', 'missing', 'found', b''),
 ]
 
@@ -123,8 +127,14 @@ class Page(unittest.TestCase):
         trace = os.path.join(self.work, 'native.trace')
         command = [QUORLA, '--display=none', '--trace=' + trace] + READINGS[reading][1] + [path]
         env = dict(os.environ, LC_ALL='C.UTF-8')
-        subprocess.run(command, input=keys, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env,
-                       cwd=self.work, timeout=120)
+        # The keys from a file, as the page has them: each can be read at once. From a pipe,
+        # a key the writer has not yet written is not ready, and a loaded machine moves it.
+        keys_file = os.path.join(self.work, 'native.keys')
+        with open(keys_file, 'wb') as f:
+            f.write(keys)
+        with open(keys_file, 'rb') as f:
+            subprocess.run(command, stdin=f, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env,
+                           cwd=self.work, timeout=120)
         with open(trace, 'rb') as f:
             return f.read().decode('latin-1')
 
@@ -247,9 +257,10 @@ class Canvas(Page):
                     params['codepage'] = str(asked)
                 self.paused_canvas_is_picture_draw(code_page, **params)
                 self.assertIn('code page %d' % code_page, self.status())
-                # Every letter is in the code page: a row on the screen holds the line in its codes.
+                # Every letter is in the code page: a row on the screen holds the line in its codes, in
+                # the order it is seen (a line of Hebrew letters and blanks turned round).
                 state, _ = self.adapter_state()
-                codes = list(line.encode('cp%d' % code_page))
+                codes = list((line[::-1] if code_page == 862 else line).encode('cp%d' % code_page))
                 rows = [[c & 0xFF for c in self.cells(state, 80 * r, len(codes))] for r in range(25)]
                 self.assertIn(codes, rows)
 

@@ -4,11 +4,7 @@
 // is stored in logical order (the order it is read in); a screen of cells
 // shows it left to right, so a Hebrew or Arabic line must be turned round,
 // numbers and Latin words within it kept left to right.
-//
-// Two implementations sit behind this header, and each target links the one
-// it has as charset_bidi: libfribidi (charset_fribidi) on Linux, and the
-// logical order kept as it is (charset_bidi_none) where there is no fribidi,
-// as in the web page; bidi_reorders tells which.
+// libfribidi does the work, on every target alike (charset_bidi).
 #ifndef QUORLA_CHARSET_BIDI_H
 #define QUORLA_CHARSET_BIDI_H
 
@@ -24,9 +20,6 @@ enum bidi_direction {
 	BIDI_LEFT_TO_RIGHT,   // Latin, Greek, Cyrillic... letters
 	BIDI_RIGHT_TO_LEFT,   // Hebrew and Arabic letters, the right-to-left mark
 };
-
-// Whether lines are reordered and Arabic shaped here at all.
-bool bidi_reorders();
 
 // The direction a character gives the paragraph it is the first strong one of;
 // BIDI_NEUTRAL for digits, marks, blanks and punctuation.

@@ -157,6 +157,25 @@ step_result copy_all(export_source &source, int fd, const char *name, const char
 	}
 }
 
+// What the user is told of an export done: the code page it is in and, but for
+// 437 (the one DOS holds unless told otherwise), how DOS is made to hold that one.
+std::string written_in(const char *out, const code_page &page)
+{
+	std::string told = "wrote " + quote_name(out) + " in code page " + std::to_string(page.number);
+	if (page.number != 437)
+		told += "; on DOS select it before running QUORLA (for example MODE CON CP SELECT=" +
+			std::to_string(page.number) + ")";
+	return told;
+}
+
+// Whether fd writes where standard error does: a word there would be part of the document.
+bool writes_to_stderr(int fd)
+{
+	struct stat out, err;
+	return fstat(fd, &out) == 0 && fstat(STDERR_FILENO, &err) == 0 && out.st_dev == err.st_dev &&
+	       out.st_ino == err.st_ino;
+}
+
 // Failures of the output as export words them.
 step_result cannot_write(step_result result)
 {
@@ -182,9 +201,14 @@ step_result document_export(document_setup &setup, const char *out)
 	step_result copied = copy_all(source, file.descriptor(), name, out);
 	if (!copied.ok())
 		return copied;   // the file removes what it made
-	setup.missing_glyphs = source.missing();
+	bool quiet = writes_to_stderr(file.descriptor());
+	// What had no glyph is told with the rest, and as the rest is not when standard error is the document.
+	setup.missing_glyphs = quiet ? 0 : source.missing();
 	step_result kept = file.commit();
 	if (!kept.ok())
 		return cannot_write(kept);
-	return step_result{EXIT_DONE, file.notice()};
+	std::string told = file.notice();
+	if (!quiet)
+		told += (told.empty() ? "" : "\n") + written_in(out, *setup.page);
+	return step_result{EXIT_DONE, told};
 }

@@ -44,7 +44,8 @@ step_result document_prepare(const document_wish &wish, document_setup &setup);
 // only once the whole document is written, a device, a pipe or one of quorla's
 // own descriptors is written straight. A break ends it with the break's status,
 // and out is left as it was. Done, the message is what the user should still
-// be told (a hard link split), or empty.
+// be told, a line each: a hard link split, and the code page written (unless
+// out is where standard error goes).
 step_result document_export(document_setup &setup, const char *out);
 
 #endif

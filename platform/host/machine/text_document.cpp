@@ -58,7 +58,7 @@ bool text_document_open(text_document &document, const text_form &form, text_sou
 		document.box_code[code] = code >= 0x80 && character >= BOX_FIRST && character <= BOX_LAST;
 		forms |= character >= ARABIC_FORMS_FIRST && character < ARABIC_FORMS_FIRST + ARABIC_FORMS_COUNT;
 	}
-	document.shapes = forms && bidi_reorders();
+	document.shapes = forms;
 	// Letters to shape go through the decoder, as characters; the encoder's own loop would put them in as they are.
 	document.utf8 = document.utf8 && !document.shapes;
 	document.joining_count = 0;

@@ -118,7 +118,8 @@ const option_entry option_table[] = {
 	 &settings::no_wrap, nullptr, nullptr},
 	{0, "export", OPTION_VALUE, "OUT", nullptr,
 	 "show nothing and write the document to OUT as the\n"
-	 "reader gets it: a quorla.doc for QUORLA.COM",
+	 "reader gets it: a quorla.doc for QUORLA.COM; says\n"
+	 "which code page DOS must then hold",
 	 nullptr, &settings::export_to, nullptr},
 	{0, "display", OPTION_VALUE, "MODE", "PC_DISPLAY",
 	 "window, terminal or none; by default a window where a\n"

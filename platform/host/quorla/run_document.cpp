@@ -1,7 +1,12 @@
 #include "run_document.h"
 
+#include <errno.h>
 #include <stdio.h>
 #include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 
 #include "machine.h"
 #include "quote.h"
@@ -47,9 +52,12 @@ int run_document(const document_wish &wish, const char *export_to, const seat_pi
 		return step_report(prepared);
 	if (export_to) {
 		step_result exported = document_export(document, export_to);
-		// A message may come with success too: a hard link split, say.
-		if (!exported.message.empty())
-			fprintf(stderr, "quorla: %s\n", exported.message.c_str());
+		// A message comes with success too (the code page written, a hard link split), a line each.
+		for (size_t at = 0; at < exported.message.size();) {
+			size_t end = std::min(exported.message.find('\n', at), exported.message.size());
+			fprintf(stderr, "quorla: %.*s\n", (int)(end - at), exported.message.c_str() + at);
+			at = end + 1;
+		}
 		if (exported.ok() && document.page)
 			step_say(
 				missing_glyphs_notice(document.missing_glyphs, told_name(wish), document.page->number));
@@ -62,8 +70,17 @@ int run_document(const document_wish &wish, const char *export_to, const seat_pi
 	// Now that the screen is back: what of the text could not be shown.
 	if (document.page)
 		step_say(missing_glyphs_notice(pc.missing_glyphs, told_name(wish), document.page->number));
-	// A document the user named and that cannot be had is worth a word; quorla.doc missing is not.
-	if (status == EXIT_NOT_OPENED && wish.name && pc.document_error)
+	// A document the user named and that cannot be had is worth a word. quorla.doc here
+	// missing is what a script may mean, so it is told only to a person at a terminal,
+	// who likely tried quorla for the first time in a folder of other files.
+	if (status == EXIT_NOT_OPENED && wish.name && pc.document_error) {
 		fprintf(stderr, "quorla: cannot open %s: %s\n", quote_name(wish.name).c_str(), pc.document_error);
+	} else if (status == EXIT_NOT_OPENED && !wish.name && isatty(STDERR_FILENO)) {
+		struct stat info;
+		if (stat("quorla.doc", &info) != 0 && errno == ENOENT)
+			fputs("quorla: no quorla.doc here; name a file: quorla FILE (see quorla --help)\n", stderr);
+		else if (pc.document_error)
+			fprintf(stderr, "quorla: cannot open quorla.doc: %s\n", pc.document_error);
+	}
 	return status;
 }

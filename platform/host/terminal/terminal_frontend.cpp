@@ -25,11 +25,14 @@
 #include "fault_restore.h"
 #include "key_modes.h"
 #include "keyboard_break.h"
+#include "machine.h"
 #include "pacer.h"
 #include "quote.h"
 #include "terminal_frontend.h"
 #include "terminal_input.h"
+#include "terminal_title.h"
 #include "text_screen.h"
+#include "title.h"
 
 namespace {
 
@@ -49,6 +52,7 @@ public:
 	}
 	bool open() override;
 	void retrace(const vga_adapter &vga, const run_status &status) override;
+	void paused(const run_status &status) override;
 	void close(int status) override;
 	// The terminal's keys are standard input's bytes: only a terminal there gives them.
 	key_source *keyboard() override { return isatty(STDIN_FILENO) ? &input : nullptr; }
@@ -69,6 +73,7 @@ private:
 	int answers_fd = -1;
 	text_screen text;
 	graphics_screen graphics;   // the picture in pixels, where the terminal shows them
+	terminal_title title;
 };
 
 // Takes the terminal over: UTF-8 glyphs, the alternate screen, key modes, colours.
@@ -101,7 +106,9 @@ bool terminal::open()
 	set_term(screen);
 	set_modes();
 	text.start();
-	std::string restore = text.restore_bytes();
+	// ncurses keeps what it has to send, whole, until the first refresh: the title cannot cut into it.
+	title.start(STDOUT_FILENO, title_text(machine_status()));
+	std::string restore = text.restore_bytes() + title.restore_bytes();
 	fault_restore_set(STDOUT_FILENO, restore.data(), restore.size(), modes_known ? &shell_modes : nullptr);
 	start_graphics();
 	return true;
@@ -213,9 +220,18 @@ void terminal::retrace(const vga_adapter &vga, const run_status &status)
 			graphics.write_until(pacer.next);
 		} else {
 			text.show(vga, *status.page);
+			// ncurses has sent the whole frame. A picture in pixels keeps the title it started
+			// with: a title cannot go out in the middle of an image, nor wait for one.
+			title.set(title_text(status));
 		}
 	}
 	pacer_wait(pacer);
+}
+
+void terminal::paused(const run_status &status)
+{
+	if (screen && !graphics.active())
+		title.set(title_text(status));
 }
 
 // Gives the terminal back as it was before open().
@@ -231,6 +247,7 @@ void terminal::close(int)
 	}
 	// ncurses puts back the terminal's modes, its cursor, colours and normal screen.
 	endwin();
+	title.stop();
 	fault_restore_forget(STDOUT_FILENO);
 	delscreen(screen);
 	screen = nullptr;

@@ -4,11 +4,6 @@
 
 #include "bidi.h"
 
-bool bidi_reorders()
-{
-	return true;
-}
-
 bidi_direction bidi_strong_direction(uint32_t character)
 {
 	FriBidiCharType type = fribidi_get_bidi_type(character);
