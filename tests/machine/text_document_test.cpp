@@ -324,6 +324,33 @@ TEST(TextDocument, RunsAndCharactersAcrossBlockEdges)
 	}
 }
 
+// Whether a line draws boxes is decided by the whole line, wherever its box is
+// and however the buffers split it: a box behind a wider transliteration
+// across many blocks, or one ahead of it within the 16 KB looked at; a box
+// further ahead than that, or in another line, leaves it whole.
+TEST(TextDocument, CutsWiderTransliterationsByTheBoxesOfTheirLine)
+{
+	const std::string euro = "\xE2\x82\xAC", box = "\xE2\x94\x82", a10k(10000, 'a'), a20k(20000, 'a');
+	struct cut_case {
+		const char *name;
+		std::string text, expected;
+	};
+	const cut_case cases[] = {
+		{"a box far behind", box + a20k + euro, "\xB3" + a20k + "E"},
+		{"a box ahead", euro + a10k + box, "E" + a10k + "\xB3"},
+		{"a box ahead past what is looked at", euro + a20k + box, "EUR" + a20k + "\xB3"},
+		{"a box in the line before", box + "\n" + euro + a10k, "\xB3\r\nEUR" + a10k},
+		{"a box in the line after", euro + a10k + "\r" + box, "EUR" + a10k + "\r\xB3"},
+	};
+	for (const cut_case &c : cases) {
+		SCOPED_TRACE(c.name);
+		for (size_t chunk : {1 << 20, 4093, 61, 1}) {
+			SCOPED_TRACE("chunks of " + std::to_string(chunk));
+			EXPECT_TRUE(convert_all(c.text, chunk, 4096, form_of(437, false)) == c.expected);
+		}
+	}
+}
+
 // The bytes served before the source fails count; the failure shows at the next read.
 TEST(TextDocument, SourceFailureAfterTheBytesGiven)
 {
