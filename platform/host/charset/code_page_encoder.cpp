@@ -252,7 +252,7 @@ void code_page_encode_utf8(code_page_encoder &encoder, const uint8_t *&in, size_
 				uint32_t c3 = (uint32_t)(eight >> 48 & 0x1F) << 6 | (uint32_t)(eight >> 56 & 0x3F);
 				uint16_t e0 = encoder.direct[c0], e1 = encoder.direct[c1], e2 = encoder.direct[c2],
 					 e3 = encoder.direct[c3];
-				// Overlong forms (below U+0080) and what the table has not learnt go one at a time.
+				// Overlong forms (below U+0080) and what is not one byte of its own go one at a time.
 				if (c0 >= 0x80 && c1 >= 0x80 && c2 >= 0x80 && c3 >= 0x80 &&
 				    (e0 & e1 & e2 & e3 & DIRECT_BYTE)) {
 					to[0] = (uint8_t)e0;

@@ -10,6 +10,8 @@
 // The bytes one character can put out: a row ended by it, its line end and its bytes in the code page.
 #define CHARACTER_OUTPUT_MAX (ROW_CELLS + 2 + CODE_PAGE_ENCODED_MAX)
 #define DECODED_MAX TEXT_DECODED_MAX
+// The bytes past a line's end looked at for a box in the lines after it.
+#define LOOK_AHEAD_LINES 4096
 // The box-drawing characters.
 #define BOX_FIRST 0x2500u
 #define BOX_LAST 0x257Fu
@@ -40,7 +42,7 @@ bool text_document_open(text_document &document, const text_form &form, text_sou
 	document.behind_known = 0;
 	document.behind_box = false;
 	document.boxes_seen = 0;
-	document.box_ahead_before = document.clear_ahead_before = 0;
+	document.box_ahead_before = document.clear_ahead_before = document.clear_lines_before = 0;
 	document.decided_before = 0;
 	document.decided_narrow = false;
 	document.pending_count = 0;
@@ -313,6 +315,24 @@ static bool draws_box(const text_document &document, uint32_t character)
 	return code >= 0 && document.box_code[code];
 }
 
+// Where the first character that draws a box is in the UTF-8 at in between
+// from and end, whole before end; end when there is none. In UTF-8 each is E2
+// 94 or E2 95 and a continuation; E2 is sought with memchr, as it is seldom in
+// text but for its punctuation.
+static size_t find_box(const text_document &document, const uint8_t *in, size_t from, size_t end)
+{
+	for (const uint8_t *e2 = from < end ? (const uint8_t *)memchr(in + from, 0xE2, end - from) : nullptr; e2;
+	     e2 = (const uint8_t *)memchr(e2 + 1, 0xE2, end - (size_t)(e2 + 1 - in))) {
+		size_t at = (size_t)(e2 - in);
+		if (end - at < 3)
+			break;
+		uint32_t character = 0x2000u | (uint32_t)(e2[1] & 0x3F) << 6 | (e2[2] & 0x3F);
+		if ((e2[1] & 0xC0) == 0x80 && (e2[2] & 0xC0) == 0x80 && draws_box(document, character))
+			return at;
+	}
+	return end;
+}
+
 // Looks at the input ahead of in for the rest of the line.
 static line_ahead scan_ahead(text_document &document, const uint8_t *in, size_t in_left)
 {
@@ -323,24 +343,25 @@ static line_ahead scan_ahead(text_document &document, const uint8_t *in, size_t 
 		return AHEAD_CLEAR;
 	size_t at = 0;
 	if (text_decoder_reads_utf8(*document.decoder)) {
-		// The line's end, then in UTF-8 a box-drawing character before it: E2 94 or E2 95 and a continuation.
+		// The line's end, then a box-drawing character before it.
 		const uint8_t *lf = (const uint8_t *)memchr(in, LF, in_left);
 		size_t line = lf ? (size_t)(lf - in) : in_left;
 		const uint8_t *cr = (const uint8_t *)memchr(in, CR, line);
 		line = cr ? (size_t)(cr - in) : line;
-		for (const uint8_t *e2 = (const uint8_t *)memchr(in, 0xE2, line); e2;
-		     e2 = (const uint8_t *)memchr(e2 + 1, 0xE2, line - (size_t)(e2 + 1 - in))) {
-			at = (size_t)(e2 - in);
-			if (line - at < 3)
-				break;   // no whole character before the line's end, or the input's
-			uint32_t character = 0x2000u | (uint32_t)(e2[1] & 0x3F) << 6 | (e2[2] & 0x3F);
-			if ((e2[1] & 0xC0) == 0x80 && (e2[2] & 0xC0) == 0x80 && draws_box(document, character)) {
-				document.box_ahead_before = offset + at;
-				return AHEAD_BOX;
-			}
+		size_t box = find_box(document, in, 0, line);
+		if (box < line) {
+			document.box_ahead_before = offset + box;
+			return AHEAD_BOX;
 		}
 		if (line < in_left) {
 			document.clear_ahead_before = offset + line;
+			// The lines after it up to the one with the next box have none either, behind or ahead:
+			// looked for in a few kilobytes, so that each byte is looked at about once.
+			size_t next = find_box(document, in, line, std::min(in_left, line + LOOK_AHEAD_LINES)),
+			       end = next;
+			while (end > line && in[end - 1] != LF && in[end - 1] != CR)
+				end--;
+			document.clear_lines_before = offset + std::max(end, line);
 			return AHEAD_CLEAR;
 		}
 		at = in_left;
@@ -469,8 +490,10 @@ static size_t code_characters(text_document &document, const uint32_t *character
 				// What the look found holds for what it looked at.
 				if (ahead != AHEAD_UNKNOWN) {
 					document.decided_narrow = ahead == AHEAD_BOX;
-					document.decided_before = document.decided_narrow ? document.box_ahead_before
-											  : document.clear_ahead_before;
+					document.decided_before = document.decided_narrow
+									  ? document.box_ahead_before
+									  : std::max(document.clear_ahead_before,
+										     document.clear_lines_before);
 				}
 			}
 			if (ahead == AHEAD_UNKNOWN)

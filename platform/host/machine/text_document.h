@@ -58,13 +58,14 @@ struct text_document {
 	// than its character: the line as coded before the coded buffer's start did;
 	// the line up to behind_known in the coded buffer did, behind_box; a box
 	// ahead in the line of a character before offset box_ahead_before, none
-	// ahead of one before offset clear_ahead_before (offsets of the text).
+	// ahead of one before offset clear_ahead_before, and no box at all in the
+	// lines after it up to clear_lines_before (offsets of the text).
 	bool box_code[256];   // the page's codes that draw boxes
 	bool box_line_open;
 	size_t behind_known;
 	bool behind_box;
 	size_t boxes_seen;   // box-drawing characters the encoder had put in at that look
-	uint64_t box_ahead_before, clear_ahead_before;
+	uint64_t box_ahead_before, clear_ahead_before, clear_lines_before;
 	// Wider transliterations before offset decided_before are cut or not, as decided_narrow says.
 	uint64_t decided_before;
 	bool decided_narrow;
