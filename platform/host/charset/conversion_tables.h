@@ -10,12 +10,13 @@
 #include <stddef.h>
 #include <stdint.h>
 
-// What a character becomes in some code pages that lack it.
+// What a character becomes in some code pages that lack it, in eight bytes, as
+// the web page carries some thousands of them.
 struct conversion_stand_in {
-	uint32_t character;
-	uint32_t pages;   // a bit for each code page it is for, by the page's place in conversion_pages
-	uint16_t text;    // where its bytes start in conversion_texts
-	uint8_t length;   // their count, 0 for a character with no look of its own
+	uint64_t character : 21;
+	uint64_t length : 4;   // of its bytes, 0 for a character with no look of its own
+	uint64_t pages : 20;   // a bit for each code page it is for, by the page's place in conversion_pages
+	uint64_t text : 19;    // where its bytes start in conversion_texts
 };
 
 // In the order of their characters; the pages of one character's entries never overlap.

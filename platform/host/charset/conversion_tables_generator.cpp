@@ -72,7 +72,7 @@ int main(int argc, char **argv)
 		fprintf(stderr, "%s: the locale C.UTF-8 is not there\n", argv[0]);
 		return 1;
 	}
-	if (code_page_count > 32) {
+	if (code_page_count > 20) {
 		fprintf(stderr, "%s: more code pages than the bits of a stand-in\n", argv[0]);
 		return 1;
 	}
@@ -114,12 +114,13 @@ int main(int argc, char **argv)
 			found = text_at.emplace(bytes, texts.size()).first;
 			texts += bytes;
 		}
-		if (found->second > UINT16_MAX || bytes.size() > UINT8_MAX) {
+		// The bits of a stand-in: 19 for where its bytes are, 4 for their count.
+		if (found->second >= 1u << 19 || bytes.size() >= 1u << 4) {
 			fprintf(stderr, "%s: the stand-ins' bytes outgrow their table\n", argv[0]);
 			return 1;
 		}
-		fprintf(out, "\t{0x%04X, 0x%05X, %zu, %zu},\n", entry.first.first, entry.second, found->second,
-			bytes.size());
+		fprintf(out, "\t{0x%04X, %zu, 0x%05X, %zu},\n", entry.first.first, bytes.size(), entry.second,
+			found->second);
 	}
 	fprintf(out,
 		"};\nconst size_t conversion_stand_in_count = sizeof conversion_stand_ins / "
