@@ -4,9 +4,10 @@
 # frames drawn and refreshes missed while rolling, and processor time, with
 # the window rolling the same document under Xvfb (bench/window_pacing.sh).
 # Then chromium's processor time with the page still (paused, and after the
-# end) against an empty page and, after the end, a page that only blinks a
-# cursor-sized element, and rolling against a floor page that only draws one
-# unchanging picture at each animation frame at the canvas's size.
+# end, while the cursor blinks and after) against an empty page and, for the
+# blink, a page that only blinks a cursor-sized element, and rolling against
+# a floor page that only draws one unchanging picture at each animation frame
+# at the canvas's size.
 # Headless chromium draws without a GPU, in software, at its own 60 Hz.
 # Usage: bench/web_page.py [FRAMES]   (default 1200; after scripts/setup and scripts/setup web)
 import gzip
@@ -118,11 +119,11 @@ setInterval(() => { on = !on; document.getElementById('d').style.visibility = on
     browser = Browser()
     server = FileServer(site)
     try:
-        def cpu_while(setup):
+        def cpu_while(setup, settle=1.5, measured=seconds):
             setup()
-            browser.evaluate('new Promise(r => setTimeout(r, 1500))')
+            browser.evaluate('new Promise(r => setTimeout(r, %d))' % (settle * 1000))
             before, started = browser.process_cpu_seconds(), time.monotonic()
-            browser.evaluate('new Promise(r => setTimeout(r, %d))' % (seconds * 1000))
+            browser.evaluate('new Promise(r => setTimeout(r, %d))' % (measured * 1000))
             after, elapsed = browser.process_cpu_seconds(), time.monotonic() - started
             return 100 * (sum(after.values()) - sum(before.values())) / elapsed
 
@@ -135,8 +136,11 @@ setInterval(() => { on = !on; document.getElementById('d').style.visibility = on
             browser.key(' ', 'Space', ' ', 0, 32)
             browser.wait_for('Module.page.waiting_for_key()')
 
-        def ended():
+        def ended(rolled=0):
             open_page('?doc=long.doc')
+            # Rolled a while first, the work that follows a page's load (the WebAssembly compiled
+            # again, optimised) is over by the time the blink is measured.
+            browser.evaluate('new Promise(r => setTimeout(r, %d))' % (rolled * 1000))
             browser.key('Escape', 'Escape', '', 0, 27)
             browser.wait_for("!document.getElementById('again').hidden")
 
@@ -150,20 +154,22 @@ setInterval(() => { on = !on; document.getElementById('d').style.visibility = on
             size[:] = browser.evaluate("[document.getElementById('canvas').width, document.getElementById('canvas').height]")
             browser.open(server.url + 'floor.html?w=%d&h=%d' % tuple(size))
 
-        states = [('empty page', lambda: browser.open(server.url + 'empty.html')), ('paused', paused),
-                  ('blink page', lambda: browser.open(server.url + 'blink.html')), ('after the end', ended),
-                  ('floor page', floor), ('rolling', rolling)]
-        figures = {name: [] for name, _ in states}
+        # The cursor blinks for the first five seconds after the end: measured within them, and after.
+        states = [('empty page', lambda: browser.open(server.url + 'empty.html'), {}), ('paused', paused, {}),
+                  ('blink page', lambda: browser.open(server.url + 'blink.html'), {}),
+                  ('end, blinking', lambda: ended(3), {'settle': 0.3, 'measured': 4.2}),
+                  ('after the end', ended, {'settle': 5.5}), ('floor page', floor, {}), ('rolling', rolling, {})]
+        figures = {name: [] for name, _, _ in states}
         for _ in range(2):
-            for name, setup in states:
-                figures[name].append(cpu_while(setup))
+            for name, setup, timing in states:
+                figures[name].append(cpu_while(setup, **timing))
         mean = {name: statistics.mean(values) for name, values in figures.items()}
         print('\nchromium still and rolling, %.0f s each, twice in turn (all its processes, %% of a core)' % seconds)
-        for name, _ in states:
+        for name, _, _ in states:
             print('  %-14s %5.1f %%  (%s)' % (name, mean[name], ', '.join('%.1f' % v for v in figures[name])))
         print('  paused - empty        %+5.1f points' % (mean['paused'] - mean['empty page']))
         print('  after the end - empty %+5.1f points' % (mean['after the end'] - mean['empty page']))
-        print('  after the end - blink %+5.1f points' % (mean['after the end'] - mean['blink page']))
+        print('  end, blinking - blink %+5.1f points' % (mean['end, blinking'] - mean['blink page']))
         print('  rolling / floor        %5.2f times (canvas %dx%d device pixels)' % (mean['rolling'] / mean['floor page'],
                                                                                 size[0], size[1]))
     finally:

@@ -68,6 +68,8 @@ set(fribidi_sources
 list(TRANSFORM fribidi_sources PREPEND ${fribidi_source}/lib/)
 add_library(fribidi STATIC ${fribidi_sources})
 target_include_directories(fribidi SYSTEM PUBLIC ${fribidi_generated} ${fribidi_source}/lib)
+# Its licence, which goes out with what has the library built in.
+set_target_properties(fribidi PROPERTIES LICENCE_FILE ${fribidi_source}/COPYING)
 target_compile_definitions(fribidi PRIVATE HAVE_CONFIG_H)
 # Their code, their warnings: not this project's to mend.
 target_compile_options(fribidi PRIVATE -w)

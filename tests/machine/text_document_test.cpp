@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "code_page.h"
+#include "conversion.h"
 #include "text_document.h"
 #include "utf8.h"
 
@@ -18,6 +19,17 @@ namespace {
 
 // Transliteration follows the locale, as quorla's does: the one every Debian system has.
 const bool locale_set = setlocale(LC_CTYPE, "C.UTF-8") != nullptr;
+
+// True where the build reads other character sets through glibc's iconv; the
+// built-in decoder (the web page, Windows) reads UTF-8 alone. Both put text in
+// a code page by the same tables.
+bool converts_through_iconv()
+{
+	text_decoder *decoder = text_decoder_open("ISO-8859-1");
+	if (decoder)
+		text_decoder_close(decoder);
+	return decoder != nullptr;
+}
 
 // A source that gives its text at most chunk bytes a call, then fails if asked to.
 struct chunked_source {
@@ -56,7 +68,7 @@ std::string convert_all(const std::string &text, size_t chunk, size_t block, con
 {
 	chunked_source source = {text, chunk, 0, fail_at_end};
 	text_document document;
-	EXPECT_TRUE(locale_set);
+	EXPECT_TRUE(locale_set || !converts_through_iconv());
 	EXPECT_TRUE(text_document_open(document, form, read_chunk, &source));
 	std::string out;
 	std::vector<uint8_t> buffer(block);
@@ -82,6 +94,7 @@ struct conversion_case {
 	unsigned code_page;
 	std::string text;
 	std::string expected;
+	bool iconv_only = false;   // what only a build that reads through glibc's iconv gives
 };
 
 // A case a line, with its comment above it.
@@ -134,7 +147,10 @@ const conversion_case conversion_cases[] = {
 // time or all at once, and whether the reader asks for one byte or a block.
 TEST(TextDocument, ConvertsEveryCaseAcrossAnySplit)
 {
+	bool iconv = converts_through_iconv();
 	for (const conversion_case &c : conversion_cases) {
+		if (c.iconv_only && !iconv)
+			continue;
 		for (size_t chunk : {1, 2, 3, 1 << 20}) {
 			for (size_t block : {1, 2, 5, 16384}) {
 				SCOPED_TRACE(std::string(c.name) + ", chunk " + std::to_string(chunk) + ", block " +
@@ -361,6 +377,8 @@ TEST(TextDocument, SourceFailureAfterTheBytesGiven)
 // Text in another character set, named as iconv names it.
 TEST(TextDocument, OtherCharacterSet)
 {
+	if (!converts_through_iconv())
+		GTEST_SKIP() << "this build reads UTF-8 text only";
 	chunked_source source = {"caf\xE9\n", 1 << 20, 0, false};
 	text_document document;
 	text_form form = form_of(437);

@@ -80,6 +80,7 @@ CODE_PAGE_CASES = [
     ('greek_accents', 'ΆΈΉΊΌΎΏ ΐΰ', None, 869),
     ('serbian', 'Ђорђе љубав њива ћуп џак', None, 855),
     ('lithuanian', 'Įlinkdama špaga sublykčiojusi pragręžė apvalų arbūzą', None, 775),
+    ('ukrainian', 'Чуєш їх, доцю, га? Кумедна ж ти, прощайся без ґольфів! ЄІЇҐ', None, 1125),
 ]
 
 
@@ -187,6 +188,24 @@ class Page(unittest.TestCase):
 
     def status(self):
         return self.browser.evaluate("document.getElementById('status').textContent")
+
+    def assert_clean_screen_shown(self, state, cursor_shown=None):
+        # All black but the cursor, whose lines show or not by its blink phase at the last frame (or as asked).
+        crtc = state[2 * 16384:]
+        cell = crtc[0x0E] << 8 | crtc[0x0F]
+        first, last = crtc[0x0A] & 0x1F, crtc[0x0B] & 0x1F
+        if crtc[0x0A] & 0x20:
+            first, last = 1, 0
+        dots = self.canvas_dots()
+        lines = set()
+        for i in range(0, len(dots), 4):
+            y, x = divmod(i // 4, 720)
+            if y // 16 == cell // 80 and x // 9 == cell % 80 and first <= y % 16 <= last:
+                lines.add(dots[i])
+            elif i % (4 * 13) == 0:
+                self.assertEqual(dots[i], 0, 'the dot at %d,%d' % (x, y))
+        self.assertIn(lines, (set(), {0}, {0xAA}) if cursor_shown is None else ({0xAA} if cursor_shown else {0},),
+                      'the cursor in cell %d' % cell)
 
 
 class Traces(Page):
@@ -377,23 +396,6 @@ class Keys(Page):
         self.browser.wait_for("document.getElementById('again').hidden && Module._web_frame() > 3")
         self.assertIn('quorla.doc', self.status())
 
-    def assert_clean_screen_shown(self, state):
-        # All black but the cursor, whose lines show or not by its blink phase at the last frame.
-        crtc = state[2 * 16384:]
-        cell = crtc[0x0E] << 8 | crtc[0x0F]
-        first, last = crtc[0x0A] & 0x1F, crtc[0x0B] & 0x1F
-        if crtc[0x0A] & 0x20:
-            first, last = 1, 0
-        dots = self.canvas_dots()
-        lines = set()
-        for i in range(0, len(dots), 4):
-            y, x = divmod(i // 4, 720)
-            if y // 16 == cell // 80 and x // 9 == cell % 80 and first <= y % 16 <= last:
-                lines.add(dots[i])
-            elif i % (4 * 13) == 0:
-                self.assertEqual(dots[i], 0, 'the dot at %d,%d' % (x, y))
-        self.assertIn(lines, (set(), {0}, {0xAA}), 'the cursor in cell %d' % cell)
-
     def test_ctrl_c_is_a_break(self):
         self.start_roll()
         self.browser.key('c', 'KeyC', 'c', 2, 67)
@@ -575,7 +577,9 @@ class Access(Page):
                 self.wait_ended()
 
     def test_the_tree_names_the_picture_says_the_lines_and_the_pause(self):
-        lines = ['line %d of the document' % n for n in range(12)]
+        # Each line has characters code page 437 lacks, said as written; the long one as the rows it is wrapped into.
+        lines = ['line %d of the document, 5 € 中文' % n for n in range(12)]
+        lines[4] = 'word ' * 15 + 'wrapped ' + 'x' * 9
         self.start_roll(doc=self.serve('spoken.txt', '\n'.join(lines).encode()))
         self.browser.evaluate("""window.said = []; new MutationObserver(() => said.push(...Array.from(
             document.getElementById('lines').children, line => line.textContent))).observe(
@@ -585,12 +589,14 @@ class Access(Page):
         self.browser.wait_for("document.getElementById('pause').getAttribute('aria-pressed') === 'true'")
         # Each line once, in order, as it came into view.
         said = self.browser.evaluate('said')
-        self.assertEqual(said[:7], lines[:7])
+        self.assertEqual(said[:8], lines[:4] + [('word ' * 15).strip(), 'wrapped ' + 'x' * 9] + lines[5:7])
         tree = self.ax_tree()
         images = [n for n in tree.values() if n['role']['value'] == 'image']
         self.assertIn('spoken.txt', [n.get('name', {}).get('value') for n in images])
         live = [n for n in tree.values() if self.ax_property(n, 'live') == 'polite' and n['role']['value'] != 'status']
-        self.assertIn(said[-1], [t for n in live for t in self.ax_text_under(tree, n)])
+        spoken = [t for n in live for t in self.ax_text_under(tree, n)]
+        self.assertIn(said[-1], spoken)
+        self.assertTrue(any('5 € 中文' in t for t in spoken), spoken)
         pause = [n for n in tree.values() if n['role']['value'] == 'button' and n.get('name', {}).get('value') == 'resume']
         self.assertEqual(len(pause), 1)
         self.assertEqual(self.ax_property(pause[0], 'pressed'), 'true')
@@ -600,6 +606,12 @@ class Access(Page):
         self.assertTrue(any('paused' in ' '.join(self.ax_text_under(tree, n)) for n in statuses))
         # The status said aloud holds no share shown, which changes with every row.
         self.assertNotIn('%', self.browser.evaluate("document.getElementById('spoken_status').textContent"))
+
+    def test_a_documents_bytes_are_said_as_the_screen_shows_them(self):
+        self.start_roll(doc=self.serve('bytes.doc', b'\x82t\xe9 line\r\n' * 30))
+        self.browser.wait_for("document.getElementById('lines').children.length > 0", timeout=30)
+        self.assertEqual(self.browser.evaluate("document.getElementById('lines').firstChild.textContent"),
+                         '\u00e9t\u0398 line')
 
     def test_the_lines_come_a_few_times_a_second_at_most(self):
         self.start_roll(doc=self.serve('fast.txt', b''.join(b'row %d\n' % n for n in range(3000))))
@@ -615,7 +627,7 @@ class Access(Page):
     def test_the_text_in_place_of_the_picture(self):
         # name, the document's bytes, how it is read, the text shown: its own characters, or its bytes as 437 draws them
         cases = [
-            ('utf8', 'Съешь же ещё этих\nsecond line\n'.encode(), {}, 'Съешь же ещё этих\nsecond line\n'),
+            ('utf8', 'Съешь же ещё этих € 中文\nsecond line\n'.encode(), {}, 'Съешь же ещё этих € 中文\nsecond line\n'),
             ('bytes', b'\x82t\xe9 \xb0\xdb\r\nsecond line\r\n', {}, 'ét\u0398 \u2591\u2588\nsecond line\n'),
             ('utf8_as_bytes', 'é\nsecond line\n'.encode(), {'text': '0'}, '\u251c\u2310\nsecond line\n'),
         ]
@@ -645,6 +657,20 @@ class Access(Page):
         blinks = self.browser.evaluate(count) - before
         self.assertGreater(blinks, 8)
         self.assertLessEqual(blinks, 2 * 9 + 1)
+        # Five seconds after the end the blink stops, the cursor shown (looked at from six and a half on).
+        self.browser.evaluate('new Promise(r => setTimeout(r, 4500))')
+        before = self.browser.evaluate(count)
+        self.browser.evaluate('new Promise(r => setTimeout(r, 1000))')
+        self.assertEqual(self.browser.evaluate(count), before, 'after the blink')
+        state = self.adapter_state()[0]
+        self.assert_clean_screen_shown(state, cursor_shown=True)
+        # A canvas of another size is drawn afresh with the cursor shown, whichever phase the picture held last.
+        self.browser.call('Emulation.setDeviceMetricsOverride', width=900, height=700, deviceScaleFactor=1, mobile=False)
+        try:
+            self.browser.evaluate('new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r)))')
+            self.assert_clean_screen_shown(state, cursor_shown=True)
+        finally:
+            self.browser.call('Emulation.clearDeviceMetricsOverride')
 
     def test_reduced_motion_starts_still_with_the_text(self):
         self.browser.call('Emulation.setEmulatedMedia', features=[{'name': 'prefers-reduced-motion', 'value': 'reduce'}])

@@ -11,6 +11,10 @@ set -euo pipefail
 export WINEPREFIX=$1
 shift
 export WINEDEBUG=-all
+# wine turns the command line, the environment and file names between the
+# locale's character set and UTF-16: UTF-8, whatever locale the tests run in,
+# so that a name typed in any script reaches the program and the disk as is.
+export LC_ALL=C.UTF-8
 # No Mono or Gecko: the prefix is made without asking to install them.
 export WINEDLLOVERRIDES="mscoree=;mshtml="
 

@@ -1,7 +1,6 @@
 #include "document_setup.h"
 
 #include <errno.h>
-#include <fcntl.h>
 #include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "document_file.h"
 #include "keyboard_break.h"
 #include "quote.h"
 #include "replace_file.h"
@@ -53,24 +53,6 @@ private:
 	std::unique_ptr<text_document> text;
 };
 
-// Opens a named document to export; only a regular file (a stream was opened before).
-int open_regular(const char *name, const char *&why)
-{
-	int fd = ::open(name, O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-	struct stat info;
-	why = fd < 0 || fstat(fd, &info) != 0 ? strerror(errno)
-	      : S_ISDIR(info.st_mode)         ? strerror(EISDIR)
-	      : !S_ISREG(info.st_mode)        ? "not a regular file"
-					      : nullptr;
-	if (why) {
-		if (fd >= 0)
-			close(fd);
-		return -1;
-	}
-	fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-	return fd;
-}
-
 step_result export_source::open(const char *name)
 {
 	served_document &served = setup.served;
@@ -78,7 +60,8 @@ step_result export_source::open(const char *name)
 	served.input = -1;   // the source closes it
 	if (fd < 0) {
 		const char *why;
-		fd = open_regular(name, why);
+		struct stat info;
+		fd = document_file_open(name, info, why);
 		if (fd < 0)
 			return step_result::failed(EXIT_NOT_OPENED, "cannot open " + quote_name(name) + ": " + why);
 	}

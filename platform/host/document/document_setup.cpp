@@ -1,13 +1,13 @@
 #include "document_setup.h"
 
 #include <errno.h>
-#include <fcntl.h>
 #include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
 
+#include "document_file.h"
 #include "document_stream.h"
 #include "keyboard_break.h"
 #include "quote.h"
@@ -56,13 +56,12 @@ ssize_t first_block(const char *name, int stream_fd, std::vector<uint8_t> &block
 {
 	if (stream_fd >= 0)
 		return read_first_block(stream_fd, block.data(), block.size(), true);
-	int fd = open(name, O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+	struct stat info;
+	const char *why;
+	int fd = document_file_open(name, info, why);
 	if (fd < 0)
 		return -1;
-	struct stat info;
-	ssize_t got = -1;
-	if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode))
-		got = read_first_block(fd, block.data(), block.size(), false);
+	ssize_t got = read_first_block(fd, block.data(), block.size(), false);
 	int saved = errno;
 	close(fd);
 	errno = saved;

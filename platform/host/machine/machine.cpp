@@ -6,6 +6,7 @@
 #include <string.h>
 #include <unistd.h>
 
+#include "document_file.h"
 #include "keyboard_break.h"
 #include "trace.h"
 
@@ -25,8 +26,7 @@ static const char *served_name()
 		return "standard input";
 	if (!pc.document.path)
 		return "quorla.doc";
-	const char *slash = strrchr(pc.document.path, '/');
-	return slash && slash[1] ? slash + 1 : pc.document.path;
+	return path_last_part(pc.document.path);
 }
 
 void machine_start(frontend *screen, key_source *keys, const served_document &document)

@@ -1,7 +1,7 @@
 // The fonts of the system's console font files (PSF 1 or PSF 2, gzip-compressed
-// or plain): a named file, the VGA's own font, and the font of any code page
-// built from the glyphs of several. A library of its own (font_files), since a
-// program with its font built in reads no font file.
+// or plain): the VGA's own font, and the font of any code page built from the
+// glyphs of several; with a named file's (font_file.h). A library of its own
+// (font_files), since a program with its font built in looks for no system font.
 #ifndef QUORLA_HOST_FONT_FILES_H
 #define QUORLA_HOST_FONT_FILES_H
 
@@ -12,13 +12,8 @@
 
 #include "code_page.h"
 #include "font.h"
+#include "font_file.h"
 #include "font_table.h"
-
-// Reads a PSF file, gzip-compressed or plain, as font_from_psf builds it; only a
-// regular file is read, and only as far as the end of its table. On failure
-// false, with the reason, led by the file's quoted name, in error.
-bool font_load(const char *path, vga_font &font, char *error, size_t error_size,
-	       const uint32_t *unicode = cp437_unicode);
 
 // Loads the first usable 8x16 font of the system's console fonts; false when there is none.
 // This and font_build_system list the font directories once a run and read each

@@ -1,10 +1,12 @@
 #include "frontend_choice.h"
 
+#include <stdio.h>
 #include <string.h>
 
+#include "font_file.h"
+#include "program_font.h"
 #include "quote.h"
-#include "terminal_frontend.h"
-#include "window_frontend.h"
+#include "system_frontends.h"
 
 namespace {
 
@@ -36,61 +38,28 @@ const display_rule *rule_named(const char *name)
 	return nullptr;
 }
 
-step_result refused(std::string message)
-{
-	return step_result::failed(EXIT_SETTINGS, std::move(message));
-}
-
-// The window, when one can open; asked is true when the display setting names it.
-frontend_choice try_window(font_source &fonts, const code_page &page, bool asked)
-{
-	bool named_failed;
-	const vga_font *font = fonts.get(page, named_failed);
-	if (named_failed)
-		return {nullptr, refused("")};
-	if (!font) {
-		if (asked)
-			fprintf(stderr, "quorla: no 8x16 console font found for the window; %s\n",
-				font_source::missing(page).c_str());
-		return {};
-	}
-	return {window_frontend(*font, asked), {}};
-}
-
-// The terminal, with the picture in pixels where that is wanted and a font is there.
-frontend_choice try_terminal(font_source &fonts, const code_page &page, graphics_choice graphics)
-{
-	const vga_font *glyphs = nullptr;
-	if (graphics_choice_probes(graphics)) {
-		bool named_failed;
-		// Without a font, the terminal shows text cells.
-		glyphs = fonts.get(page, named_failed);
-		if (named_failed)
-			return {nullptr, refused("")};
-	}
-	frontend *screen = terminal_frontend(graphics, glyphs);
-	// A terminal of a type unknown here is said, never passed over for no screen at all.
-	if (!screen && !terminal_type_problem().empty())
-		return {nullptr, refused(terminal_type_problem())};
-	return {screen, {}};
-}
-
 // The recording to the file --record names, drawn with the font the window would take.
 frontend_choice try_record(const record_settings &record, font_source &fonts, const code_page &page)
 {
 	bool named_failed;
 	const vga_font *font = fonts.get(page, named_failed);
 	if (named_failed)
-		return {nullptr, refused("")};
+		return {nullptr, frontend_refused("")};
 	if (!font)
-		return {nullptr, refused("no 8x16 console font found to record with; " + font_source::missing(page))};
+		return {nullptr,
+			frontend_refused("no 8x16 console font found to record with; " + program_font_missing(page))};
 	std::string reason;
 	frontend *recording = record_frontend(record, *font, reason);
 	if (!recording)
-		return {nullptr, refused(reason)};
+		return {nullptr, frontend_refused(reason)};
 	return {recording, {}};
 }
 
+}
+
+step_result frontend_refused(std::string message)
+{
+	return step_result::failed(EXIT_SETTINGS, std::move(message));
 }
 
 bool display_name_known(const char *name)
@@ -118,21 +87,12 @@ const vga_font *font_source::get(const code_page &page, bool &refused)
 				fprintf(stderr, "quorla: %s names no usable 8x16 console font: %s\n", named.source,
 					error);
 			named_failed = !ok;
-		} else if (page.number == 437) {
-			// Code page 437 is the VGA's own font, as the system has it.
-			ok = font_load_system(font);
 		} else {
-			ok = font_build_system(page.unicode, font) == 0;
+			ok = program_font_for(page, font);
 		}
 	}
 	refused = named_failed;
 	return ok ? &font : nullptr;
-}
-
-std::string font_source::missing(const code_page &page)
-{
-	return page.number == 437 ? "install console-data or set PC_FONT"
-				  : "install console-setup-linux or set PC_FONT";
 }
 
 frontend_choice choose_frontend(const frontend_wish &wish, const code_page &page, font_source &fonts)
@@ -141,21 +101,22 @@ frontend_choice choose_frontend(const frontend_wish &wish, const code_page &page
 	if (wish.page_named && !wish.font.value && page.number != 437) {
 		bool named_failed;
 		if (!fonts.get(page, named_failed))
-			return {nullptr, refused("no installed console font has every glyph of code page " +
-						 std::to_string(page.number) + "; " + font_source::missing(page))};
+			return {nullptr,
+				frontend_refused("no installed console font has every glyph of code page " +
+						 std::to_string(page.number) + "; " + program_font_missing(page))};
 	}
 	const display_rule *rule = wish.record.path ? &record_rule : rule_named(wish.display.value);
 	// The options let through only the names of rules.
 	if (!rule)
-		return {nullptr, refused("no display " + quote_name(wish.display.value))};
+		return {nullptr, frontend_refused("no display " + quote_name(wish.display.value))};
 	for (int i = 0; i < rule->count; i++) {
 		frontend_choice tried;
 		switch (rule->tries[i]) {
 		case SHOW_WINDOW:
-			tried = try_window(fonts, page, rule->name != nullptr);
+			tried = open_window_frontend(fonts, page, rule->name != nullptr);
 			break;
 		case SHOW_TERMINAL:
-			tried = try_terminal(fonts, page, wish.graphics);
+			tried = open_terminal_frontend(fonts, page, wish.graphics);
 			break;
 		case SHOW_NONE:
 			tried = {none_frontend(), {}};
@@ -170,6 +131,7 @@ frontend_choice choose_frontend(const frontend_wish &wish, const code_page &page
 	// Every frontend the rule tried has failed: say what was missing, the window first where it was tried.
 	std::string asked = std::string(wish.display.source) + "=" + quote_name(wish.display.value);
 	if (rule->tries[0] == SHOW_WINDOW)
-		return {nullptr, refused("no window can open here, and no terminal to show " + asked + " on instead")};
-	return {nullptr, refused("no terminal to show " + asked + " on")};
+		return {nullptr,
+			frontend_refused("no window can open here, and no terminal to show " + asked + " on instead")};
+	return {nullptr, frontend_refused("no terminal to show " + asked + " on")};
 }

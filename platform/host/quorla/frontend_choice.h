@@ -8,7 +8,7 @@
 
 #include "code_page.h"
 #include "exit_status.h"
-#include "font_files.h"
+#include "font.h"
 #include "frontend.h"
 #include "pixel_protocols.h"
 #include "record_frontend.h"
@@ -35,7 +35,7 @@ bool display_name_known(const char *name);
 std::string display_names();
 
 // The one font every frontend draws with, loaded when one first needs it: the
-// one the font setting names, else the system's, in the code page's order.
+// one the font setting names, else the system's (program_font.h), in the code page's order.
 class font_source {
 public:
 	explicit font_source(const setting &named) : named(named) {}
@@ -44,9 +44,6 @@ public:
 	// is none. A font that was named but cannot be used is said and makes refused
 	// true: the run ends before anything is shown.
 	const vga_font *get(const code_page &page, bool &refused);
-
-	// What to install when the system has no font for the code page.
-	static std::string missing(const code_page &page);
 
 private:
 	const setting &named;
@@ -61,5 +58,8 @@ struct frontend_choice {
 	step_result result;
 };
 frontend_choice choose_frontend(const frontend_wish &wish, const code_page &page, font_source &fonts);
+
+// The failure of a setting that cannot be met, with its message (empty where it has been said).
+step_result frontend_refused(std::string message);
 
 #endif

@@ -1,4 +1,4 @@
-// quorla on Linux: the reader on an emulated PC. The options and the PC_*
+// quorla: the reader on an emulated PC. The options and the PC_*
 // variables are settings of that PC, never of the reader: which frontend shows
 // it, where the trace goes, which font and code page it holds, and which file
 // it serves as "quorla.doc", as stored or converted from text.
@@ -6,14 +6,13 @@
 #include <locale.h>
 #include <stdio.h>
 #include <string.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "exit_status.h"
 #include "frontend_choice.h"
 #include "keyboard_break.h"
 #include "options.h"
 #include "output_files.h"
+#include "program_host.h"
 #include "quote.h"
 #include "run_document.h"
 #include "standard_descriptors.h"
@@ -21,22 +20,12 @@
 
 namespace {
 
-// True when standard input is /dev/null, as for a program started from a
-// desktop launcher: that is no redirection of the keys, and the frontend's
-// own keyboard gives them where it has one.
-bool stdin_is_dev_null()
-{
-	struct stat input, null_device;
-	return fstat(STDIN_FILENO, &input) == 0 && stat("/dev/null", &null_device) == 0 && S_ISCHR(input.st_mode) &&
-	       input.st_rdev == null_device.st_rdev;
-}
-
 // Opens the trace file the setting names, if any, to be written from the run's first frame.
 step_result open_trace(const setting &trace)
 {
 	if (!trace.value)
 		return {};
-	FILE *file = fopen(trace.value, "w");
+	FILE *file = open_output_file(trace.value);
 	if (!file)
 		return step_result::failed(EXIT_SETTINGS, "cannot write the trace to " + quote_name(trace.value) +
 								  ": " + strerror(errno));
@@ -59,14 +48,14 @@ reader_seat seat_reader(const settings &s, const document_setup &document, font_
 		return {nullptr, nullptr, trace};
 	}
 	key_source *keys = stdin_keys();
-	if (chosen.screen->keyboard() && (isatty(STDIN_FILENO) || stdin_is_dev_null()))
+	if (chosen.screen->keyboard() && !keys_redirected())
 		keys = chosen.screen->keyboard();
 	return {chosen.screen, keys, {}};
 }
 
 }
 
-int main(int argc, char **argv)
+int quorla_main(int argc, char **argv)
 {
 	standard_descriptors held = hold_standard_descriptors();
 	// Text is read in the locale's character set and transliterated by its rules;

@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "code_page.h"
-#include "font_files.h"
+#include "program_font.h"
+#include "program_host.h"
 #include "quote.h"
 #include "record_size.h"
 
@@ -219,11 +220,11 @@ void print_help()
 	      "\n",
 	      stdout);
 	print_options();
-	// Only the code pages the installed console fonts draw whole are offered.
+	// Only the code pages the program draws whole are offered.
 	std::string pages = "Code pages:";
 	for (const code_page *page : code_pages_by_number()) {
 		vga_font font;
-		if (page->number == 437 ? !font_load_system(font) : font_build_system(page->unicode, font) != 0)
+		if (!program_font_for(*page, font))
 			continue;
 		pages += std::string(pages.size() > 11 ? ", " : " ") + std::to_string(page->number) + " (" +
 			 page->serves + ")";
@@ -298,7 +299,7 @@ step_result apply_options(const std::vector<setting> &given, settings &out)
 	for (size_t i = 0; i < option_count; i++) {
 		const option_entry &entry = option_table[i];
 		setting value = given[i];
-		const char *variable = entry.variable ? getenv(entry.variable) : nullptr;
+		const char *variable = entry.variable ? environment_value(entry.variable) : nullptr;
 		if (!value.value && variable && *variable)
 			value = {variable, entry.variable};
 		if (!value.value)

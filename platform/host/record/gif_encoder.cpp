@@ -1,14 +1,13 @@
 #include "gif_encoder.h"
 
 #include <errno.h>
-#include <fcntl.h>
-#include <sched.h>
 #include <string.h>
 #include <unistd.h>
 
 #include <system_error>
 
 #include "gif_lzw.h"
+#include "record_host.h"
 #include "palette.h"
 
 #define GIF_DISPOSE_LEAVE 1
@@ -84,7 +83,7 @@ bool gif_encoder::put_bytes(const void *bytes, size_t count)
 bool gif_encoder::open(int fd, int width, int height, std::string &error)
 {
 	// A descriptor of its own, closed with the stream, leaves the caller's open.
-	int own = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+	int own = record_descriptor_copy(fd);
 	file = own < 0 ? nullptr : fdopen(own, "wb");
 	if (!file) {
 		error = strerror(errno);
@@ -110,8 +109,7 @@ bool gif_encoder::open(int fd, int width, int height, std::string &error)
 		return false;
 	}
 	// One core is left to draw the frames, of those quorla may run on.
-	cpu_set_t allowed;
-	int cores = sched_getaffinity(0, sizeof allowed, &allowed) == 0 ? CPU_COUNT(&allowed) : 1;
+	int cores = record_cores();
 	int count = cores > 2 ? cores - 1 : 1;
 	try {
 		for (int i = 0; i < count && i < GIF_WORKERS_MAX; i++)

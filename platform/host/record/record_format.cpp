@@ -3,14 +3,15 @@
 #include <string.h>
 #include <strings.h>
 
+#include "document_file.h"
+
 bool record_format_of(const char *path, record_format &format)
 {
 	static const struct {
 		const char *extension;
 		record_format format;
 	} known[] = {{".gif", RECORD_GIF}, {".mp4", RECORD_MP4}, {".webm", RECORD_WEBM}};
-	const char *base = strrchr(path, '/');
-	base = base ? base + 1 : path;
+	const char *base = path_last_part(path);
 	const char *dot = strrchr(base, '.');
 	// A name that is only an extension (".gif") names a hidden file, not a format.
 	if (!dot || dot == base)

@@ -2,7 +2,6 @@
 #include "record_frontend.h"
 
 #include <errno.h>
-#include <fcntl.h>
 #include <stdio.h>
 #include <string.h>
 #include <time.h>
@@ -14,6 +13,7 @@
 #include "machine.h"
 #include "quote.h"
 #include "record_format.h"
+#include "record_host.h"
 #include "record_output.h"
 #include "record_progress.h"
 #include "record_size.h"
@@ -44,7 +44,7 @@ public:
 		// The writers are given the file, never a name: a name could be read as somewhere
 		// else. A copy of the output's own descriptor keeps how it was opened (appending
 		// to a descriptor of quorla's own) and needs no /proc.
-		file = fcntl(output.descriptor(), F_DUPFD_CLOEXEC, 3);
+		file = record_descriptor_copy(output.descriptor());
 		if (file < 0) {
 			error = "cannot record to " + quote_name(settings.path) + ": " + strerror(errno);
 			output.discard();

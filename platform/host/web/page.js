@@ -124,14 +124,17 @@ var Module = (function() {
       canvas.width = shown_width;
       canvas.height = shown_height;
       context.imageSmoothingEnabled = false;
-      // The canvas was cleared: the picture shown last is drawn again whole, and the blink's phases anew.
-      if (still)
-        still.phases = {};
+      // The canvas was cleared: the picture shown last is drawn again whole, and the blink's phases anew, the one
+      // shown now first (the picture kept may be of the other).
       if (first_drawn >= 0) {
         var first = first_drawn;
         first_drawn = -1;
         draw_lines(first, 0, PICTURE_HEIGHT);
         first_drawn = first;
+      }
+      if (still) {
+        still.phases = {};
+        draw_still(still.shown);
       }
     }
     // Placed on whole device pixels, so that nothing resamples the picture on its way to the screen.
@@ -496,18 +499,29 @@ var Module = (function() {
   // ---- The lines as they come into view, for a screen reader: a few times a second at most, never a frame's worth.
 
   var LINES_EVERY_MS = 600, LINES_HELD_MAX = 40;
-  var lines_pending = [], lines_timer = null, last_shown_bytes = -1, row_text = 0;
+  var lines_pending = [], lines_timer = null, last_shown_bytes = -1, row_text = 0, ROW_TEXT_SIZE = 4096;
 
-  function line_came_in() {
-    var length = Module._web_row_text(25, row_text, 1024);
-    var text = new TextDecoder().decode(Module.HEAPU8.subarray(row_text, row_text + length));
-    if (!text)
-      return;
-    lines_pending.push(text);
+  // Lines have come into view, now that shown bytes of what the reader is served are: a document read as text
+  // says them in its own characters, one read as its bytes as the screen's incoming row shows them.
+  function lines_came_in(shown) {
+    var came = [], length;
+    while (came.length < LINES_HELD_MAX && (length = Module._web_line_shown(shown, row_text, ROW_TEXT_SIZE)) >= 0)
+      came.push(row_string(length));
+    if (length === -2)
+      came = [row_string(Module._web_row_text(25, row_text, ROW_TEXT_SIZE))];
+    came.forEach(function(text) {
+      text = text.replace(/\s+$/, '');
+      if (text)
+        lines_pending.push(text);
+    });
     if (lines_pending.length > LINES_HELD_MAX)
-      lines_pending.shift();
-    if (lines_timer === null)
+      lines_pending.splice(0, lines_pending.length - LINES_HELD_MAX);
+    if (lines_pending.length && lines_timer === null)
       lines_timer = setTimeout(say_lines, LINES_EVERY_MS);
+  }
+
+  function row_string(length) {
+    return new TextDecoder().decode(Module.HEAPU8.subarray(row_text, row_text + length));
   }
 
   function say_lines() {
@@ -518,19 +532,32 @@ var Module = (function() {
     lines_region.replaceChildren.apply(lines_region, lines_pending.map(function(line) {
       var element = document.createElement('div');
       element.textContent = line;
+      element.dir = 'auto';   // a Hebrew or Arabic line reads right to left, as its first strong letter says
       return element;
     }));
     lines_pending = [];
   }
 
-  // ---- The screen after the end: still but for the cursor's blink, drawn at each change of its phase.
+  // ---- The screen after the end: still but for the cursor's blink, drawn at each change of its phase. Blinking
+  // that goes on past five seconds distracts a reader who cannot stop it, and each change costs the browser a whole
+  // new frame: after five seconds (at once with reduced motion) the cursor and any blinking text stay shown, and
+  // the page asks for nothing more.
 
-  var still = null;   // {frame, at, timer, phases}: the screen's frame number and the moment it was drawn
+  var BLINK_FOR_MS = 5000;
+  // {frame, at, until, timer, phases, shown}: the screen's frame number, the moment it was drawn, the blink's end,
+  // and the frame shown now
+  var still = null;
+
+  // The first frame from this one on in which the cursor and blinking text are shown.
+  function steady_frame(frame) {
+    return Math.ceil(frame / 32) * 32;
+  }
 
   // Draws the still screen at frame; gives the next frame that looks otherwise, 0 for none. Each phase of the
   // blink is drawn by the PC once and kept: after that a change of phase copies only the lines that change.
   function draw_still(frame) {
     var phase = Module._web_still_phase(frame), kept = still.phases[phase];
+    still.shown = frame;
     if (kept) {
       var top = device_row(still.from), bottom = device_row(still.to);
       if (bottom > top)
@@ -553,8 +580,17 @@ var Module = (function() {
 
   function show_still_from(frame) {
     stop_still();
-    still = {frame: frame, at: performance.now(), timer: null, phases: {}, from: PICTURE_HEIGHT, to: 0};
-    blink_next(draw_still(frame));
+    still = {frame: frame, at: performance.now(), until: performance.now() + (reduced_motion ? 0 : BLINK_FOR_MS),
+             timer: null, phases: {}, from: PICTURE_HEIGHT, to: 0};
+    still_at(frame);
+  }
+
+  // Draws the still screen at frame, and the blink's next change while it lasts.
+  function still_at(frame) {
+    if (performance.now() >= still.until)
+      draw_still(steady_frame(frame));
+    else
+      blink_next(draw_still(frame));
   }
 
   function blink_next(next_frame) {
@@ -567,9 +603,7 @@ var Module = (function() {
         if (still !== record)
           return;
         var frame = record.frame + Math.max(0, Math.round((performance.now() - record.at) / VGA_FRAME_MS));
-        if (frame < next_frame)
-          frame = next_frame;
-        blink_next(draw_still(frame));
+        still_at(Math.max(frame, next_frame));
       });
     }, Math.max(0, wait));
   }
@@ -585,7 +619,7 @@ var Module = (function() {
       var frame = still.frame + Math.round((performance.now() - still.at) / VGA_FRAME_MS);
       still.frame = frame;
       still.at = performance.now();
-      blink_next(draw_still(frame));
+      still_at(frame);
     }
   });
 
@@ -782,7 +816,7 @@ var Module = (function() {
     key_out = Module._malloc(4);
     key_name = Module._malloc(KEY_NAME_SIZE);
     key_code = Module._malloc(KEY_NAME_SIZE);
-    row_text = Module._malloc(1024);
+    row_text = Module._malloc(ROW_TEXT_SIZE);
     var text = params.get('doc');
     var what = null;
     if (text !== null) {
@@ -893,7 +927,7 @@ var Module = (function() {
         if (shown !== last_shown_bytes) {
           // Bytes have gone into the screen's rows: a line has come into the incoming row.
           if (last_shown_bytes >= 0)
-            line_came_in();
+            lines_came_in(shown);
           last_shown_bytes = shown;
         }
         var parts = [name], words = [name, 'code page ' + code_page];

@@ -16,6 +16,7 @@
 #include "trace.h"
 #include "web_frontend.h"
 #include "web_keys.h"
+#include "web_lines.h"
 #include "web_page.h"
 
 // The document the page serves when it names none.
@@ -62,6 +63,8 @@ EMSCRIPTEN_KEEPALIVE int web_run(const char *name, int reading, int code_page, i
 	trace_stream = headless ? open_memstream(&trace_text, &trace_length) : nullptr;
 	trace_to(trace_stream);
 	break_take();
+	// A headless run says nothing to a screen reader.
+	page_lines_reset(!headless);
 	// Text or bytes, and the code page, as quorla decides them for a file named to it.
 	int status = run_document(wish, nullptr, [&](const document_setup &) {
 		reader_seat seat;

@@ -60,3 +60,13 @@ int document_file_open(const char *path, struct stat &info, const char *&error)
 	error = nullptr;
 	return fd;
 }
+
+const char *path_last_part(const char *path)
+{
+	const char *last = nullptr;
+	for (const char *at = path; *at; at++) {
+		if (*at == '/' || *at == '\\' || *at == ':')
+			last = at;
+	}
+	return last && last[1] ? last + 1 : path;
+}

@@ -1,7 +1,10 @@
 // What differs on Windows: the bodies it gives the machine's clock (clock.h),
-// keyboard break (keyboard_break.h) and document file (document_file.h), and
-// what they share: names turned between UTF-8 and UTF-16, and an event that a
-// break sets, so that a sleep of the clock ends when a break is asked for from
+// keyboard break (keyboard_break.h), document file (document_file.h) and keys
+// from standard input (keys.h), the document's streams and files replaced
+// whole, the recording's descriptors and the program's own parts (its entry,
+// font, standard handles, files and frontends); and what they share: names
+// turned between UTF-8 and UTF-16, and an event that a break sets, so that a
+// sleep of the clock or a wait for a key ends when a break is asked for from
 // the console's thread, as a signal cuts a POSIX sleep short.
 #ifndef QUORLA_HOST_WINDOWS_HOST_H
 #define QUORLA_HOST_WINDOWS_HOST_H
