@@ -413,6 +413,15 @@ LRESULT window::on_message(HWND from, UINT message, WPARAM wparam, LPARAM lparam
 		return 0;
 	case WM_ERASEBKGND:
 		return 1;
+	case WM_GETMINMAXINFO: {
+		// No smaller than half the picture's width at 4:3, as the window on X.
+		RECT least = {0, 0, PICTURE_WIDTH / 2, PICTURE_WIDTH * 3 / 8};
+		AdjustWindowRectEx(&least, (DWORD)GetWindowLongPtrW(from, GWL_STYLE), FALSE, 0);
+		MINMAXINFO *limits = (MINMAXINFO *)lparam;
+		limits->ptMinTrackSize.x = least.right - least.left;
+		limits->ptMinTrackSize.y = least.bottom - least.top;
+		return 0;
+	}
 	case WM_PAINT: {
 		PAINTSTRUCT paint;
 		HDC on = BeginPaint(from, &paint);
