@@ -5,14 +5,17 @@
 # roll of the text (-t) against the roll of the file the export wrote; each
 # pair run in turn RUNS times (3 by default), the medians and their ratio
 # printed with the peak memory. Then how soon a text file starts rolling
-# against a small one.
-# Usage: bench/text_bench.sh [QUORLA] [SIZE-MB]...   (sizes 100 and 1024 by default)
+# against a small one. With REFERENCE set to another build of quorla (one
+# from before a change, say), each pair is run for it too in the same run,
+# its lines marked "ref".
+# Usage: [REFERENCE=QUORLA] bench/text_bench.sh [QUORLA] [SIZE-MB]...   (sizes 100 and 1024 by default)
 set -euo pipefail
 quorla=$(realpath "${1:-build/quorla}")
 shift || true
 sizes=("${@:-100 1024}")
 read -r -a sizes <<<"${sizes[*]}"
 runs=${RUNS:-3}
+reference=${REFERENCE:+$(realpath "$REFERENCE")}
 work=$(mktemp -d)
 trap 'exec 3>&- 4<&-; rm -rf "$work"' EXIT
 export LC_ALL=C.UTF-8
@@ -88,12 +91,15 @@ for size_mb in "${sizes[@]}"; do
 		text="$work/$name.txt"
 		make_text "${!name}" "$size_mb" "$text"
 		"$quorla" --text --codepage="$page" --export="$work/$name.doc" "$text" 2>/dev/null
-		pair "$name $size_mb MB -t --export / iconv" \
-			"\"\$quorla\" --text --codepage=$page --export=\"\$work/out.doc\" \"\$text\"" \
-			"iconv -f UTF-8 -t CP$page//TRANSLIT -o \"\$work/out.iconv\" \"\$text\""
-		pair "$name $size_mb MB -t roll / its export's" \
-			"\"\$quorla\" --display=none --text --codepage=$page \"\$text\"" \
-			"\"\$quorla\" --display=none --raw \"\$work/$name.doc\""
+		for program in "$quorla" ${reference:+"$reference"}; do
+			mark=$([ "$program" = "$quorla" ] && echo "" || echo "ref ")
+			pair "$mark$name $size_mb MB -t --export / iconv" \
+				"\"$program\" --text --codepage=$page --export=\"\$work/out.doc\" \"\$text\"" \
+				"iconv -f UTF-8 -t CP$page//TRANSLIT -o \"\$work/out.iconv\" \"\$text\""
+			pair "$mark$name $size_mb MB -t roll / its export's" \
+				"\"$program\" --display=none --text --codepage=$page \"\$text\"" \
+				"\"$program\" --display=none --raw \"\$work/$name.doc\""
+		done
 		rm -f "$text" "$work/$name.doc" "$work/out.doc" "$work/out.iconv"
 	done
 done

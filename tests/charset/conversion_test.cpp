@@ -1,14 +1,16 @@
 // The conversion into a code page, the same cases for each implementation
-// (each test program links one): the code page's own table first, a
-// transliteration for the commonest marks, '?' for the rest; and UTF-8
-// decoded with its invalid and cut-off bytes told apart. Where glibc is, the
-// built-in tables are held against its iconv for every character they might be asked.
+// (each test program links one): the code page's own table first, glibc's
+// transliteration from the tables, '?' for each cell of the rest; and UTF-8
+// decoded with its invalid and cut-off bytes told apart, a malformed sequence
+// measured as one. Where glibc is, the encoder is held against its iconv for
+// every character of the first two planes in every code page.
 #include <gtest/gtest.h>
 
 #include <errno.h>
 #include <locale.h>
 #ifdef AGAINST_GLIBC
 #include <iconv.h>
+#include <wchar.h>
 #endif
 
 #include <string>
@@ -29,7 +31,7 @@ const bool conversion_locale_set = true;
 const bool conversion_locale_set = locale_set;
 #endif
 
-std::string encoded(const code_page &page, const std::vector<uint32_t> &characters)
+std::string encoded(const code_page &page, const std::vector<uint32_t> &characters, bool narrow = false)
 {
 	code_page_encoder *encoder = code_page_encoder_open(page);
 	EXPECT_NE(encoder, nullptr);
@@ -38,7 +40,7 @@ std::string encoded(const code_page &page, const std::vector<uint32_t> &characte
 	std::string out;
 	for (uint32_t character : characters) {
 		uint8_t bytes[CODE_PAGE_ENCODED_MAX];
-		size_t count = code_page_encode(*encoder, character, bytes);
+		size_t count = code_page_encode(*encoder, character, bytes, narrow);
 		EXPECT_LE(count, (size_t)CODE_PAGE_ENCODED_MAX);
 		out.append((const char *)bytes, count);
 	}
@@ -51,24 +53,30 @@ struct encode_case {
 	unsigned page;
 	std::vector<uint32_t> characters;
 	std::string expected;
+	std::string narrow;   // as a line that draws boxes has it; empty: the same
+	size_t missing;       // characters of them that had no glyph
 };
 
 // clang-format off
 const encode_case encode_cases[] = {
-	{"ASCII as itself, controls too", 437, {'a', 0x09, 0x0D, 0x7F}, "a\x09\x0D\x7F"},
-	{"the code page's letters", 437, {0xE9, 0x03C0, 0xDF}, "\x82\xE3\xE1"},
-	{"box lines", 866, {0x2554, 0x2550}, "\xC9\xCD"},
-	{"Russian in 866", 866, {0x041F, 0x0440}, "\x8F\xE0"},
+	{"ASCII as itself, controls too", 437, {'a', 0x09, 0x0D, 0x7F}, "a\x09\x0D\x7F", "", 0},
+	{"the code page's letters", 437, {0xE9, 0x03C0, 0xDF}, "\x82\xE3\xE1", "", 0},
+	{"box lines", 866, {0x2554, 0x2550}, "\xC9\xCD", "", 0},
+	{"Russian in 866", 866, {0x041F, 0x0440}, "\x8F\xE0", "", 0},
 	// A character both a control's glyph and a code past ASCII draw takes the latter.
-	{"section sign in 850", 850, {0xA7}, "\xF5"},
-	{"only a control's glyph in 437", 437, {0xA7, 0x263A}, "\x15\x01"},
-	{"dashes and dots", 437, {0x2014, 0x2013, 0x2026}, "---..."},
-	{"quotation marks", 852, {0x201C, 0x201D, 0x2019}, "\"\"'"},
-	{"the euro sign", 437, {0x20AC}, "EUR"},
-	{"no look of its own", 437, {'a', 0xFEFF, 0x200B, 'b'}, "ab"},
-	{"nothing to show it", 437, {0x4E2D, 0x1F600}, "??"},
+	{"section sign in 850", 850, {0xA7}, "\xF5", "", 0},
+	{"only a control's glyph in 437", 437, {0xA7, 0x263A}, "\x15\x01", "", 0},
+	// A stand-in wider than its character is cut to a letter or digit of it where it can be.
+	{"dashes and dots", 437, {0x2014, 0x2013, 0x2026}, "---...", "--.", 0},
+	{"quotation marks", 852, {0x201C, 0x201D, 0x2019}, "\"\"'", "", 0},
+	{"the euro sign", 437, {0x20AC, 0x00A9}, "EUR(C)", "EC", 0},
+	{"the euro sign where the page has it", 858, {0x20AC}, "\xD5", "", 0},
+	{"no look of its own", 437, {'a', 0xFEFF, 0x200B, 'b'}, "ab", "", 0},
+	// Two cells wide: two '?', a narrower stand-in made up with a blank, one as wide as itself.
+	{"nothing to show it", 437, {0x4E2D, 0x1F600, 0x0371}, "?????", "", 3},
+	{"wide stand-ins", 437, {0xFF21, 0x338F}, "A kg", "", 0},
 	// Asked again after another character took its place in what is kept.
-	{"the same character twice, far apart", 437, {0x2014, 0x2014 + 64, 0x2014}, "--?--"},
+	{"the same character twice, far apart", 437, {0x2014, 0x2014 + 64, 0x2014}, "--?--", "-?-", 1},
 };
 // clang-format on
 
@@ -77,7 +85,17 @@ TEST(Conversion, EncodesByTheTableThenTransliteratesThenMarks)
 	ASSERT_TRUE(conversion_locale_set);
 	for (const encode_case &c : encode_cases) {
 		SCOPED_TRACE(c.name);
-		EXPECT_EQ(encoded(*code_page_find(c.page), c.characters), c.expected);
+		const code_page &page = *code_page_find(c.page);
+		EXPECT_EQ(encoded(page, c.characters), c.expected);
+		EXPECT_EQ(encoded(page, c.characters, true), c.narrow.empty() ? c.expected : c.narrow);
+		code_page_encoder *encoder = code_page_encoder_open(page);
+		ASSERT_NE(encoder, nullptr);
+		for (uint32_t character : c.characters) {
+			uint8_t bytes[CODE_PAGE_ENCODED_MAX];
+			code_page_encode(*encoder, character, bytes);
+		}
+		EXPECT_EQ(code_page_encoder_missing(*encoder), c.missing);
+		code_page_encoder_close(encoder);
 	}
 }
 
@@ -94,7 +112,9 @@ struct utf8_case {
 const utf8_case utf8_cases[] = {
 	{"ASCII runs and letters", 866, "Hi, \xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82 and more ASCII", 256,
 	 "Hi, \x8F\xE0\xA8\xA2\xA5\xE2 and more ASCII", 0},
-	{"three and four bytes", 437, "\xE2\x95\x90\xE2\x80\x94\xF0\x9F\x98\x80\xEF\xBB\xBF.", 256, "\xCD--?.", 0},
+	{"three and four bytes", 437, "\xE2\x95\x90\xF0\x9F\x98\x80\xEF\xBB\xBF.", 256, "\xCD??.", 0},
+	// A stand-in wider than its character is cut or not by its line: the caller's to say.
+	{"a wider stand-in", 437, "a\xE2\x80\x94" "b", 256, "a", 4},
 	// What is not well-formed is left, whole, to the decoder.
 	{"an invalid byte", 437, "ab\xFF" "cd", 256, "ab", 3},
 	{"a surrogate", 437, "a\xED\xA0\x80", 256, "a", 3},
@@ -137,16 +157,24 @@ struct decode_case {
 	size_t room;   // characters the output takes
 	decode_stop stop;
 	std::vector<uint32_t> characters;
-	size_t left;   // bytes not taken
+	size_t left;        // bytes not taken
+	size_t malformed;   // of them, those one '?' stands for
 };
 
+// A malformed sequence is the longest start of a well-formed character, at least a byte.
 // clang-format off
 const decode_case decode_cases[] = {
-	{"all of it", "a\xD0\x94\xE2\x95\x90", 16, DECODE_ALL, {'a', 0x414, 0x2550}, 0},
-	{"room for two", "abc", 2, DECODE_FULL, {'a', 'b'}, 1},
-	{"an invalid byte", "a\xFF" "b", 16, DECODE_INVALID, {'a'}, 2},
-	{"a surrogate", "\xED\xA0\x80", 16, DECODE_INVALID, {}, 3},
-	{"cut off", "a\xE2\x95", 16, DECODE_INCOMPLETE, {'a'}, 2},
+	{"all of it", "a\xD0\x94\xE2\x95\x90", 16, DECODE_ALL, {'a', 0x414, 0x2550}, 0, 0},
+	{"room for two", "abc", 2, DECODE_FULL, {'a', 'b'}, 1, 0},
+	{"an invalid byte", "a\xFF" "b", 16, DECODE_INVALID, {'a'}, 2, 1},
+	{"a continuation alone", "\x80\x80", 16, DECODE_INVALID, {}, 2, 1},
+	{"a start, then a letter", "a\xE2\x82" "b", 16, DECODE_INVALID, {'a'}, 3, 2},
+	{"four bytes' start", "\xF0\x9F\x98" "b", 16, DECODE_INVALID, {}, 4, 3},
+	{"a surrogate", "\xED\xA0\x80", 16, DECODE_INVALID, {}, 3, 1},
+	{"an overlong form", "\xE0\x80\xAF", 16, DECODE_INVALID, {}, 3, 1},
+	{"an overlong form of two bytes", "\xC0\xAF", 16, DECODE_INVALID, {}, 2, 1},
+	{"past U+10FFFF", "\xF4\x90\x80\x80", 16, DECODE_INVALID, {}, 4, 1},
+	{"cut off", "a\xE2\x95", 16, DECODE_INCOMPLETE, {'a'}, 2, 2},
 };
 // clang-format on
 
@@ -166,6 +194,8 @@ TEST(Conversion, DecodesUtf8AndSaysWhereItStopped)
 		EXPECT_EQ(in_left, c.left);
 		EXPECT_EQ(in, (const uint8_t *)c.bytes.data() + c.bytes.size() - c.left);
 		EXPECT_EQ(out_left, c.room - c.characters.size());
+		if (c.malformed)
+			EXPECT_EQ(text_decoder_malformed(*decoder, in, in_left), c.malformed);
 		EXPECT_EQ(text_decoder_flush(*decoder, room.data(), room.size()), 0u);
 		text_decoder_close(decoder);
 	}
@@ -179,48 +209,54 @@ TEST(Conversion, DecodesUtf8AndSaysWhereItStopped)
 }
 
 #ifdef AGAINST_GLIBC
-// glibc's transliteration of one character into a code page; "?" when it has none.
-std::string glibc_transliteration(const code_page &page, uint32_t character)
+// glibc's transliteration of one character into a code page, as the encoder
+// puts it: '?' for each cell where it has none (or only its mark for that, a
+// '?' alone), one made up with blanks to two cells for a wide character.
+std::string glibc_encoding(iconv_t converter, uint32_t character)
 {
-	iconv_t converter = iconv_open((std::string(page.iconv_name) + "//TRANSLIT").c_str(), "WCHAR_T");
-	if (converter == (iconv_t)-1)
-		return "<no converter>";
-	char bytes[CODE_PAGE_ENCODED_MAX];
+	int cells = wcwidth((wchar_t)character) == 2 ? 2 : 1;
+	char bytes[64];
 	char *in = (char *)&character, *out = bytes;
 	size_t in_left = sizeof character, out_left = sizeof bytes;
 	size_t done = iconv(converter, &in, &in_left, &out, &out_left);
 	iconv(converter, nullptr, nullptr, &out, &out_left);
-	iconv_close(converter);
-	return done == (size_t)-1 || in_left ? "?" : std::string(bytes, (size_t)(out - bytes));
+	iconv(converter, nullptr, nullptr, nullptr, nullptr);
+	std::string text(bytes, (size_t)(out - bytes));
+	if (done == (size_t)-1 || in_left || text == "?")
+		return std::string((size_t)cells, '?');
+	if (!text.empty() && text.size() < (size_t)cells)
+		text.resize((size_t)cells, ' ');
+	return text;
 }
 
-// Where the built-in tables transliterate a character the code page lacks, they
-// give what glibc gives, in every code page, over Latin-1 and the general punctuation, letterlike and
-// currency blocks, and the byte order mark.
-TEST(BuiltinConversion, AgreesWithGlibcWhereverItKnowsAnAnswer)
+// Every character of the first two planes that a code page's table lacks
+// becomes what glibc's iconv makes of it, in every code page: the tables made
+// at build time are glibc's, wherever the encoder runs.
+TEST(Conversion, GivesGlibcsTransliterationForEveryCharacter)
 {
 	ASSERT_TRUE(locale_set);
-	std::vector<uint32_t> characters;
-	for (uint32_t c = 0xA0; c < 0x100; c++)
-		characters.push_back(c);
-	for (uint32_t c = 0x2000; c < 0x2150; c++)
-		characters.push_back(c);
-	characters.push_back(0xFEFF);
-	size_t known = 0;
 	for (size_t p = 0; p < code_page_count; p++) {
 		const code_page &page = code_pages[p];
-		for (uint32_t character : characters) {
-			if (code_page_code(page, character) >= 0)
-				continue;   // the table's answer, held against iconv with the tables
-			std::string ours = encoded(page, {character});
-			if (ours == "?")
+		SCOPED_TRACE(page.iconv_name);
+		iconv_t converter = iconv_open((std::string(page.iconv_name) + "//TRANSLIT").c_str(), "WCHAR_T");
+		ASSERT_NE(converter, (iconv_t)-1);
+		code_page_encoder *encoder = code_page_encoder_open(page);
+		ASSERT_NE(encoder, nullptr);
+		size_t differ = 0;
+		for (uint32_t character = 0x80; character < 0x20000 && differ < 10; character++) {
+			if ((character >= 0xD800 && character <= 0xDFFF) || code_page_code(page, character) >= 0)
 				continue;
-			known++;
-			SCOPED_TRACE(std::string(page.iconv_name) + ", U+" + std::to_string(character));
-			EXPECT_EQ(ours, glibc_transliteration(page, character));
+			uint8_t bytes[CODE_PAGE_ENCODED_MAX];
+			std::string ours((const char *)bytes, code_page_encode(*encoder, character, bytes));
+			std::string expected = glibc_encoding(converter, character);
+			if (ours != expected) {
+				ADD_FAILURE() << "U+" << std::hex << character << ": " << ours << " for " << expected;
+				differ++;
+			}
 		}
+		code_page_encoder_close(encoder);
+		iconv_close(converter);
 	}
-	EXPECT_GT(known, code_page_count * 10);
 }
 #endif
 

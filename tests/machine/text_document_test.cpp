@@ -20,9 +20,9 @@ namespace {
 // Transliteration follows the locale, as quorla's does: the one every Debian system has.
 const bool locale_set = setlocale(LC_CTYPE, "C.UTF-8") != nullptr;
 
-// True where the build converts through glibc's iconv, which reads any
-// character set and transliterates by the locale; the built-in conversion
-// (the web page, Windows) reads UTF-8 and needs no locale.
+// True where the build reads other character sets through glibc's iconv; the
+// built-in decoder (the web page, Windows) reads UTF-8 alone. Both put text in
+// a code page by the same tables.
 bool converts_through_iconv()
 {
 	text_decoder *decoder = text_decoder_open("ISO-8859-1");
@@ -94,7 +94,7 @@ struct conversion_case {
 	unsigned code_page;
 	std::string text;
 	std::string expected;
-	bool iconv_only = false;   // what glibc's iconv gives, and the built-in conversion does not have
+	bool iconv_only = false;   // what only a build that reads through glibc's iconv gives
 };
 
 // A case a line, with its comment above it.
@@ -106,7 +106,14 @@ const conversion_case conversion_cases[] = {
 	{"437's own glyphs", 437, "\xC2\xA7 3 \xC2\xB6 \xE2\x99\xA5 \xE2\x96\xBA \xE2\x98\xBA \xE2\x96\xB2 \xE2\x8C\x82",
 	 "\x15 3 \x14 \x03 \x10 \x01 \x1E \x7F"},
 	{"transliterated", 437, "a\xE2\x80\x94" "b\xE2\x80\xA6", "a--b..."},
-	{"no code, no transliteration", 437, "q\xE4\xB8\xAD" "r", "q?r"},
+	// A character two cells wide keeps its two cells.
+	{"no code, no transliteration", 437, "q\xE4\xB8\xAD" "r", "q??r"},
+	{"a stand-in made up to two cells", 437, "\xEF\xBC\xA1|\xE3\x8E\x8F|", "A |kg|"},
+	// A stand-in wider than its character is cut to its cells in a line that
+	// draws boxes, wherever the box is, and only in that line.
+	{"the euro sign in a table", 437, "\xE2\x94\x82 5 \xE2\x82\xAC \xE2\x94\x82\n5 \xE2\x82\xAC\n",
+	 "\xB3 5 E \xB3\r\n5 EUR\r\n"},
+	{"cut before the box", 437, "\xE2\x82\xAC\xE2\x80\x94\xC2\xA9 \xE2\x94\x8C\r\xE2\x80\x94", "E-C \xDA\r--"},
 	{"LF", 437, "one\ntwo\n", "one\r\ntwo\r\n"},
 	{"CR LF", 437, "one\r\ntwo\r\n", "one\r\ntwo\r\n"},
 	{"lone CR", 437, "one\rtwo", "one\rtwo"},
@@ -115,11 +122,13 @@ const conversion_case conversion_cases[] = {
 	{"leading byte order mark", 437, "\xEF\xBB\xBFhi\n", "hi\r\n"},
 	{"byte order mark alone", 437, "\xEF\xBB\xBF", ""},
 	{"byte order mark inside", 437, "a\xEF\xBB\xBF" "b", "ab"},
+	// One '?' for each malformed sequence: the longest start of a well-formed character, else a byte.
 	{"invalid bytes", 437, "a\xFF" "b\xC3(c", "a?b?(c"},
-	{"character cut off at the end", 437, "ab\xE2\x95", "ab??"},
-	// Past U+10FFFF: glibc's decoder reads the four bytes as one character, which no page has.
-	{"past U+10FFFF", 437, "a\xF4\x90\x80\x80" "b", "a?b", true},
-	{"past the plane", 437, "a\xF0\x9F\x98\x80" "b\xF0\x9F\x98\x80", "a?b?"},
+	{"a character's start, then another", 437, "a\xE2\x82" "b\xF0\x9F\x98\xC3\xA9", "a?b?\x82"},
+	{"character cut off at the end", 437, "ab\xE2\x95", "ab?"},
+	{"surrogates and overlong forms", 437, "\xED\xA0\x80|\xC0\xAF|\xE0\x80\xAF", "???|??|???"},
+	{"past U+10FFFF", 437, "a\xF4\x90\x80\x80" "b", "a????b"},
+	{"past the plane, two cells wide", 437, "a\xF0\x9F\x98\x80" "b\xF0\x9F\x98\x80", "a??b??"},
 	{"empty", 437, "", ""},
 	{"control codes as they are", 437, "\t\x1A\x7F", "\t\x1A\x7F"},
 	{"Russian in 866", 866, "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82, \xD0\xBC\xD0\xB8\xD1\x80!",
@@ -127,7 +136,7 @@ const conversion_case conversion_cases[] = {
 	{"Greek in 737", 737, "\xCE\x95\xCE\xBB\xCE\xBB\xCE\xB7\xCE\xBD\xCE\xB9\xCE\xBA\xCE\xAC", "\x84\xA2\xA2\x9E\xA4\xA0\xA1\xE1"},
 	{"Polish in 852", 852, "Za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87 g\xC4\x99\xC5\x9Bl\xC4\x85",
 	 "Za\xBE\xA2\x88\x86 g\xA9\x98l\xA5"},
-	{"what 866 lacks transliterated", 866, "caf\xC3\xA9", "cafe", true},
+	{"what 866 lacks transliterated", 866, "caf\xC3\xA9", "cafe"},
 	{"box lines in 866 too", 866, "\xE2\x95\x90", "\xCD"},
 	// A character both a control's glyph and a code past ASCII draw takes the latter.
 	{"section sign in 850", 850, "\xC2\xA7", "\xF5"},
@@ -315,7 +324,7 @@ TEST(TextDocument, RunsAndCharactersAcrossBlockEdges)
 		const char *utf8, *code;
 	};
 	const piece pieces[] = {
-		{"\xD0\x94", "\x84"}, {"\xE2\x95\x90", "\xCD"}, {"\xF0\x9F\x98\x80", "?"}, {"\xC3", "?"}};
+		{"\xD0\x94", "\x84"}, {"\xE2\x95\x90", "\xCD"}, {"\xF0\x9F\x98\x80", "??"}, {"\xC3", "?"}};
 	for (size_t before : {4093, 4095, 4096, 16381, 16382, 16383, 16384, 16385}) {
 		for (const piece &p : pieces) {
 			SCOPED_TRACE("after " + std::to_string(before) + " bytes: " + p.code);
@@ -327,6 +336,33 @@ TEST(TextDocument, RunsAndCharactersAcrossBlockEdges)
 			// Compared as truths: a difference would print three runs of 16 KB.
 			EXPECT_TRUE(convert_all(text + "\n", 1 << 20, 16384, form_of(866, false)) == expected + "\r\n");
 			EXPECT_TRUE(convert_all(text, 5000, 4096, form_of(866, false)) == expected);
+		}
+	}
+}
+
+// Whether a line draws boxes is decided by the whole line, wherever its box is
+// and however the buffers split it: a box behind a wider transliteration
+// across many blocks, or one ahead of it within the 16 KB looked at; a box
+// further ahead than that, or in another line, leaves it whole.
+TEST(TextDocument, CutsWiderTransliterationsByTheBoxesOfTheirLine)
+{
+	const std::string euro = "\xE2\x82\xAC", box = "\xE2\x94\x82", a10k(10000, 'a'), a20k(20000, 'a');
+	struct cut_case {
+		const char *name;
+		std::string text, expected;
+	};
+	const cut_case cases[] = {
+		{"a box far behind", box + a20k + euro, "\xB3" + a20k + "E"},
+		{"a box ahead", euro + a10k + box, "E" + a10k + "\xB3"},
+		{"a box ahead past what is looked at", euro + a20k + box, "EUR" + a20k + "\xB3"},
+		{"a box in the line before", box + "\n" + euro + a10k, "\xB3\r\nEUR" + a10k},
+		{"a box in the line after", euro + a10k + "\r" + box, "EUR" + a10k + "\r\xB3"},
+	};
+	for (const cut_case &c : cases) {
+		SCOPED_TRACE(c.name);
+		for (size_t chunk : {1 << 20, 4093, 61, 1}) {
+			SCOPED_TRACE("chunks of " + std::to_string(chunk));
+			EXPECT_TRUE(convert_all(c.text, chunk, 4096, form_of(437, false)) == c.expected);
 		}
 	}
 }

@@ -122,7 +122,7 @@ run_table() {
 # does: the same blocks read, the same frames, the same end.
 run_text() {
 	printf 'H\xc3\xa9llo w\xc3\xb6rld \xe2\x80\x94 \xe2\x96\x91\xe2\x95\x90\xcf\x80\nSecond line\r\nthird\rlone CR\n' > text.txt
-	printf 'H\x82llo w\x94rld -- \xb0\xcd\xe3\r\nSecond line\r\nthird\rlone CR\r\n' > text.doc
+	printf 'H\x82llo w\x94rld - \xb0\xcd\xe3\r\nSecond line\r\nthird\rlone CR\r\n' > text.doc
 	printf '\xef\xbb\xbf%s\n' 'BOM first' > bom.txt
 	printf 'BOM first\r\n' > bom.doc
 	local name status

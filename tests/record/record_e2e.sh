@@ -255,8 +255,10 @@ small_stack)
 		# shellcheck disable=SC2086
 		(ulimit -s 64; exec "$quorla" $run "$sample") <keys >stdout 2>err || status=$?
 		expect_status "$status" 0
-		# An export says which code page it wrote, and nothing else.
-		[ -z "$(grep -v '^quorla: wrote out/[a-z]*\.doc in code page 437$' err)" ] || fail "$run: $(cat err)"
+		# An export says which code page it wrote, and the sample read as text which of its
+		# characters no code page draws; nothing else.
+		[ -z "$(grep -v -e '^quorla: wrote out/[a-z]*\.doc in code page 437$' -e ' no glyph in code page 437; ' err)" ] ||
+			fail "$run: $(cat err)"
 	done
 	expect_files roll.doc roll.gif roll.mp4 roll.webm text.doc
 	grep -q '^Usage: quorla' stdout || fail "--help printed no help"

@@ -50,6 +50,11 @@ TRACE_CASES = [
     ('text_in_its_code_page', 'Съешь же ещё этих мягких французских булок\n'.encode() * 30, 'found', b'+++'),
     ('text_as_bytes', 'héllo ░\n'.encode(), 'bytes', b'+++'),
     ('text_invalid_bytes', b'\xff\xfe ok\n\xc3', 'text', b'++++'),
+    # Malformed sequences of every kind, one '?' each; what 437 lacks as glibc transliterates it, wide
+    # characters as two cells, and a stand-in cut to its cells in a line that draws boxes.
+    ('text_malformed', b'a\xe2\x82b\xed\xa0\x80c\xe0\x80\x80d\xf4\x90\x80\x80e\xc0\xaf\xf0\x9f\x98\n', 'text', b'++'),
+    ('text_transliterated', 'Ĉu ŝi? Đồng ǅ ﬁ ½ ™ 中文 Ａ ㎏\n│ 5 € │ — │\n5 € — …\n'.encode() * 20, 'text', b'++'),
+    ('text_in_852', 'Zażółć gęślą — „jaźń” ĀŌ € ☃\n'.encode() * 20, 'found', b'++'),
     # Right to left: each row in the order it is seen, numbers and Latin words inside, Arabic joined.
     ('hebrew', 'שלום עולם! גרסה 2.5 של quorla (בדיקה) עם 3 > 1\nThe word שלום means peace\n'.encode() * 30,
      'found', b'+++'),
@@ -489,6 +494,20 @@ class Documents(Page):
         self.browser.open(self.browser.evaluate("document.getElementById('link').href"))
         self.browser.wait_for("document.getElementById('status').textContent.includes('2 scan lines a frame')")
         self.assertIn('code page 866', self.status())
+
+    def test_what_could_not_be_shown_is_told_at_the_end(self):
+        for name, text, told in [
+                ('zh.txt', 'Chinese: 中文\n', '2 characters of zh.txt have no glyph in code page 437; they show as ?'),
+                ('one.txt', 'One: 中\n', '1 character of one.txt has no glyph in code page 437; it shows as ?'),
+                ('clean.txt', 'caf\u00e9 \u2014 \u20ac\n', None)]:
+            with self.subTest(name):
+                self.start_roll(doc=self.serve(name, text.encode()), text='1', codepage='437')
+                self.press('Escape')
+                self.browser.wait_for("!document.getElementById('again').hidden")
+                if told:
+                    self.assertTrue(self.status().endswith(' \u2014 ' + told), self.status())
+                else:
+                    self.assertNotIn('glyph', self.status())
 
     def test_a_document_from_the_url_streams_in(self):
         # Bigger than the page fetches at a time: the reader reads it in blocks as the roll goes.

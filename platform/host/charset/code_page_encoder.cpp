@@ -1,10 +1,10 @@
-// The one conversion of a character into a code page, the same in every
-// implementation: the code page's own table, then the implementation's
-// transliteration, then '?'. What a character becomes is looked up in one
-// direct table over the Basic Multilingual Plane, filled from the code page's
-// table when the encoder opens and with each transliteration the first time
-// its character is asked; characters past the plane, which text seldom has,
-// are searched in the table and keep the characters asked last.
+// The one conversion of a character into a code page, the same on every
+// target: the code page's own table, then the stand-in glibc's transliteration
+// gives in the tables made when quorla is built (conversion_tables.h), then
+// '?', one for each cell the character takes. What a character becomes is
+// looked up in one direct table over the Basic Multilingual Plane, filled
+// whole when the encoder opens; characters past the plane, which text seldom
+// has, are searched in the tables.
 #include "conversion.h"
 
 #include <string.h>
@@ -12,156 +12,219 @@
 #include <algorithm>
 #include <vector>
 
-#include "transliteration.h"
+#include "conversion_tables.h"
 
 namespace {
 
-// A character and the code that draws it.
-struct character_code {
-	uint32_t character;
-	uint8_t code;
-};
-
-// What the transliteration made of a character the code page lacks.
-struct kept_transliteration {
-	uint32_t character;   // 0: nothing kept here yet
-	uint8_t length;
-	bool failed;   // there is none: the character is '?'
-	uint8_t bytes[CODE_PAGE_ENCODED_MAX];
-};
-
-// Bytes other than one that a character of the plane becomes: none, or several.
+// Bytes other than one glyph that a character becomes.
 struct kept_bytes {
 	uint8_t length;
+	uint8_t narrow_length;   // of narrow, when stretches
+	bool missing;            // the character has no glyph: these are its '?'
+	bool stretches;          // the stand-in takes more cells than the character
 	uint8_t bytes[CODE_PAGE_ENCODED_MAX];
+	uint8_t narrow[2];   // the stand-in cut to the character's cells
 };
 
-#define KEPT_TRANSLITERATIONS 64   // kept by their character's low bits
 #define PLANE_SIZE 0x10000
-// An entry of the direct table: 0 until its character is asked; DIRECT_BYTE
-// and the one byte it becomes; else one more than its place among the kept bytes.
+// The box-drawing characters, U+2500 to U+257F, by their bits above the seventh.
+#define BOX_BLOCK (0x2500 >> 7)
+// An entry of the direct table: DIRECT_BYTE and the one byte its character
+// becomes, a glyph or a stand-in; else its place among the kept bytes, which
+// is never 0, the entry of a character not yet filled in while the encoder opens.
 #define DIRECT_BYTE 0x8000
-#define KEPT_BYTES_MAX (DIRECT_BYTE - 1)
 
 }
 
 struct code_page_encoder {
-	transliterator *transliteration;
-	character_code reverse[256];   // in character order, for every code past ASCII with a character
-	size_t reverse_count;
-	kept_transliteration kept[KEPT_TRANSLITERATIONS];   // a transliteration is slow to ask
+	const code_page *page;
+	uint32_t page_bit;   // of the code page among the stand-ins' pages; 0 when the tables have none for it
+	size_t missing;      // characters put in that had no glyph
+	size_t boxes;        // box-drawing characters put in
 	uint16_t direct[PLANE_SIZE];
-	std::vector<kept_bytes> kept_plane;
+	std::vector<kept_bytes> kept;
 };
+
+namespace {
+
+// The cells a character takes: two for those the tables call wide, else one.
+int cells_of(uint32_t character)
+{
+	const character_range *end = wide_characters + wide_character_range_count;
+	const character_range *at = std::lower_bound(wide_characters, end, character,
+						     [](const character_range &r, uint32_t c) { return r.last < c; });
+	return at != end && at->first <= character ? 2 : 1;
+}
+
+// The tables' stand-in for a character in the encoder's page; null for none.
+const conversion_stand_in *stand_in_of(const code_page_encoder &encoder, uint32_t character)
+{
+	const conversion_stand_in *end = conversion_stand_ins + conversion_stand_in_count;
+	const conversion_stand_in *at =
+		std::lower_bound(conversion_stand_ins, end, character,
+				 [](const conversion_stand_in &s, uint32_t c) { return s.character < c; });
+	for (; at != end && at->character == character; at++) {
+		if (at->pages & encoder.page_bit)
+			return at;
+	}
+	return nullptr;
+}
+
+// What a character the code page's table lacks becomes, from its stand-in (or
+// none) and the cells it takes: '?' for each cell where there is no stand-in;
+// a stand-in narrower than a wide character made up to its cells with blanks,
+// so the columns after it stay where they were; one wider than the character
+// kept whole, with the cut to its cells that a line of box drawing takes.
+kept_bytes bytes_of(const conversion_stand_in *stand_in, int cells)
+{
+	kept_bytes kept = {};
+	if (!stand_in) {
+		kept.missing = true;
+		kept.length = (uint8_t)cells;
+		memset(kept.bytes, '?', (size_t)cells);
+		return kept;
+	}
+	const uint8_t *text = conversion_texts + stand_in->text;
+	kept.length = (uint8_t)std::min<size_t>(stand_in->length, CODE_PAGE_ENCODED_MAX);
+	memcpy(kept.bytes, text, kept.length);
+	if (kept.length > 0 && kept.length < cells) {
+		memset(kept.bytes + kept.length, ' ', (size_t)(cells - kept.length));
+		kept.length = (uint8_t)cells;
+	}
+	if (kept.length > cells) {
+		kept.stretches = true;
+		kept.narrow_length = (uint8_t)cells;
+		memcpy(kept.narrow, kept.bytes, (size_t)cells);
+		if (cells == 1) {
+			// A letter or a digit says most of what the whole said: E for EUR, C for (C).
+			for (size_t i = 0; i < kept.length; i++) {
+				uint8_t b = kept.bytes[i];
+				if ((b >= '0' && b <= '9') || ((b | 0x20) >= 'a' && (b | 0x20) <= 'z')) {
+					kept.narrow[0] = b;
+					break;
+				}
+			}
+		}
+	}
+	return kept;
+}
+
+// Keeps bytes among the kept; their entry in the direct table, or one byte's own.
+uint16_t keep(code_page_encoder &encoder, const kept_bytes &kept)
+{
+	if (kept.length == 1 && !kept.missing)
+		return (uint16_t)(DIRECT_BYTE | kept.bytes[0]);
+	encoder.kept.push_back(kept);
+	return (uint16_t)(encoder.kept.size() - 1);
+}
+
+}
 
 code_page_encoder *code_page_encoder_open(const code_page &page)
 {
-	transliterator *transliteration = transliterator_open(page);
-	if (!transliteration)
-		return nullptr;
 	code_page_encoder *encoder = new code_page_encoder;
-	encoder->transliteration = transliteration;
+	encoder->page = &page;
+	encoder->missing = encoder->boxes = 0;
+	encoder->page_bit = 0;
+	encoder->kept.push_back({});
+	for (size_t p = 0; p < conversion_page_count; p++) {
+		if (conversion_pages[p] == page.number)
+			encoder->page_bit = 1u << p;
+	}
 	// ASCII is itself in every code page; the table decides the rest, a code of
 	// printable ASCII or past it before the glyph of a control that draws the same.
 	memset(encoder->direct, 0, sizeof encoder->direct);
 	for (uint32_t character = 0; character < 0x80; character++)
 		encoder->direct[character] = (uint16_t)(DIRECT_BYTE | character);
-	encoder->reverse_count = 0;
 	for (int pass = 0; pass < 2; pass++) {
 		for (int code = 1; code < 256; code++) {
 			bool control = code < 0x20 || code == 0x7F;
 			uint32_t character = page.unicode[code];
-			if (control != (pass == 1) || character < 0x80)
-				continue;
-			encoder->reverse[encoder->reverse_count++] = {character, (uint8_t)code};
 			// The first code given a character keeps it.
-			if (character < PLANE_SIZE && !encoder->direct[character])
+			if (control == (pass == 1) && character >= 0x80 && character < PLANE_SIZE &&
+			    !encoder->direct[character])
 				encoder->direct[character] = (uint16_t)(DIRECT_BYTE | code);
 		}
 	}
-	// Sorted stably by character, the first code given a character stays first among its equals.
-	std::stable_sort(encoder->reverse, encoder->reverse + encoder->reverse_count,
-			 [](const character_code &a, const character_code &b) { return a.character < b.character; });
-	memset(encoder->kept, 0, sizeof encoder->kept);
+	// Every other character of the plane: its stand-in in the cells it takes, else its '?'.
+	std::vector<uint8_t> wide(PLANE_SIZE, 0);
+	for (size_t r = 0; r < wide_character_range_count && wide_characters[r].first < PLANE_SIZE; r++) {
+		for (uint32_t c = wide_characters[r].first; c <= wide_characters[r].last && c < PLANE_SIZE; c++)
+			wide[c] = 1;
+	}
+	for (size_t i = 0; i < conversion_stand_in_count && conversion_stand_ins[i].character < PLANE_SIZE; i++) {
+		const conversion_stand_in &stand_in = conversion_stand_ins[i];
+		if ((stand_in.pages & encoder->page_bit) && !encoder->direct[stand_in.character])
+			encoder->direct[stand_in.character] =
+				keep(*encoder, bytes_of(&stand_in, 1 + wide[stand_in.character]));
+	}
+	encoder->kept.push_back(bytes_of(nullptr, 1));
+	uint16_t missing_narrow = (uint16_t)(encoder->kept.size() - 1);
+	encoder->kept.push_back(bytes_of(nullptr, 2));
+	uint16_t missing_wide = (uint16_t)(encoder->kept.size() - 1);
+	for (uint32_t character = 0x80; character < PLANE_SIZE; character++) {
+		if (!encoder->direct[character])
+			encoder->direct[character] = wide[character] ? missing_wide : missing_narrow;
+	}
 	return encoder;
 }
 
-// The code page's code for a character past ASCII; -1 when its table has none.
-static int code_of(const code_page_encoder &encoder, uint32_t character)
+namespace {
+
+// What a character past the plane becomes, searched in the tables.
+kept_bytes bytes_past_plane(const code_page_encoder &encoder, uint32_t character)
 {
-	const character_code *end = encoder.reverse + encoder.reverse_count;
-	const character_code *at =
-		std::lower_bound(encoder.reverse, end, character,
-				 [](const character_code &entry, uint32_t c) { return entry.character < c; });
-	return at != end && at->character == character ? at->code : -1;
+	return bytes_of(stand_in_of(encoder, character), cells_of(character));
 }
 
-// A character past the plane, or one of the plane when its kept bytes are full:
-// searched in the table, then transliterated, kept for the characters asked last.
-static size_t encode_searched(code_page_encoder &encoder, uint32_t character, uint8_t bytes[CODE_PAGE_ENCODED_MAX])
+// Puts kept bytes out, the cut of a stand-in when narrow; their count.
+size_t put_kept(code_page_encoder &encoder, const kept_bytes &kept, bool narrow, uint8_t *bytes)
 {
-	int code = code_of(encoder, character);
-	if (code >= 0) {
-		bytes[0] = (uint8_t)code;
-		return 1;
-	}
-	kept_transliteration &kept = encoder.kept[character % KEPT_TRANSLITERATIONS];
-	if (kept.character != character) {
-		size_t length = 0;
-		kept.character = character;
-		kept.failed =
-			!transliterate(*encoder.transliteration, character, kept.bytes, sizeof kept.bytes, length);
-		kept.length = kept.failed ? 0 : (uint8_t)length;
-	}
-	if (kept.failed) {
-		bytes[0] = '?';
-		return 1;
+	encoder.missing += kept.missing;
+	if (narrow && kept.stretches) {
+		memcpy(bytes, kept.narrow, kept.narrow_length);
+		return kept.narrow_length;
 	}
 	memcpy(bytes, kept.bytes, kept.length);
 	return kept.length;
 }
 
-// Asks the transliteration for a character of the plane the table lacks and
-// keeps its answer in the direct table; 0 when there is no room to keep it.
-static uint16_t learn(code_page_encoder &encoder, uint32_t character)
-{
-	kept_bytes kept;
-	size_t length = 0;
-	if (!transliterate(*encoder.transliteration, character, kept.bytes, sizeof kept.bytes, length))
-		return encoder.direct[character] = DIRECT_BYTE | '?';
-	if (length == 1)
-		return encoder.direct[character] = (uint16_t)(DIRECT_BYTE | kept.bytes[0]);
-	if (encoder.kept_plane.size() >= KEPT_BYTES_MAX)
-		return 0;
-	kept.length = (uint8_t)length;
-	encoder.kept_plane.push_back(kept);
-	return encoder.direct[character] = (uint16_t)encoder.kept_plane.size();
 }
 
-// The bytes of a character, looked up in the direct table where it can be.
-static inline size_t encode(code_page_encoder &encoder, uint32_t character, uint8_t *bytes)
+size_t code_page_encode(code_page_encoder &encoder, uint32_t character, uint8_t bytes[CODE_PAGE_ENCODED_MAX],
+			bool narrow)
 {
+	encoder.boxes += character >> 7 == BOX_BLOCK;
 	if (character >= PLANE_SIZE)
-		return encode_searched(encoder, character, bytes);
+		return put_kept(encoder, bytes_past_plane(encoder, character), narrow, bytes);
 	uint16_t entry = encoder.direct[character];
-	if (!entry && !(entry = learn(encoder, character)))
-		return encode_searched(encoder, character, bytes);
 	if (entry & DIRECT_BYTE) {
 		bytes[0] = (uint8_t)entry;
 		return 1;
 	}
-	const kept_bytes &kept = encoder.kept_plane[entry - 1];
-	memcpy(bytes, kept.bytes, kept.length);
-	return kept.length;
+	return put_kept(encoder, encoder.kept[entry], narrow, bytes);
 }
 
-size_t code_page_encode(code_page_encoder &encoder, uint32_t character, uint8_t bytes[CODE_PAGE_ENCODED_MAX])
+bool code_page_stretches(const code_page_encoder &encoder, uint32_t character)
 {
-	return encode(encoder, character, bytes);
+	if (character >= PLANE_SIZE)
+		return bytes_past_plane(encoder, character).stretches;
+	uint16_t entry = encoder.direct[character];
+	return !(entry & DIRECT_BYTE) && encoder.kept[entry].stretches;
+}
+
+size_t code_page_encoder_missing(const code_page_encoder &encoder)
+{
+	return encoder.missing;
+}
+
+size_t code_page_encoder_boxes(const code_page_encoder &encoder)
+{
+	return encoder.boxes;
 }
 
 void code_page_encode_utf8(code_page_encoder &encoder, const uint8_t *&in, size_t &in_left, uint8_t *&out,
-			   size_t &out_left)
+			   size_t &out_left, const uint8_t *decided, bool narrow)
 {
 	const uint8_t *at = in, *end = in + in_left;
 	uint8_t *to = out;
@@ -189,7 +252,7 @@ void code_page_encode_utf8(code_page_encoder &encoder, const uint8_t *&in, size_
 				uint32_t c3 = (uint32_t)(eight >> 48 & 0x1F) << 6 | (uint32_t)(eight >> 56 & 0x3F);
 				uint16_t e0 = encoder.direct[c0], e1 = encoder.direct[c1], e2 = encoder.direct[c2],
 					 e3 = encoder.direct[c3];
-				// Overlong forms (below U+0080) and what the table has not learnt go one at a time.
+				// Overlong forms (below U+0080) and what is not one byte of its own go one at a time.
 				if (c0 >= 0x80 && c1 >= 0x80 && c2 >= 0x80 && c3 >= 0x80 &&
 				    (e0 & e1 & e2 & e3 & DIRECT_BYTE)) {
 					to[0] = (uint8_t)e0;
@@ -232,6 +295,7 @@ void code_page_encode_utf8(code_page_encoder &encoder, const uint8_t *&in, size_
 				if (character < 0x800 || (character >= 0xD800 && character <= 0xDFFF))
 					break;
 				length = 3;
+				encoder.boxes += character >> 7 == BOX_BLOCK;
 			} else if (lead >= 0xF0 && lead <= 0xF4) {
 				if (left < 4 || (at[1] & 0xC0) != 0x80 || (at[2] & 0xC0) != 0x80 ||
 				    (at[3] & 0xC0) != 0x80)
@@ -245,12 +309,19 @@ void code_page_encode_utf8(code_page_encoder &encoder, const uint8_t *&in, size_
 				break;
 			}
 		}
-		at += length;
 		uint16_t entry = character < PLANE_SIZE ? encoder.direct[character] : 0;
-		if (entry & DIRECT_BYTE)
+		if (entry & DIRECT_BYTE) {
 			*to++ = (uint8_t)entry;
-		else
-			to += encode(encoder, character, to);
+		} else {
+			// Whether a stand-in wider than its character is cut depends on its line: the caller's to say.
+			kept_bytes past;
+			const kept_bytes &kept = character < PLANE_SIZE ? encoder.kept[entry]
+									: (past = bytes_past_plane(encoder, character));
+			if (kept.stretches && !(decided && at < decided))
+				break;
+			to += put_kept(encoder, kept, narrow, to);
+		}
+		at += length;
 	}
 	in_left -= (size_t)(at - in);
 	in = at;
@@ -262,6 +333,5 @@ void code_page_encoder_close(code_page_encoder *encoder)
 {
 	if (!encoder)
 		return;
-	transliterator_close(encoder->transliteration);
 	delete encoder;
 }

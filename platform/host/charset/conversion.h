@@ -1,10 +1,11 @@
 // Text into a code page: the bytes of a text's character set decoded into
 // characters, and each character put in a code page as the one conversion
-// does it (the code page's own table, then a transliteration, then '?').
-// What reads other character sets and what transliterates sits behind this
-// header in one of two implementations, and each program links the one its
-// target has: glibc's iconv on Linux (charset_iconv), built-in tables where
-// there is no iconv to trust (charset_builtin, the web page).
+// does it, the same on every target (the code page's own table, then glibc's
+// transliteration from the tables made at build time, then '?'). UTF-8 is
+// read by a decoder of quorla's own everywhere; what reads other character
+// sets sits behind this header in one of two implementations, and each program
+// links the one its target has: glibc's iconv on Linux (charset_iconv), UTF-8
+// alone where there is no iconv (charset_builtin: the web page, Windows).
 #ifndef QUORLA_CHARSET_CONVERSION_H
 #define QUORLA_CHARSET_CONVERSION_H
 
@@ -37,6 +38,13 @@ text_decoder *text_decoder_open(const char *charset);
 decode_stop text_decoder_decode(text_decoder &decoder, const uint8_t *&in, size_t &in_left, uint32_t *&out,
 				size_t &out_left);
 
+// The count of bytes at in, where a decoding stopped as DECODE_INVALID (or as
+// DECODE_INCOMPLETE with no more bytes to come), that one '?' stands for: in
+// UTF-8 the longest start of a well-formed character there, at least a byte,
+// as the Unicode standard and the web's decoders count a malformed sequence;
+// one byte in another character set.
+size_t text_decoder_malformed(const text_decoder &decoder, const uint8_t *in, size_t in_left);
+
 // At the end of the text: the characters the decoder still held back, into out; their count.
 size_t text_decoder_flush(text_decoder &decoder, uint32_t *out, size_t out_left);
 
@@ -56,16 +64,32 @@ code_page_encoder *code_page_encoder_open(const code_page &page);
 // their count: ASCII as itself, else the code page's code for it (a code of
 // printable ASCII or past it before the glyph of a control), else its
 // transliteration (none at all for a character with no look of its own, such as
-// a byte order mark), else '?'.
-size_t code_page_encode(code_page_encoder &encoder, uint32_t character, uint8_t bytes[CODE_PAGE_ENCODED_MAX]);
+// a byte order mark), made up with blanks to two cells for a character two
+// cells wide, else '?' for each cell it takes. With narrow, a transliteration
+// that takes more cells than its character is cut to the character's cells (E
+// for the EUR of a euro sign), as a line that draws boxes needs it.
+size_t code_page_encode(code_page_encoder &encoder, uint32_t character, uint8_t bytes[CODE_PAGE_ENCODED_MAX],
+			bool narrow = false);
+
+// Whether code_page_encode gives the character a transliteration wider than
+// it, which narrow cuts.
+bool code_page_stretches(const code_page_encoder &encoder, uint32_t character);
+
+// The count of characters put in since the encoder opened that had no glyph and became '?'.
+size_t code_page_encoder_missing(const code_page_encoder &encoder);
+
+// The count of box-drawing characters (U+2500 to U+257F) put in since the encoder opened.
+size_t code_page_encoder_boxes(const code_page_encoder &encoder);
 
 // Puts the UTF-8 at in into the encoder's code page at out, each character as
-// code_page_encode puts it, moving in and out past what was taken and given. It
-// stops where out has less room than CODE_PAGE_ENCODED_MAX, and at the first
-// bytes that are not a whole well-formed character (invalid, or cut off where
-// the bytes end), which are the decoder's to read.
+// code_page_encode puts it, moving in and out past what was taken and given;
+// a character that code_page_stretches and starts before decided is put as
+// narrow says. It stops where out has less room than CODE_PAGE_ENCODED_MAX, at
+// the first bytes that are not a whole well-formed character (invalid, or cut
+// off where the bytes end), which are the decoder's to read, and before a
+// character that stretches at or past decided, whose cut is the caller's to decide.
 void code_page_encode_utf8(code_page_encoder &encoder, const uint8_t *&in, size_t &in_left, uint8_t *&out,
-			   size_t &out_left);
+			   size_t &out_left, const uint8_t *decided = nullptr, bool narrow = false);
 
 void code_page_encoder_close(code_page_encoder *encoder);
 

@@ -1,6 +1,5 @@
-// The conversion by glibc's iconv: any character set it reads, decoded to its
-// own form of characters, and its transliteration into the code page for what
-// the code page's table lacks, with the locale's rules.
+// The decoder on Linux: UTF-8 (and ASCII, which UTF-8 reads the same) by the
+// decoder every target shares, any other character set by glibc's iconv.
 #include <errno.h>
 #include <iconv.h>
 #include <langinfo.h>
@@ -8,10 +7,8 @@
 #include <strings.h>
 #include <unistd.h>
 
-#include <string>
-
 #include "conversion.h"
-#include "transliteration.h"
+#include "utf8_decoder.h"
 
 // The characters are decoded to glibc's own form of them, UCS-4 in the machine's
 // order, which its converters reach in one step (UTF-32LE takes two, and a
@@ -19,12 +16,7 @@
 #define CHARACTERS "WCHAR_T"
 
 struct text_decoder {
-	iconv_t converter;
-	bool utf8;   // its character set is UTF-8
-};
-
-struct transliterator {
-	iconv_t converter;
+	iconv_t converter;   // (iconv_t)-1 for UTF-8, read by the shared decoder
 };
 
 namespace {
@@ -38,6 +30,11 @@ const char *locale_charset()
 	    strcasecmp(codeset, "US-ASCII") == 0)
 		return "UTF-8";
 	return codeset;
+}
+
+bool is_utf8(const char *name)
+{
+	return strcasecmp(name, "UTF-8") == 0 || strcasecmp(name, "UTF8") == 0;
 }
 
 // Opens a converter; on failure errno names the cause. iconv says EINVAL, "no such
@@ -61,15 +58,20 @@ iconv_t open_converter(const char *to, const char *from)
 text_decoder *text_decoder_open(const char *charset)
 {
 	const char *name = charset && *charset ? charset : locale_charset();
+	if (is_utf8(name) || strcasecmp(name, "ASCII") == 0 || strcasecmp(name, "US-ASCII") == 0 ||
+	    strcmp(name, "ANSI_X3.4-1968") == 0)
+		return new text_decoder{(iconv_t)-1};
 	iconv_t converter = open_converter(CHARACTERS, name);
 	if (converter == (iconv_t)-1)
 		return nullptr;
-	return new text_decoder{converter, strcasecmp(name, "UTF-8") == 0 || strcasecmp(name, "UTF8") == 0};
+	return new text_decoder{converter};
 }
 
 decode_stop text_decoder_decode(text_decoder &decoder, const uint8_t *&in, size_t &in_left, uint32_t *&out,
 				size_t &out_left)
 {
+	if (decoder.converter == (iconv_t)-1)
+		return utf8_text_decode(in, in_left, out, out_left);
 	char *in_bytes = (char *)in, *out_bytes = (char *)out;
 	size_t out_bytes_left = out_left * sizeof *out;
 	size_t done = iconv(decoder.converter, &in_bytes, &in_left, &out_bytes, &out_bytes_left);
@@ -82,8 +84,17 @@ decode_stop text_decoder_decode(text_decoder &decoder, const uint8_t *&in, size_
 	return cause == E2BIG ? DECODE_FULL : cause == EILSEQ ? DECODE_INVALID : DECODE_INCOMPLETE;
 }
 
+size_t text_decoder_malformed(const text_decoder &decoder, const uint8_t *in, size_t in_left)
+{
+	if (decoder.converter == (iconv_t)-1)
+		return utf8_malformed_length(in, in_left);
+	return in_left ? 1 : 0;
+}
+
 size_t text_decoder_flush(text_decoder &decoder, uint32_t *out, size_t out_left)
 {
+	if (decoder.converter == (iconv_t)-1)
+		return 0;   // UTF-8 holds nothing back between characters
 	char *out_bytes = (char *)out;
 	size_t out_bytes_left = out_left * sizeof *out;
 	iconv(decoder.converter, nullptr, nullptr, &out_bytes, &out_bytes_left);
@@ -92,43 +103,14 @@ size_t text_decoder_flush(text_decoder &decoder, uint32_t *out, size_t out_left)
 
 bool text_decoder_reads_utf8(const text_decoder &decoder)
 {
-	return decoder.utf8;
+	return decoder.converter == (iconv_t)-1;
 }
 
 void text_decoder_close(text_decoder *decoder)
 {
 	if (!decoder)
 		return;
-	iconv_close(decoder->converter);
+	if (decoder->converter != (iconv_t)-1)
+		iconv_close(decoder->converter);
 	delete decoder;
-}
-
-transliterator *transliterator_open(const code_page &page)
-{
-	std::string target = std::string(page.iconv_name) + "//TRANSLIT";
-	iconv_t converter = open_converter(target.c_str(), CHARACTERS);
-	if (converter == (iconv_t)-1)
-		return nullptr;
-	return new transliterator{converter};
-}
-
-bool transliterate(transliterator &converter, uint32_t character, uint8_t *bytes, size_t max, size_t &length)
-{
-	uint32_t in_characters[1] = {character};
-	char *in = (char *)in_characters, *out = (char *)bytes;
-	size_t in_left = sizeof in_characters, out_left = max;
-	size_t done = iconv(converter.converter, &in, &in_left, &out, &out_left);
-	iconv(converter.converter, nullptr, nullptr, &out, &out_left);
-	// Back to the initial state, so that one character's result never depends on the last.
-	iconv(converter.converter, nullptr, nullptr, nullptr, nullptr);
-	length = (size_t)(out - (char *)bytes);
-	return done != (size_t)-1 && in_left == 0;
-}
-
-void transliterator_close(transliterator *converter)
-{
-	if (!converter)
-		return;
-	iconv_close(converter->converter);
-	delete converter;
 }

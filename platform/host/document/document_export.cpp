@@ -40,6 +40,8 @@ public:
 		return text ? text_document_read(*text, buffer, size) : read_raw(this, buffer, size);
 	}
 	bool broken = false;   // a break came while it was read
+	// Characters of the text read so far that had no glyph.
+	size_t missing() const { return text ? text_document_missing(*text) : 0; }
 
 private:
 	static ssize_t read_raw(void *context, uint8_t *buffer, size_t size);
@@ -183,6 +185,8 @@ step_result document_export(document_setup &setup, const char *out)
 	if (!copied.ok())
 		return copied;   // the file removes what it made
 	bool quiet = writes_to_stderr(file.descriptor());
+	// What had no glyph is told with the rest, and as the rest is not when standard error is the document.
+	setup.missing_glyphs = quiet ? 0 : source.missing();
 	step_result kept = file.commit();
 	if (!kept.ok())
 		return cannot_write(kept);

@@ -31,6 +31,7 @@ struct document_setup {
 	served_document served;
 	std::vector<uint8_t> head;   // what was taken from a stream before the run, served first
 	const code_page *page = nullptr;
+	size_t missing_glyphs = 0;   // after an export: characters of the text that had no glyph and became '?'
 };
 
 // Finds the document: a stream (standard input, a FIFO, a /dev/fd/N) is opened

@@ -135,6 +135,7 @@ int16_t read_block(int16_t handle, uint8_t *buffer, uint16_t size)
 void close_document(int16_t handle)
 {
 	if (handle == pc.text_handle) {
+		pc.missing_glyphs += text_document_missing(pc.text);
 		text_document_close(pc.text);
 		pc.text_handle = -1;
 	}

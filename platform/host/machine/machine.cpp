@@ -42,6 +42,7 @@ void machine_start(frontend *screen, key_source *keys, const served_document &do
 	pc.document_name = served_name();
 	pc.document_size = 0;
 	pc.document_size_known = false;
+	pc.missing_glyphs = 0;
 	pc.document_read = 0;
 	pc.document_error = nullptr;
 	pc.text_handle = -1;
@@ -59,6 +60,7 @@ static int machine_end(int status)
 	// a break, the text's converter and the document, which Windows would not
 	// let be deleted while it is open.
 	if (pc.text_handle >= 0) {
+		pc.missing_glyphs += text_document_missing(pc.text);
 		text_document_close(pc.text);
 		pc.text_handle = -1;
 	}

@@ -39,6 +39,7 @@ struct machine {
 	uint64_t document_read;       // bytes of it the reader has read so far
 	const char *document_error;   // why the last open failed, in words; null after one that worked
 	text_document text;           // the document served as text, while text_handle is open
+	size_t missing_glyphs;        // characters of the text served this run that had no glyph and show as '?'
 	int16_t text_handle;          // the reader's handle of it; -1 when there is none
 	int text_fd;                  // the descriptor the converter reads it from
 	int16_t open_handle;          // the document the reader holds open; -1 when none

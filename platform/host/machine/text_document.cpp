@@ -9,18 +9,24 @@
 
 // The bytes one character can put out: a row ended by it, its line end and its bytes in the code page.
 #define CHARACTER_OUTPUT_MAX (ROW_CELLS + 2 + CODE_PAGE_ENCODED_MAX)
-// Characters decoded at a time.
-#define DECODED_MAX 16
+#define DECODED_MAX TEXT_DECODED_MAX
+// The bytes past a line's end looked at for a box in the lines after it.
+#define LOOK_AHEAD_LINES 4096
+// The box-drawing characters.
+#define BOX_FIRST 0x2500u
+#define BOX_LAST 0x257Fu
 
 bool text_document_open(text_document &document, const text_form &form, text_source source, void *context)
 {
 	document.decoder = text_decoder_open(form.charset);
 	if (!document.decoder)
 		return false;
-	document.encoder = code_page_encoder_open(*form.page);
+	document.ahead = text_decoder_open(form.charset);
+	document.encoder = document.ahead ? code_page_encoder_open(*form.page) : nullptr;
 	if (!document.encoder) {
 		int cause = errno;
 		text_decoder_close(document.decoder);
+		text_decoder_close(document.ahead);
 		errno = cause;
 		return false;
 	}
@@ -31,6 +37,15 @@ bool text_document_open(text_document &document, const text_form &form, text_sou
 	document.input_ended = document.input_failed = document.decoded_all = document.flushed = false;
 	document.after_cr = false;
 	document.input_start = document.input_end = 0;
+	document.input_offset = 0;
+	document.box_line_open = false;
+	document.behind_known = 0;
+	document.behind_box = false;
+	document.boxes_seen = 0;
+	document.box_ahead_before = document.clear_ahead_before = document.clear_lines_before = 0;
+	document.decided_before = 0;
+	document.decided_narrow = false;
+	document.pending_count = 0;
 	document.coded_start = document.coded_end = 0;
 	document.converted_start = document.converted_end = 0;
 	document.row_length = document.row_cells = document.row_break = 0;
@@ -42,6 +57,7 @@ bool text_document_open(text_document &document, const text_form &form, text_sou
 		document.turns_round[code] = bidi_turns_round(character);
 		document.page_turns |= document.turns_round[code];
 		document.strong[code] = code == TAB ? BIDI_NEUTRAL : bidi_strong_direction(character);
+		document.box_code[code] = code >= 0x80 && character >= BOX_FIRST && character <= BOX_LAST;
 		forms |= character >= ARABIC_FORMS_FIRST && character < ARABIC_FORMS_FIRST + ARABIC_FORMS_COUNT;
 	}
 	document.shapes = forms;
@@ -56,6 +72,7 @@ bool text_document_open(text_document &document, const text_form &form, text_sou
 static bool read_input(text_document &document)
 {
 	size_t left = document.input_end - document.input_start;
+	document.input_offset += document.input_start;
 	memmove(document.input, document.input + document.input_start, left);
 	document.input_start = 0;
 	document.input_end = left;
@@ -252,10 +269,145 @@ static void lay_out(text_document &document)
 	document.coded_start = (size_t)(at - document.coded);
 }
 
-// Puts a character into the code page at out.
-static void encode_character(text_document &document, uint32_t character, uint8_t *&out, size_t &out_left)
+// Whether the line being coded has drawn a box before out, looking back in
+// the coded buffer no further than its last line end or box, or than where the last look ended.
+static bool box_behind(text_document &document, const uint8_t *out)
 {
-	size_t count = code_page_encode(*document.encoder, character, out);
+	size_t end = (size_t)(out - document.coded);
+	bool box = document.behind_box;
+	size_t boxes = code_page_encoder_boxes(*document.encoder);
+	if (boxes == document.boxes_seen) {
+		// No box since the last look, as in most text: only a line end can change what it found.
+		const uint8_t *from = document.coded + document.behind_known;
+		size_t count = end - document.behind_known;
+		if (box && (memchr(from, LF, count) || memchr(from, CR, count)))
+			box = false;
+		document.behind_known = end;
+		document.behind_box = box;
+		return box;
+	}
+	document.boxes_seen = boxes;
+	for (size_t i = end; i > document.behind_known; i--) {
+		uint8_t byte = document.coded[i - 1];
+		if (byte == CR || byte == LF || document.box_code[byte]) {
+			box = byte != CR && byte != LF;
+			break;
+		}
+	}
+	document.behind_known = end;
+	document.behind_box = box;
+	return box;
+}
+
+// What the rest of a line holds.
+enum line_ahead {
+	AHEAD_BOX,       // a character that draws a box
+	AHEAD_CLEAR,     // none, to its end
+	AHEAD_UNKNOWN,   // its end is not read yet
+};
+
+// Whether a character draws a box in the code page.
+static bool draws_box(const text_document &document, uint32_t character)
+{
+	if (character < BOX_FIRST || character > BOX_LAST)
+		return false;
+	int code = code_page_code(*document.form.page, character);
+	return code >= 0 && document.box_code[code];
+}
+
+// Where the first character that draws a box is in the UTF-8 at in between
+// from and end, whole before end; end when there is none. In UTF-8 each is E2
+// 94 or E2 95 and a continuation; E2 is sought with memchr, as it is seldom in
+// text but for its punctuation.
+static size_t find_box(const text_document &document, const uint8_t *in, size_t from, size_t end)
+{
+	for (const uint8_t *e2 = from < end ? (const uint8_t *)memchr(in + from, 0xE2, end - from) : nullptr; e2;
+	     e2 = (const uint8_t *)memchr(e2 + 1, 0xE2, end - (size_t)(e2 + 1 - in))) {
+		size_t at = (size_t)(e2 - in);
+		if (end - at < 3)
+			break;
+		uint32_t character = 0x2000u | (uint32_t)(e2[1] & 0x3F) << 6 | (e2[2] & 0x3F);
+		if ((e2[1] & 0xC0) == 0x80 && (e2[2] & 0xC0) == 0x80 && draws_box(document, character))
+			return at;
+	}
+	return end;
+}
+
+// Looks at the input ahead of in for the rest of the line.
+static line_ahead scan_ahead(text_document &document, const uint8_t *in, size_t in_left)
+{
+	uint64_t offset = document.input_offset + (uint64_t)(in - document.input);
+	if (offset < document.box_ahead_before)
+		return AHEAD_BOX;
+	if (offset < document.clear_ahead_before)
+		return AHEAD_CLEAR;
+	size_t at = 0;
+	if (text_decoder_reads_utf8(*document.decoder)) {
+		// The line's end, then a box-drawing character before it.
+		const uint8_t *lf = (const uint8_t *)memchr(in, LF, in_left);
+		size_t line = lf ? (size_t)(lf - in) : in_left;
+		const uint8_t *cr = (const uint8_t *)memchr(in, CR, line);
+		line = cr ? (size_t)(cr - in) : line;
+		size_t box = find_box(document, in, 0, line);
+		if (box < line) {
+			document.box_ahead_before = offset + box;
+			return AHEAD_BOX;
+		}
+		if (line < in_left) {
+			document.clear_ahead_before = offset + line;
+			// The lines after it up to the one with the next box have none either, behind or ahead:
+			// looked for in a few kilobytes, so that each byte is looked at about once.
+			size_t next = find_box(document, in, line, std::min(in_left, line + LOOK_AHEAD_LINES)),
+			       end = next;
+			while (end > line && in[end - 1] != LF && in[end - 1] != CR)
+				end--;
+			document.clear_lines_before = offset + std::max(end, line);
+			return AHEAD_CLEAR;
+		}
+		at = in_left;
+	} else {
+		// Another character set, read by a decoder of its own from its first state.
+		uint32_t scratch[DECODED_MAX];
+		text_decoder_flush(*document.ahead, scratch, DECODED_MAX);
+		const uint8_t *ahead = in;
+		size_t ahead_left = in_left;
+		while (ahead_left > 0) {
+			uint32_t *end = scratch;
+			size_t room = 1;
+			const uint8_t *before = ahead;
+			decode_stop stop = text_decoder_decode(*document.ahead, ahead, ahead_left, end, room);
+			if (end > scratch) {
+				uint64_t here = offset + (uint64_t)(before - in);
+				if (scratch[0] == CR || scratch[0] == LF) {
+					document.clear_ahead_before = here;
+					return AHEAD_CLEAR;
+				}
+				if (draws_box(document, scratch[0])) {
+					document.box_ahead_before = here;
+					return AHEAD_BOX;
+				}
+			} else if (stop == DECODE_INVALID) {
+				size_t skip = text_decoder_malformed(*document.ahead, ahead, ahead_left);
+				ahead += skip;
+				ahead_left -= skip;
+			} else {
+				break;
+			}
+		}
+		at = (size_t)(ahead - in);
+	}
+	// The line goes on past what is read: more may be read behind it, unless the input is full or ended.
+	size_t room = (size_t)(in - document.input) + (sizeof document.input - document.input_end);
+	if (!document.input_ended && room > 0)
+		return AHEAD_UNKNOWN;
+	document.clear_ahead_before = offset + at;
+	return AHEAD_CLEAR;
+}
+
+// Puts a character into the code page at out.
+static void encode_character(text_document &document, uint32_t character, bool narrow, uint8_t *&out, size_t &out_left)
+{
+	size_t count = code_page_encode(*document.encoder, character, out, narrow);
 	out += count;
 	out_left -= count;
 }
@@ -291,22 +443,76 @@ static void code_joining(text_document &document, uint8_t *&out, size_t &out_lef
 		uint32_t form = document.joining[i];
 		if (form >= ARABIC_FORMS_FIRST && form < ARABIC_FORMS_FIRST + ARABIC_FORMS_COUNT)
 			form = document.forms[form - ARABIC_FORMS_FIRST];
-		encode_character(document, form, out, out_left);
+		// A letter's wider stand-in is cut by what its line drew before it: the letters wait for nothing more.
+		bool narrow = code_page_stretches(*document.encoder, form) && box_behind(document, out);
+		encode_character(document, form, narrow, out, out_left);
 	}
 	document.joining_count = 0;
 }
 
-// Puts a character into the code page at out; a letter that joins waits for the character after it.
-static void code_character(text_document &document, uint32_t character, uint8_t *&out, size_t &out_left)
+// Puts characters into the code page at out, a letter that joins waiting for the
+// character after it; the count put, fewer when a transliteration wider than
+// its character waits for the rest of its line to be read. in is the input after them.
+static size_t code_characters(text_document &document, const uint32_t *characters, size_t count, const uint8_t *in,
+			      size_t in_left, uint8_t *&out, size_t &out_left)
 {
-	if (document.shapes && arabic_joins(character)) {
-		if (document.joining_count == TEXT_JOINING_MAX)
-			code_joining(document, out, out_left);
-		document.joining[document.joining_count++] = character;
-		return;
+	for (size_t i = 0; i < count; i++) {
+		uint32_t character = characters[i];
+		if (document.shapes && arabic_joins(character)) {
+			if (document.joining_count == TEXT_JOINING_MAX)
+				code_joining(document, out, out_left);
+			document.joining[document.joining_count++] = character;
+			continue;
+		}
+		code_joining(document, out, out_left);
+		bool narrow = false;
+		uint64_t offset = document.input_offset + (uint64_t)(in - document.input);
+		if (code_page_stretches(*document.encoder, character) && (narrow = box_behind(document, out))) {
+			// So are those after it up to the line's end, which in UTF-8 a look finds.
+			if (count == 1 && text_decoder_reads_utf8(*document.decoder)) {
+				const uint8_t *lf = (const uint8_t *)memchr(in, LF, in_left);
+				size_t line = lf ? (size_t)(lf - in) : in_left;
+				const uint8_t *cr = (const uint8_t *)memchr(in, CR, line);
+				document.decided_before = offset + (cr ? (size_t)(cr - in) : line);
+				document.decided_narrow = true;
+			}
+		} else if (code_page_stretches(*document.encoder, character)) {
+			// The characters decoded after it come first in what is ahead.
+			line_ahead ahead = AHEAD_UNKNOWN;
+			for (size_t next = i + 1; next < count && ahead == AHEAD_UNKNOWN; next++) {
+				if (characters[next] == CR || characters[next] == LF)
+					ahead = AHEAD_CLEAR;
+				else if (draws_box(document, characters[next]))
+					ahead = AHEAD_BOX;
+			}
+			if (ahead == AHEAD_UNKNOWN) {
+				ahead = scan_ahead(document, in, in_left);
+				// What the look found holds for what it looked at.
+				if (ahead != AHEAD_UNKNOWN) {
+					document.decided_narrow = ahead == AHEAD_BOX;
+					document.decided_before = document.decided_narrow
+									  ? document.box_ahead_before
+									  : std::max(document.clear_ahead_before,
+										     document.clear_lines_before);
+				}
+			}
+			if (ahead == AHEAD_UNKNOWN)
+				return i;
+			narrow = ahead == AHEAD_BOX;
+		}
+		encode_character(document, character, narrow, out, out_left);
 	}
-	code_joining(document, out, out_left);
-	encode_character(document, character, out, out_left);
+	return count;
+}
+
+// Codes characters as code_characters does; those it leaves wait in pending. False when some wait.
+static bool code_or_hold(text_document &document, const uint32_t *characters, size_t count, const uint8_t *in,
+			 size_t in_left, uint8_t *&out, size_t &out_left)
+{
+	size_t done = code_characters(document, characters, count, in, in_left, out, out_left);
+	memmove(document.pending, characters + done, (count - done) * sizeof *characters);
+	document.pending_count = count - done;
+	return done == count;
 }
 
 // Puts as much of the input as the coded buffer takes into the code page; a
@@ -318,11 +524,27 @@ static bool code_input(text_document &document)
 	size_t in_left = document.input_end - document.input_start;
 	uint8_t *out = document.coded;
 	size_t out_left = sizeof document.coded;
+	document.behind_known = 0;
+	document.behind_box = document.box_line_open;
 	// Room for the characters decoded at once, and the joining letters held back before them.
 	while (out_left > (DECODED_MAX + TEXT_JOINING_MAX) * CODE_PAGE_ENCODED_MAX) {
+		if (document.pending_count > 0) {
+			uint32_t pending[DECODED_MAX];
+			size_t count = document.pending_count;
+			memcpy(pending, document.pending, count * sizeof *pending);
+			if (!code_or_hold(document, pending, count, in, in_left, out, out_left))
+				break;
+			continue;
+		}
 		// UTF-8's well-formed characters by the encoder's loop, the rest by the decoder one at a time.
 		if (document.utf8) {
-			code_page_encode_utf8(*document.encoder, in, in_left, out, out_left);
+			uint64_t offset = document.input_offset + (uint64_t)(in - document.input);
+			const uint8_t *decided =
+				document.decided_before > offset
+					? in + (size_t)std::min<uint64_t>(document.decided_before - offset, in_left)
+					: nullptr;
+			code_page_encode_utf8(*document.encoder, in, in_left, out, out_left, decided,
+					      document.decided_narrow);
 			if (out_left <= DECODED_MAX * CODE_PAGE_ENCODED_MAX)
 				break;
 		}
@@ -330,8 +552,8 @@ static bool code_input(text_document &document)
 		if (in_left == 0) {
 			if (document.input_ended) {
 				size_t count = text_decoder_flush(*document.decoder, decoded, DECODED_MAX);
-				for (size_t i = 0; i < count; i++)
-					code_character(document, decoded[i], out, out_left);
+				if (!code_or_hold(document, decoded, count, in, in_left, out, out_left))
+					break;
 				if (count == 0)
 					code_joining(document, out, out_left);
 				document.decoded_all = count == 0;
@@ -341,20 +563,23 @@ static bool code_input(text_document &document)
 		uint32_t *decoded_end = decoded;
 		size_t room = document.utf8 ? 1 : DECODED_MAX;
 		decode_stop stop = text_decoder_decode(*document.decoder, in, in_left, decoded_end, room);
-		for (const uint32_t *character = decoded; character < decoded_end; character++)
-			code_character(document, *character, out, out_left);
+		if (!code_or_hold(document, decoded, (size_t)(decoded_end - decoded), in, in_left, out, out_left))
+			break;
 		if (stop == DECODE_INVALID || (stop == DECODE_INCOMPLETE && document.input_ended)) {
-			// A byte that starts no character of the charset, or the start of one the text never finishes.
+			// A malformed sequence, or the start of a character the text never finishes: one '?'.
 			code_joining(document, out, out_left);
 			*out++ = '?';
 			out_left--;
-			in++;
-			in_left--;
+			size_t skip = text_decoder_malformed(*document.decoder, in, in_left);
+			in += skip;
+			in_left -= skip;
 			continue;
 		}
 		if (decoded_end == decoded)
 			break;
 	}
+	// Whether the line the next coding goes on with has drawn a box.
+	document.box_line_open = box_behind(document, out);
 	document.input_start = (size_t)(in - document.input);
 	document.coded_start = 0;
 	document.coded_end = (size_t)(out - document.coded);
@@ -409,9 +634,16 @@ ssize_t text_document_read(text_document &document, uint8_t *buffer, size_t size
 	return (ssize_t)count;
 }
 
+size_t text_document_missing(const text_document &document)
+{
+	return document.encoder ? code_page_encoder_missing(*document.encoder) : 0;
+}
+
 void text_document_close(text_document &document)
 {
 	text_decoder_close(document.decoder);
+	text_decoder_close(document.ahead);
+	document.ahead = nullptr;
 	code_page_encoder_close(document.encoder);
 	document.decoder = nullptr;
 	document.encoder = nullptr;
@@ -435,8 +667,9 @@ bool text_characters(const char *charset, const uint8_t *bytes, size_t size, siz
 			break;   // a character cut off where the block ends
 		if (stop == DECODE_INVALID) {
 			characters.push_back('?');
-			in++;
-			in_left--;
+			size_t skip = text_decoder_malformed(*decoder, in, in_left);
+			in += skip;
+			in_left -= skip;
 		}
 	}
 	text_decoder_close(decoder);

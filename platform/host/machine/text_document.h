@@ -23,6 +23,8 @@ typedef ssize_t (*text_source)(void *context, uint8_t *buffer, size_t size);
 #define TEXT_INPUT_SIZE 16384
 #define TEXT_CODED_SIZE 4096
 #define TEXT_CONVERTED_SIZE 16384
+// Characters decoded at a time.
+#define TEXT_DECODED_MAX 16
 // Arabic letters held back at most until what follows them decides their shapes.
 #define TEXT_JOINING_MAX 32
 // The contextual forms of Arabic letters: U+FB50 to U+FEFF.
@@ -38,6 +40,7 @@ struct text_form {
 
 struct text_document {
 	text_decoder *decoder;        // the text's character set to characters
+	text_decoder *ahead;          // the same, to look ahead in a line
 	code_page_encoder *encoder;   // characters to the code page
 	text_source source;
 	void *context;
@@ -50,6 +53,25 @@ struct text_document {
 	bool flushed;       // and the row is out
 	bool after_cr;      // the last byte put out was a CR
 	size_t input_start, input_end;
+	uint64_t input_offset;   // of input[0] in the text
+	// Whether a line draws boxes, which decides the cut of a transliteration wider
+	// than its character: the line as coded before the coded buffer's start did;
+	// the line up to behind_known in the coded buffer did, behind_box; a box
+	// ahead in the line of a character before offset box_ahead_before, none
+	// ahead of one before offset clear_ahead_before, and no box at all in the
+	// lines after it up to clear_lines_before (offsets of the text).
+	bool box_code[256];   // the page's codes that draw boxes
+	bool box_line_open;
+	size_t behind_known;
+	bool behind_box;
+	size_t boxes_seen;   // box-drawing characters the encoder had put in at that look
+	uint64_t box_ahead_before, clear_ahead_before, clear_lines_before;
+	// Wider transliterations before offset decided_before are cut or not, as decided_narrow says.
+	uint64_t decided_before;
+	bool decided_narrow;
+	// Characters decoded and not yet coded: a wider transliteration waits for the rest of its line.
+	uint32_t pending[TEXT_DECODED_MAX];
+	size_t pending_count;
 	size_t coded_start, coded_end;   // the text in the code page, before its line ends and wrapping
 	size_t converted_start, converted_end;
 	// The row being wrapped: its bytes, the cells they take, and the length up to its last blank.
@@ -77,7 +99,9 @@ bool text_document_open(text_document &document, const text_form &form, text_sou
 // Fills up to size bytes of buffer with the converted text. Each character is as
 // code_page_encode puts it in the code page, Arabic letters first shaped by
 // their joining (a contextual form the code page lacks as another form of the
-// letter it has); an invalid byte is '?'. LF becomes CR LF, a CR and a CR LF
+// letter it has), a transliteration wider than its character cut to its cells
+// in a line that draws boxes; a malformed sequence (text_decoder_malformed) is
+// one '?'. LF becomes CR LF, a CR and a CR LF
 // stay; with wrap, a line longer than the row ends after its last blank within
 // the row (a blank that would go past the row is dropped), or at the row's end
 // where it has none. Each row is then put in the order it is seen, by the
@@ -86,11 +110,14 @@ bool text_document_open(text_document &document, const text_form &form, text_sou
 // Gives the count; 0 at the end; negative when the source failed before any byte.
 ssize_t text_document_read(text_document &document, uint8_t *buffer, size_t size);
 
+// The count of characters of the text so far that had no glyph and became '?'.
+size_t text_document_missing(const text_document &document);
+
 // Releases the converters.
 void text_document_close(text_document &document);
 
 // The characters of the bytes read in charset (null: the locale's), at most max of
-// them, an invalid byte as '?', Arabic letters in the forms their joining gives
+// them, a malformed sequence as '?', Arabic letters in the forms their joining gives
 // them; false, with errno set, when charset cannot be read.
 bool text_characters(const char *charset, const uint8_t *bytes, size_t size, size_t max,
 		     std::vector<uint32_t> &characters);

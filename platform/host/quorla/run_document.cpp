@@ -2,6 +2,7 @@
 
 #include <errno.h>
 #include <stdio.h>
+#include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,11 +12,36 @@
 #include "quote.h"
 #include "reader_program.h"
 
+// Says a message, a success's too, as "quorla: message" on standard error.
+static void step_say(const step_result &result)
+{
+	if (!result.message.empty())
+		fprintf(stderr, "quorla: %s\n", result.message.c_str());
+}
+
 int step_report(const step_result &result)
 {
 	if (!result.ok() && !result.message.empty())
 		fprintf(stderr, "quorla: %s\n", result.message.c_str());
 	return result.status;
+}
+
+step_result missing_glyphs_notice(size_t count, const std::string &name, unsigned page)
+{
+	if (count == 0)
+		return {};
+	bool one = count == 1;
+	return {EXIT_DONE, std::to_string(count) + (one ? " character of " : " characters of ") + name +
+				   (one ? " has" : " have") + " no glyph in code page " + std::to_string(page) +
+				   (one ? "; it shows as ?" : "; they show as ?")};
+}
+
+// The name a document is told by in a message.
+static std::string told_name(const document_wish &wish)
+{
+	if (!wish.name)
+		return "quorla.doc";
+	return strcmp(wish.name, "-") == 0 ? "standard input" : quote_name(wish.name);
 }
 
 int run_document(const document_wish &wish, const char *export_to, const seat_picker &pick)
@@ -32,12 +58,18 @@ int run_document(const document_wish &wish, const char *export_to, const seat_pi
 			fprintf(stderr, "quorla: %.*s\n", (int)(end - at), exported.message.c_str() + at);
 			at = end + 1;
 		}
+		if (exported.ok() && document.page)
+			step_say(
+				missing_glyphs_notice(document.missing_glyphs, told_name(wish), document.page->number));
 		return exported.status;
 	}
 	reader_seat seat = pick(document);
 	if (!seat.screen)
 		return step_report(seat.result);
 	int status = seat.screen->finish(reader_run(seat.screen, seat.keys, document.served));
+	// Now that the screen is back: what of the text could not be shown.
+	if (document.page)
+		step_say(missing_glyphs_notice(pc.missing_glyphs, told_name(wish), document.page->number));
 	// A document the user named and that cannot be had is worth a word. quorla.doc here
 	// missing is what a script may mean, so it is told only to a person at a terminal,
 	// who likely tried quorla for the first time in a folder of other files.

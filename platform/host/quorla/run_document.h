@@ -28,6 +28,10 @@ using seat_picker = std::function<reader_seat(const document_setup &document)>;
 // step failed and gives the exit status.
 int run_document(const document_wish &wish, const char *export_to, const seat_picker &pick);
 
+// The words for count characters of the document named name that had no glyph in
+// code page page and show as '?': a success's message; none when count is 0.
+step_result missing_glyphs_notice(size_t count, const std::string &name, unsigned page);
+
 // Says a failed step's message, when it has one, as "quorla: message" on standard error; gives its status.
 int step_report(const step_result &result);
 

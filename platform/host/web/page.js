@@ -750,6 +750,12 @@ var Module = (function() {
     say_lines();
     var words = document_name() + ' \u2014 code page ' + code_page_shown + ' \u2014 ' +
                 (status === 0 ? 'ended' : status === 255 ? 'not opened' : 'stopped by a break');
+    // What the code page could not show, in the words quorla says it in.
+    var notice = Module._web_notice(), end = notice;
+    while (Module.HEAPU8[end])
+      end++;
+    if (end > notice)
+      words += ' \u2014 ' + new TextDecoder().decode(Module.HEAPU8.subarray(notice, end));
     set_status(words);
     if (status !== 255)
       show_still_from(Module._web_frame() + 1);

@@ -78,9 +78,11 @@ void document_lines::take(const uint8_t *bytes, size_t count)
 		for (const uint32_t *character = decoded; character < out; character++)
 			put_character(*character);
 		if (stop == DECODE_INVALID) {
+			// A malformed sequence is one '?', as the converter serves it.
 			put_character(NOT_A_CHARACTER);
-			in++;
-			in_left--;
+			size_t skip = text_decoder_malformed(*decoder, in, in_left);
+			in += skip;
+			in_left -= skip;
 		} else if (stop != DECODE_FULL) {
 			break;   // all taken, or a character that the bytes still to come finish
 		}
@@ -92,10 +94,11 @@ void document_lines::finish()
 {
 	if (!encoder)
 		return;
-	// Each byte of a character the text never finishes is one that starts none.
+	// A character the text never finishes is one '?', and what follows its start is read again.
 	while (!held.empty()) {
 		put_character(NOT_A_CHARACTER);
-		std::vector<uint8_t> rest(held.begin() + 1, held.end());
+		size_t skip = text_decoder_malformed(*decoder, held.data(), held.size());
+		std::vector<uint8_t> rest(held.begin() + (ptrdiff_t)skip, held.end());
 		held.clear();
 		take(rest.data(), rest.size());
 	}

@@ -6,6 +6,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <string>
+
 #include "exit_status.h"
 #include "document_setup.h"
 #include "keyboard_break.h"
@@ -26,6 +28,8 @@
 static char *trace_text;
 static size_t trace_length;
 static FILE *trace_stream;
+// What the last run could not show, in words; empty when it showed everything.
+static std::string notice;
 
 extern "C" {
 
@@ -62,12 +66,21 @@ EMSCRIPTEN_KEEPALIVE int web_run(const char *name, int reading, int code_page, i
 	// A headless run says nothing to a screen reader.
 	page_lines_reset(!headless);
 	// Text or bytes, and the code page, as quorla decides them for a file named to it.
-	return run_document(wish, nullptr, [&](const document_setup &) {
+	int status = run_document(wish, nullptr, [&](const document_setup &) {
 		reader_seat seat;
 		seat.screen = headless ? none_frontend() : web_frontend();
 		seat.keys = headless ? byte_keys(keys, (size_t)key_count) : page_keys();
 		return seat;
 	});
+	notice = missing_glyphs_notice(pc.missing_glyphs, name ? name : "quorla.doc", pc.document.form.page->number)
+			 .message;
+	return status;
+}
+
+// What the last run could not show, as quorla says it on standard error; empty when it showed everything.
+EMSCRIPTEN_KEEPALIVE const char *web_notice()
+{
+	return notice.c_str();
 }
 
 // The trace of the last headless run, and its length in bytes.
