@@ -1,25 +1,9 @@
-// The frontends that show the run on Linux: the SDL window and the terminal.
+// The terminal that shows the run on Linux, in pixels or text cells.
 #include <stdio.h>
 
 #include "program_font.h"
 #include "system_frontends.h"
 #include "terminal_frontend.h"
-#include "window_frontend.h"
-
-frontend_choice open_window_frontend(font_source &fonts, const code_page &page, bool asked)
-{
-	bool named_failed;
-	const vga_font *font = fonts.get(page, named_failed);
-	if (named_failed)
-		return {nullptr, frontend_refused("")};
-	if (!font) {
-		if (asked)
-			fprintf(stderr, "quorla: no 8x16 console font found for the window; %s\n",
-				program_font_missing(page).c_str());
-		return {};
-	}
-	return {window_frontend(*font, asked), {}};
-}
 
 // The picture in pixels where that is wanted and a font is there, else text cells.
 frontend_choice open_terminal_frontend(font_source &fonts, const code_page &page, graphics_choice graphics)

@@ -1,7 +1,7 @@
 // The frontends of this system that show the run on a screen, as the display
 // rules try them (frontend_choice.cpp): on Linux the SDL window and the
 // terminal (frontends_posix.cpp), on Windows the window and the console of
-// windows/. Each gives its frontend; null with an ok result where it cannot
+// windows/; the window of either opened by open_window.cpp. Each gives its frontend; null with an ok result where it cannot
 // open here (the rule tries the next); null with a failed result where the
 // run must end, its message said or to be said.
 #ifndef QUORLA_HOST_SYSTEM_FRONTENDS_H

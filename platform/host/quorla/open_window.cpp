@@ -1,5 +1,6 @@
-// The window on Windows: the Win32 window of windows/window, drawn with the
-// font the program draws every code page with.
+// The window that shows the run, on either system: the SDL window on Linux,
+// the Win32 window on Windows (each system's window_frontend.h), drawn with
+// the font the program draws the code page with.
 #include <stdio.h>
 
 #include "program_font.h"
@@ -14,7 +15,7 @@ frontend_choice open_window_frontend(font_source &fonts, const code_page &page, 
 		return {nullptr, frontend_refused("")};
 	if (!font) {
 		if (asked)
-			fprintf(stderr, "quorla: no 8x16 font for the window; %s\n",
+			fprintf(stderr, "quorla: no 8x16 console font found for the window; %s\n",
 				program_font_missing(page).c_str());
 		return {};
 	}
