@@ -29,8 +29,10 @@ byte_floor=$(realpath "${BYTE_FLOOR:-$top/build/bench/byte_floor}")
 # shellcheck source=terminal_screen.sh
 . "$top/bench/terminal_screen.sh"
 
-ticks=$(getconf CLK_TCK)
-cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+# CPU time in ns, summed over a process's threads: the clock ticks of
+# /proc/PID/stat come 100 a second, too coarse for a figure of 1% of a core.
+cpu_ns() { cat /proc/"$1"/task/*/schedstat | awk '{ ns += $1 } END { printf "%.0f\n", ns }'; }
+ns=1000000000
 written() { awk '/^wchar/ { print $2 }' "/proc/$1/io"; }
 now() { date +%s.%N; }
 
@@ -52,9 +54,9 @@ SCRIPT
 	sleep 1
 
 	local start end c0 c1 t0 t1 w0 w1
-	start=$(now); c0=$(cpu_ticks "$pid"); t0=$(cpu_ticks "$terminal_pid"); w0=$(written "$pid")
+	start=$(now); c0=$(cpu_ns "$pid"); t0=$(cpu_ns "$terminal_pid"); w0=$(written "$pid")
 	sleep "$seconds"
-	end=$(now); c1=$(cpu_ticks "$pid"); t1=$(cpu_ticks "$terminal_pid"); w1=$(written "$pid")
+	end=$(now); c1=$(cpu_ns "$pid"); t1=$(cpu_ns "$terminal_pid"); w1=$(written "$pid")
 
 	# A frame starts with a new kitty image, or with a move of the cursor to the
 	# picture's corner before its sixel image or kitty placement.
@@ -78,14 +80,14 @@ SCRIPT
 	terminal_pid=
 
 	awk -v name="$name" -v term="$terminal" -v step=$((1 << presses)) -v s="$start" -v e="$end" -v c0="$c0" -v c1="$c1" \
-	    -v t0="$t0" -v t1="$t1" -v w0="$w0" -v w1="$w1" -v frame_bytes="$frame_bytes" -v hz="$ticks" -v clock="$clock" \
+	    -v t0="$t0" -v t1="$t1" -v w0="$w0" -v w1="$w1" -v frame_bytes="$frame_bytes" -v ns_per_s="$ns" -v clock="$clock" \
 	    -v out="$work/per_frame" 'BEGIN {
 		wall = e - s
 		fps = frame_bytes > 0 ? (w1 - w0) / frame_bytes / wall : 0
-		cpu = (c1 - c0) / hz / wall
+		cpu = (c1 - c0) / ns_per_s / wall
 		per_frame = fps > 0 ? 1e6 * cpu / fps : 0
 		printf "%-9s %-5s step %2d: %5.1f frames/s written, %8.1f KB/s (%6.0f B a frame), quorla %5.2f%% of a core, %4.0f us a frame, %s %6.2f%%; emulated clock %s Hz\n",
-		       name, term, step, fps, (w1 - w0) / wall / 1000, frame_bytes, 100 * cpu, per_frame, term, 100 * (t1 - t0) / hz / wall, clock
+		       name, term, step, fps, (w1 - w0) / wall / 1000, frame_bytes, 100 * cpu, per_frame, term, 100 * (t1 - t0) / ns_per_s / wall, clock
 		printf "%.6f %.1f %.2f\n", cpu, per_frame, fps > out
 	}'
 }
@@ -125,16 +127,16 @@ SCRIPT
 	read -r stream_frames stream_bytes <"$work/stream_size"
 	pid=$(cat "$work/pid")
 	sleep 1
-	start=$(now); c0=$(cpu_ticks "$pid"); w0=$(written "$pid")
+	start=$(now); c0=$(cpu_ns "$pid"); w0=$(written "$pid")
 	sleep "$seconds"
-	end=$(now); c1=$(cpu_ticks "$pid"); w1=$(written "$pid")
+	end=$(now); c1=$(cpu_ns "$pid"); w1=$(written "$pid")
 	kill "$terminal_pid" 2>/dev/null || true
 	wait "$terminal_pid" 2>/dev/null || true
 	terminal_pid=
-	awk -v term="$terminal" -v step="$step" -v s="$start" -v e="$end" -v c0="$c0" -v c1="$c1" -v hz="$ticks" \
+	awk -v term="$terminal" -v step="$step" -v s="$start" -v e="$end" -v c0="$c0" -v c1="$c1" -v ns_per_s="$ns" \
 	    -v w0="$w0" -v w1="$w1" -v frames="$stream_frames" -v bytes="$stream_bytes" -v quorla="$per_frame" 'BEGIN {
 		wall = e - s
-		cpu = (c1 - c0) / hz / wall
+		cpu = (c1 - c0) / ns_per_s / wall
 		fps = bytes > 0 ? (w1 - w0) / (bytes / frames) / wall : 0
 		per_frame = fps > 0 ? 1e6 * cpu / fps : 0
 		printf "%-9s %-5s step %2d: %5.1f frames/s of the same bytes by a plain writer, %4.0f us a frame; quorla / floor a frame %.2f\n",

@@ -295,4 +295,24 @@ TEST(Picture, KeptTallPictureRedrawsWhatChangedAndOnlyTheNewRowsAtARoll)
 	}
 }
 
+TEST(Picture, KeptTallPictureStaysTrueThroughRowMovesPastItsBuffer)
+{
+	// More row moves than the kept picture has room to move down in, each bringing in a line of its own.
+	screen s;
+	for (int i = 0; i < 27 * 80; i++)
+		s.vga.cells[i] = (uint16_t)(0x1700 + 'A' + i % 26 + i / 80);
+	tall_picture kept;
+	std::vector<uint8_t> fresh(TALL_PICTURE_DOTS);
+	EXPECT_EQ(kept.update(s.vga, s.font, 0), PICTURE_OTHER);
+	for (int move = 1; move <= 3 * TALL_PICTURE_ROWS; move++) {
+		SCOPED_TRACE(move);
+		memmove(s.vga.cells, s.vga.cells + 80, 26 * 80 * sizeof s.vga.cells[0]);
+		for (int i = 0; i < 80; i++)
+			s.vga.cells[25 * 80 + i] =
+				(uint16_t)((0x10 + move % 7) << 8 | (uint8_t)(0xB0 + (move + i) % 48));
+		ASSERT_EQ(kept.update(s.vga, s.font, 0), PICTURE_ROLLED);
+		picture_draw_tall(picture_source_of(s.vga), s.font, 0, fresh.data());
+		ASSERT_EQ(memcmp(kept.dots(), fresh.data(), TALL_PICTURE_DOTS), 0);
+	}
+}
 }

@@ -38,6 +38,11 @@ void picture_draw(const vga_adapter &vga, const vga_font &font, uint64_t frame, 
 // were set: the picture at preset row scan p is its lines p to p + PICTURE_HEIGHT - 1.
 void picture_draw_tall(const picture_source &source, const vga_font &font, uint64_t frame, uint8_t *dots);
 
+// Draws lines first to first + count - 1 of the tall picture of frame number
+// frame into dots, count lines of PICTURE_WIDTH colour indices.
+void picture_draw_tall_lines(const picture_source &source, const vga_font &font, uint64_t frame, int first, int count,
+			     uint8_t *dots);
+
 // The bottom rows of the tall picture that a roll draws anew: the row that comes
 // in is written below the screen's last one, and the row under it may change with it.
 #define ROLL_NEW_ROWS 2

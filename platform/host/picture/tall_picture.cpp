@@ -34,9 +34,21 @@ picture_change tall_picture::draw(const picture_source &source, const vga_font &
 	drawn = true;
 	picture_source kept = {drawn_cells, {}};
 	memcpy(kept.cursor, drawn_cursor, sizeof kept.cursor);
-	if (rolled)
-		picture_roll_tall(kept, font, frame, indices.data());
-	else
+	if (!rolled) {
+		top = 0;
 		picture_draw_tall(kept, font, frame, indices.data());
-	return rolled ? PICTURE_ROLLED : PICTURE_OTHER;
+		return PICTURE_OTHER;
+	}
+	const size_t buffer_rows = indices.size() / ROW_DOTS;
+	if (top + TALL_PICTURE_ROWS + 1 > buffer_rows) {
+		memmove(indices.data(), indices.data() + (top + 1) * ROW_DOTS,
+			(TALL_PICTURE_ROWS - ROLL_NEW_ROWS) * ROW_DOTS);
+		top = 0;
+	} else {
+		top++;
+	}
+	const int drawn_lines = ROLL_NEW_ROWS * VGA_ROW_SCANS;
+	picture_draw_tall_lines(kept, font, frame, TALL_PICTURE_HEIGHT - drawn_lines, drawn_lines,
+				indices.data() + (top + TALL_PICTURE_ROWS - ROLL_NEW_ROWS) * ROW_DOTS);
+	return PICTURE_ROLLED;
 }

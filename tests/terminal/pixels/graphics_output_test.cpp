@@ -1,5 +1,5 @@
 // The picture as the terminal gets it, read back: kitty images through base64
-// and zlib, sixel images through libsixel's decoder, dot by dot.
+// and PNG, sixel images through libsixel's decoder, dot by dot.
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -25,19 +25,29 @@ namespace {
 
 // A tall picture with something in every colour and a line that differs from its
 // neighbours on most lines; the picture of the next row move is that of offset + 1.
-std::vector<uint8_t> test_tall_picture(int offset = 0)
+// As text, it is lines of a sentence in one colour pair instead, in glyphs
+// blank at their top and bottom, short of the screen's right edge, which a
+// document's picture is like.
+std::vector<uint8_t> test_tall_picture(int offset = 0, bool text = false)
 {
 	vga_font font;
 	for (int c = 0; c < 256; c++)
 		for (int l = 0; l < 16; l++)
-			font.glyphs[c][l] = (uint8_t)(c * 7 + 29 * l);
+			font.glyphs[c][l] = text && (l < 3 || l > 12 || c == ' ') ? 0 : (uint8_t)(c * 7 + 29 * l);
 	vga_adapter vga;
 	adapter_reset(vga);
 	adapter_set_mode(vga, 0x03);
 	vga.crtc[0x0A] = 0x20;   // no cursor
+	const char sentence[] = "Line of the roll: the quick brown fox jumps over the lazy dog. ";
 	for (int cell = 0; cell < (int)DISPLAY_CELLS; cell++) {
 		int n = cell + 80 * offset;
-		vga.cells[cell] = (uint16_t)(((n * 37) & 0x7F) << 8 | (uint8_t)(n * 13 / 7));
+		if (!text)
+			vga.cells[cell] = (uint16_t)(((n * 37) & 0x7F) << 8 | (uint8_t)(n * 13 / 7));
+		else if (cell % 80 < 70)
+			vga.cells[cell] =
+				(uint16_t)(0x1700 | (uint8_t)sentence[(n / 80 * 7 + n % 80) % (sizeof sentence - 1)]);
+		else
+			vga.cells[cell] = 0x0720;
 	}
 	std::vector<uint8_t> tall(TALL_PICTURE_DOTS);
 	picture_draw_tall(picture_source_of(vga), font, 0, tall.data());
@@ -141,6 +151,64 @@ int number(const kitty_command &c, const char *key)
 	return found == c.keys.end() ? -1 : atoi(found->second.c_str());
 }
 
+uint32_t be32(const std::string &bytes, size_t at)
+{
+	return (uint32_t)(uint8_t)bytes[at] << 24 | (uint32_t)(uint8_t)bytes[at + 1] << 16 |
+	       (uint32_t)(uint8_t)bytes[at + 2] << 8 | (uint8_t)bytes[at + 3];
+}
+
+// A PNG image as a terminal reads it, every chunk's check checked: its lines'
+// colours as red, green and blue, PICTURE_WIDTH dots a line, and its height.
+// Only what the canvas sends is read: a palette of the 16 colours, four bits a
+// dot, no filter.
+std::vector<uint8_t> read_png(const std::string &png, int &height)
+{
+	height = 0;
+	EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+	std::string header, palette, data;
+	bool ended = false;
+	for (size_t at = 8; at + 12 <= png.size() && !ended;) {
+		uint32_t length = be32(png, at);
+		if (at + 12 + length > png.size()) {
+			ADD_FAILURE() << "a chunk past the end";
+			return {};
+		}
+		std::string type = png.substr(at + 4, 4), chunk = png.substr(at + 8, length);
+		EXPECT_EQ(be32(png, at + 8 + length),
+			  (uint32_t)crc32(0, (const Bytef *)png.data() + at + 4, length + 4))
+			<< type;
+		if (type == "IHDR")
+			header = chunk;
+		else if (type == "PLTE")
+			palette = chunk;
+		else if (type == "IDAT")
+			data += chunk;
+		else if (type == "IEND")
+			ended = true;
+		at += 12 + length;
+	}
+	EXPECT_TRUE(ended);
+	if (header.size() != 13 || palette.size() != 48) {
+		ADD_FAILURE() << "header or palette missing";
+		return {};
+	}
+	EXPECT_EQ(be32(header, 0), (uint32_t)PICTURE_WIDTH);
+	EXPECT_EQ(header.substr(8), std::string("\x04\x03\0\0\0", 5)) << "4 bits a dot, a palette";
+	height = (int)be32(header, 4);
+	const size_t line = 1 + PICTURE_WIDTH / 2;
+	std::vector<uint8_t> lines = inflate(data, line * (size_t)height);
+	std::vector<uint8_t> rgb;
+	for (int y = 0; y < height; y++) {
+		const uint8_t *from = &lines[(size_t)y * line];
+		EXPECT_EQ(from[0], 0) << "filter";
+		for (int x = 0; x < PICTURE_WIDTH; x++) {
+			int colour = (from[1 + x / 2] >> (x % 2 ? 0 : 4)) & 15;
+			rgb.insert(rgb.end(), palette.begin() + colour * 3, palette.begin() + colour * 3 + 3);
+		}
+	}
+	return rgb;
+}
+
 // What a terminal keeps of the commands: its images' dots and the one placement.
 struct kitty_model {
 	std::map<int, std::vector<uint8_t>> images;   // RGB, PICTURE_WIDTH dots a line
@@ -159,9 +227,7 @@ struct kitty_model {
 			std::string action = c.keys.count("a") ? c.keys.at("a") : "";
 			EXPECT_EQ(c.keys.at("q"), "2") << "the terminal must not answer";
 			if (action == "t" || action == "f") {
-				EXPECT_EQ(c.keys.at("f"), "24");
-				EXPECT_EQ(c.keys.at("o"), "z");
-				EXPECT_EQ(number(c, "s"), PICTURE_WIDTH);
+				EXPECT_EQ(c.keys.at("f"), "100");
 				std::string text;
 				for (;; i++) {
 					const kitty_command &chunk = commands.at(i);
@@ -172,9 +238,8 @@ struct kitty_model {
 					EXPECT_EQ(chunk.payload.size(), (size_t)KITTY_CHUNK);
 					EXPECT_EQ(commands.at(i + 1).keys.size(), 1u) << "a later chunk has only m";
 				}
-				int id = number(c, "i"), height = number(c, "v");
-				std::vector<uint8_t> dots =
-					inflate(base64_decode(text), (size_t)PICTURE_WIDTH * height * 3);
+				int id = number(c, "i"), height = 0;
+				std::vector<uint8_t> dots = read_png(base64_decode(text), height);
 				transmissions++;
 				if (action == "t") {
 					images[id] = dots;
@@ -187,6 +252,24 @@ struct kitty_model {
 				int y = number(c, "y");
 				ASSERT_LE(y + height, heights[id]);
 				std::copy(dots.begin(), dots.end(), images[id].begin() + (long)y * PICTURE_WIDTH * 3);
+			} else if (action == "c") {
+				// Dots copied within the image's own frame, from a place of it to one they do not overlap.
+				int id = number(c, "i");
+				ASSERT_TRUE(images.count(id)) << "dots copied in no image";
+				EXPECT_EQ(number(c, "r"), 1);
+				EXPECT_EQ(number(c, "c"), 1);
+				EXPECT_EQ(number(c, "x"), 0);
+				EXPECT_EQ(number(c, "X"), 0);
+				EXPECT_EQ(number(c, "w"), PICTURE_WIDTH);
+				EXPECT_EQ(c.keys.at("C"), "1");
+				int from = number(c, "Y"), to = number(c, "y"), lines = number(c, "h");
+				ASSERT_TRUE(from + lines <= to || to + lines <= from);
+				ASSERT_LE(std::max(from, to) + lines, heights[id]);
+				std::vector<uint8_t> &image = images[id];
+				const size_t line = (size_t)PICTURE_WIDTH * 3;
+				std::copy(image.begin() + (long)(from * line),
+					  image.begin() + (long)((from + lines) * line),
+					  image.begin() + (long)(to * line));
 			} else if (action == "p") {
 				placed = number(c, "i");
 				EXPECT_TRUE(images.count(placed)) << "placed an image not there";
@@ -239,64 +322,73 @@ TEST(KittyOutput, EachStepShowsItsPictureAndARollSendsOnlyWhatIsNew)
 		size_t transmissions;   // new images and rows written, in all
 		bool new_image;
 	} steps[] = {
-		// A row that comes in is written into the image's two rings once a frame shows it.
+		// A row that comes in is written into the image's first ring once a frame shows it, and copied into the second.
 		{"first picture", 0, -1, 0, 100, 0, 1, true},
 		{"a scan line on", 0, 0, 3, 0, 100, 1, false},
 		{"the same again: nothing", 0, 0, 3, 0, 0, 1, false},
 		{"a row move: the row that came in does not show yet", 1, 1, 0, 0, 100, 1, false},
-		{"a scan line on: it shows", 1, 0, 1, 10, 0, 3, false},
-		{"two row moves at once", 3, 2, 7, 15, 0, 7, false},
-		{"far enough down for the bottom row to show", 3, 0, 20, 10, 0, 9, false},
-		{"round the ring", 27, 24, 15, 150, 0, 10, true},
-		{"rows moved past the ring's start", 30, 3, 2, 20, 0, 16, false},
-		{"another picture", 5, -1, 9, 150, 0, 17, true},
+		{"a scan line on: it shows", 1, 0, 1, 10, 0, 2, false},
+		{"two row moves at once", 3, 2, 7, 15, 0, 4, false},
+		{"far enough down for the bottom row to show", 3, 0, 20, 10, 0, 5, false},
+		{"round the ring", 27, 24, 15, 150, 0, 6, true},
+		{"rows moved past the ring's start", 30, 3, 2, 20, 0, 9, false},
+		{"another picture", 5, -1, 9, 150, 0, 10, true},
 	};
 	graphics_area area = {6, 0, 67, 25, 536, 400};
-	// The same pictures however fast the link, the slow link's bytes no more than those of one not known yet.
-	size_t unknown_bytes = 0;
-	for (int64_t trip : {-1, 5, 300})
-		for (bool drawn_anew : {false, true}) {
-			SCOPED_TRACE(testing::Message() << "answers in " << trip << " ms"
-							<< (drawn_anew ? ", bottom rows drawn anew" : ""));
-			kitty_view view;
-			view.level = kitty_level(trip);
-			kitty_model terminal;
-			int last_id = 0;
-			size_t image_bytes = 0, all_bytes = 0;
-			for (const step &s : steps) {
-				SCOPED_TRACE(s.name);
-				std::vector<uint8_t> tall = test_tall_picture(s.offset);
-				if (drawn_anew)
-					draw_bottom_anew(tall, s.offset);
-				std::string out;
-				terminal.cursor_moves.clear();
-				ASSERT_TRUE(kitty_show(out, view, tall.data(), s.rolls, area, s.first_line));
-				if (image_bytes == 0)
-					image_bytes = out.size();
-				all_bytes += out.size();
-				EXPECT_LE(out.size(),
-					  s.most_percent ? image_bytes * s.most_percent / 100 : s.most_bytes);
-				terminal.take(out);
-				EXPECT_TRUE(terminal.shows(tall, s.first_line));
-				EXPECT_EQ(terminal.transmissions, s.transmissions);
-				EXPECT_EQ(terminal.placed != last_id, s.new_image);
-				// An old image goes once the new one is placed.
-				EXPECT_EQ(terminal.images.size(), 1u);
-				if (!out.empty()) {
-					EXPECT_EQ(terminal.cursor_moves, "\033[1;7H");
+	// The same pictures however fast the link; of text, the slow link's bytes
+	// no more than those of one not known yet, and those no more than a close one's.
+	size_t text_bytes[3] = {};
+	for (bool text : {false, true})
+		for (int link = 0; link < 3; link++)
+			for (bool drawn_anew : {false, true}) {
+				const int64_t trip = (int64_t[]){5, -1, 300}[link];
+				SCOPED_TRACE(testing::Message()
+					     << (text ? "text, " : "") << "answers in " << trip << " ms"
+					     << (drawn_anew ? ", bottom rows drawn anew" : ""));
+				kitty_view view;
+				view.level = kitty_level(trip);
+				kitty_model terminal;
+				int last_id = 0;
+				size_t image_bytes = 0, all_bytes = 0;
+				for (const step &s : steps) {
+					SCOPED_TRACE(s.name);
+					std::vector<uint8_t> tall = test_tall_picture(s.offset, text);
+					if (drawn_anew)
+						draw_bottom_anew(tall, s.offset);
+					std::string out;
+					terminal.cursor_moves.clear();
+					ASSERT_TRUE(kitty_show(out, view, tall.data(), s.rolls, area, s.first_line));
+					if (image_bytes == 0)
+						image_bytes = out.size();
+					all_bytes += out.size();
+					// What a step may cost is set for the picture that is not text, which deflate makes least of.
+					if (!text) {
+						EXPECT_LE(out.size(), s.most_percent
+									      ? image_bytes * s.most_percent / 100
+									      : s.most_bytes);
+					}
+					terminal.take(out);
+					EXPECT_TRUE(terminal.shows(tall, s.first_line));
+					EXPECT_EQ(terminal.transmissions, s.transmissions);
+					EXPECT_EQ(terminal.placed != last_id, s.new_image);
+					// An old image goes once the new one is placed.
+					EXPECT_EQ(terminal.images.size(), 1u);
+					if (!out.empty()) {
+						EXPECT_EQ(terminal.cursor_moves, "\033[1;7H");
+					}
+					last_id = terminal.placed;
 				}
-				last_id = terminal.placed;
+				std::string out;
+				kitty_forget(out, view);
+				terminal.take(out, true);
+				EXPECT_TRUE(terminal.images.empty());
+				if (text && !drawn_anew) {
+					text_bytes[link] = all_bytes;
+					if (link > 0) {
+						EXPECT_LE(all_bytes, text_bytes[link - 1]);
+					}
+				}
 			}
-			std::string out;
-			kitty_forget(out, view);
-			terminal.take(out, true);
-			EXPECT_TRUE(terminal.images.empty());
-			if (trip < 0 && !drawn_anew)
-				unknown_bytes = all_bytes;
-			if (trip > PACING_NEAR_MS && !drawn_anew) {
-				EXPECT_LE(all_bytes, unknown_bytes);
-			}
-		}
 }
 
 // The VGA colour number nearest to a colour decoded as red, green, blue.
@@ -318,59 +410,64 @@ int nearest_vga(const uint8_t *rgb)
 
 TEST(SixelOutput, EachFrameDecodesToItsPictureDotForDot)
 {
-	std::vector<uint8_t> tall = test_tall_picture();
-	// One encoder for every size, each encoded twice: what it keeps between frames changes nothing.
-	sixel_encoder encoder;
-	sixel_take_picture(encoder, tall.data(), -1);
-	struct size_case {
-		int width, height, first_line;
-		uint8_t background;
-	} cases[] = {
-		{1067, 800, 5, 0},    // grown by neither a whole number across nor down
-		{536, 400, 13, 7},    // shrunk across, a line for a line down
-		{720, 403, 31, 15},   // not a whole band at the bottom
-		{720, 403, 31, 0},
-		{720, 403, 31, SIXEL_NO_FILL},   // transparent, every colour drawn
-		{536, 400, 13, SIXEL_NO_FILL},
-	};
-	for (const size_case &c : cases) {
-		SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " from line " << c.first_line
-						<< " on background " << (int)c.background);
-		std::string out, again;
-		sixel_frame(out, encoder, tall.data(), c.first_line, c.width, c.height, c.background);
-		sixel_frame(again, encoder, tall.data(), c.first_line, c.width, c.height, c.background);
-		EXPECT_EQ(out, again);
-		// An opaque image (the second parameter 0), which xterm fills with register 0 before drawing;
-		// else a transparent one (1), of which every dot is drawn.
-		bool filled = c.background != SIXEL_NO_FILL;
-		ASSERT_EQ(out.compare(0, 8, filled ? "\033P0;0;0q" : "\033P0;1;0q"), 0) << out.substr(1, 7);
-		unsigned char *pixels = nullptr, *palette = nullptr;
-		int width = 0, height = 0, colours = 0;
-		ASSERT_EQ(sixel_decode_raw((unsigned char *)out.data(), (int)out.size(), &pixels, &width, &height,
-					   &palette, &colours, nullptr),
-			  SIXEL_OK);
-		EXPECT_EQ(width, c.width);
-		EXPECT_GE(height, c.height);
-		int numbers[256];
-		for (int i = 0; i < colours && i < 256; i++)
-			numbers[i] = nearest_vga(palette + i * 3);
-		int wrong = 0;
-		// The dot under the middle of each, as the window shows it; libsixel leaves a dot not drawn as 255.
-		for (int y = 0; y < c.height && y < height; y++) {
-			int line = c.first_line + (2 * y + 1) * PICTURE_HEIGHT / (2 * c.height);
-			for (int x = 0; x < c.width && x < width; x++) {
-				uint32_t colour = vga_colours[tall[(size_t)line * PICTURE_WIDTH +
-								   (2 * x + 1) * PICTURE_WIDTH / (2 * c.width)]];
-				int got = pixels[(size_t)y * width + x];
-				if (got == 255 && filled)
-					got = 0;
-				if (got >= colours || vga_colours[numbers[got]] != colour)
-					wrong++;
+	// Lines of many colours, and the lines of text: of one colour, or of two.
+	for (bool text : {false, true}) {
+		SCOPED_TRACE(text ? "text" : "many colours");
+		std::vector<uint8_t> tall = test_tall_picture(0, text);
+		// One encoder for every size, each encoded twice: what it keeps between frames changes nothing.
+		sixel_encoder encoder;
+		sixel_take_picture(encoder, tall.data(), -1);
+		struct size_case {
+			int width, height, first_line;
+			uint8_t background;
+		} cases[] = {
+			{1067, 800, 5, 0},    // grown by neither a whole number across nor down
+			{536, 400, 13, 7},    // shrunk across, a line for a line down
+			{720, 403, 31, 15},   // not a whole band at the bottom
+			{720, 403, 31, 0},
+			{720, 403, 31, SIXEL_NO_FILL},   // transparent, every colour drawn
+			{536, 400, 13, SIXEL_NO_FILL},
+		};
+		for (const size_case &c : cases) {
+			SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " from line " << c.first_line
+							<< " on background " << (int)c.background);
+			std::string out, again;
+			sixel_frame(out, encoder, tall.data(), c.first_line, c.width, c.height, c.background);
+			sixel_frame(again, encoder, tall.data(), c.first_line, c.width, c.height, c.background);
+			EXPECT_EQ(out, again);
+			// An opaque image (the second parameter 0), which xterm fills with register 0 before drawing;
+			// else a transparent one (1), of which every dot is drawn.
+			bool filled = c.background != SIXEL_NO_FILL;
+			ASSERT_EQ(out.compare(0, 8, filled ? "\033P0;0;0q" : "\033P0;1;0q"), 0) << out.substr(1, 7);
+			unsigned char *pixels = nullptr, *palette = nullptr;
+			int width = 0, height = 0, colours = 0;
+			ASSERT_EQ(sixel_decode_raw((unsigned char *)out.data(), (int)out.size(), &pixels, &width,
+						   &height, &palette, &colours, nullptr),
+				  SIXEL_OK);
+			EXPECT_EQ(width, c.width);
+			EXPECT_GE(height, c.height);
+			int numbers[256];
+			for (int i = 0; i < colours && i < 256; i++)
+				numbers[i] = nearest_vga(palette + i * 3);
+			int wrong = 0;
+			// The dot under the middle of each, as the window shows it; libsixel leaves a dot not drawn as 255.
+			for (int y = 0; y < c.height && y < height; y++) {
+				int line = c.first_line + (2 * y + 1) * PICTURE_HEIGHT / (2 * c.height);
+				for (int x = 0; x < c.width && x < width; x++) {
+					uint32_t colour =
+						vga_colours[tall[(size_t)line * PICTURE_WIDTH +
+								 (2 * x + 1) * PICTURE_WIDTH / (2 * c.width)]];
+					int got = pixels[(size_t)y * width + x];
+					if (got == 255 && filled)
+						got = 0;
+					if (got >= colours || vga_colours[numbers[got]] != colour)
+						wrong++;
+				}
 			}
+			EXPECT_EQ(wrong, 0);
+			free(pixels);
+			free(palette);
 		}
-		EXPECT_EQ(wrong, 0);
-		free(pixels);
-		free(palette);
 	}
 }
 

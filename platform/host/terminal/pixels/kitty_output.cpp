@@ -100,32 +100,86 @@ int kitty_level(int64_t trip_ms)
 
 namespace {
 
-// Deflates the rows' dots as red, green and blue into packed, a row at a time.
-bool pack_rows(kitty_view &view, const uint8_t *const *rows, int count)
+// A line of the picture in a PNG image: its filter byte (none), then two dots a byte.
+const size_t png_line = 1 + PICTURE_WIDTH / 2;
+
+void put_u32(uint8_t *p, uint32_t value)
 {
-	uint8_t colours[16][3];
+	p[0] = (uint8_t)(value >> 24);
+	p[1] = (uint8_t)(value >> 16);
+	p[2] = (uint8_t)(value >> 8);
+	p[3] = (uint8_t)value;
+}
+
+// Opens a chunk of this type at the end of png, its data to follow; returns where it starts.
+size_t open_chunk(std::vector<uint8_t> &png, const char *type)
+{
+	size_t at = png.size();
+	png.resize(at + 8);
+	memcpy(&png[at + 4], type, 4);
+	return at;
+}
+
+// Closes the chunk opened at at: its length before it, its check after it.
+void close_chunk(std::vector<uint8_t> &png, size_t at)
+{
+	uint32_t length = (uint32_t)(png.size() - at - 8);
+	put_u32(&png[at], length);
+	uint32_t check = (uint32_t)crc32(0, &png[at + 4], length + 4);
+	png.resize(png.size() + 4);
+	put_u32(&png[png.size() - 4], check);
+}
+
+// Makes packed a PNG image of the rows' dots, then blank_rows rows of colour 0,
+// in the 16 colours as a palette, four bits a dot: a sixth of the bytes of
+// their colours to deflate, and fewer to send.
+bool pack_rows(kitty_view &view, const uint8_t *const *rows, int count, int blank_rows)
+{
+	std::vector<uint8_t> &png = view.packed;
+	png.clear();
+	static const uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+	png.insert(png.end(), signature, signature + sizeof signature);
+	size_t at = open_chunk(png, "IHDR");
+	uint8_t header[13] = {0, 0, 0, 0, 0, 0, 0, 0, 4, 3, 0, 0, 0};   // 4 bits a dot, a palette
+	put_u32(header, PICTURE_WIDTH);
+	put_u32(header + 4, (uint32_t)((count + blank_rows) * VGA_ROW_SCANS));
+	png.insert(png.end(), header, header + sizeof header);
+	close_chunk(png, at);
+	at = open_chunk(png, "PLTE");
 	for (int i = 0; i < 16; i++) {
-		colours[i][0] = (uint8_t)(vga_colours[i] >> 16);
-		colours[i][1] = (uint8_t)(vga_colours[i] >> 8);
-		colours[i][2] = (uint8_t)vga_colours[i];
+		uint8_t colour[3] = {(uint8_t)(vga_colours[i] >> 16), (uint8_t)(vga_colours[i] >> 8),
+				     (uint8_t)vga_colours[i]};
+		png.insert(png.end(), colour, colour + 3);
 	}
-	view.rgb.resize(row_dots * 3);
-	view.packed.clear();
+	close_chunk(png, at);
+
+	at = open_chunk(png, "IDAT");
 	if (!view.deflater)
 		view.deflater.reset(new kitty_deflater);
 	if (!view.deflater->begin(view.level))
 		return false;
-	for (int r = 0; r < count; r++) {
-		uint8_t *to = view.rgb.data();
-		for (size_t dot = 0; dot < row_dots; dot++, to += 3)
-			memcpy(to, colours[rows[r][dot]], 3);
-		if (!view.deflater->add(view.packed, view.rgb.data(), view.rgb.size(), r + 1 == count))
+	view.lines.resize(VGA_ROW_SCANS * png_line);
+	for (int r = 0; r < count + blank_rows; r++) {
+		if (r < count) {
+			for (int line = 0; line < VGA_ROW_SCANS; line++) {
+				const uint8_t *dots = rows[r] + (size_t)line * PICTURE_WIDTH;
+				uint8_t *to = view.lines.data() + (size_t)line * png_line;
+				*to++ = 0;
+				for (size_t x = 0; x < PICTURE_WIDTH; x += 2)
+					*to++ = (uint8_t)(dots[x] << 4 | dots[x + 1]);
+			}
+		} else if (r == count) {
+			memset(view.lines.data(), 0, view.lines.size());
+		}
+		if (!view.deflater->add(png, view.lines.data(), view.lines.size(), r + 1 == count + blank_rows))
 			return false;
 	}
+	close_chunk(png, at);
+	close_chunk(png, open_chunk(png, "IEND"));
 	return true;
 }
 
-// Appends one command carrying the text (the dots, deflated, in base64) in chunks; keys open its first chunk.
+// Appends one command carrying the text (the image in base64) in chunks; keys open its first chunk.
 void transmit_text(std::string &out, const std::string &text, const char *keys)
 {
 	for (size_t start = 0; start < text.size() || start == 0; start += KITTY_CHUNK) {
@@ -141,15 +195,24 @@ void transmit_text(std::string &out, const std::string &text, const char *keys)
 	}
 }
 
-// Turns the rows' dots into the text of a transmission (red, green and blue,
-// as the picture has no transparency to send, deflated, in base64), in view.text.
-bool pack_text(kitty_view &view, const uint8_t *const *rows, int count)
+// Turns the rows' dots, then blank_rows of colour 0, into the text of a
+// transmission (a PNG image in base64), in view.text.
+bool pack_text(kitty_view &view, const uint8_t *const *rows, int count, int blank_rows)
 {
-	if (!pack_rows(view, rows, count))
+	if (!pack_rows(view, rows, count, blank_rows))
 		return false;
 	view.text.clear();
 	base64(view.text, view.packed.data(), view.packed.size());
 	return true;
+}
+
+// Appends the copy of count rows of image id's dots from ring row from to ring row to.
+void copy_rows(std::string &out, uint32_t id, int from, int to, int count)
+{
+	char copy[128];
+	snprintf(copy, sizeof copy, "\033_Ga=c,q=2,i=%u,r=1,c=1,x=0,y=%d,X=0,Y=%d,w=%d,h=%d,C=1\033\\", (unsigned)id,
+		 to * VGA_ROW_SCANS, from * VGA_ROW_SCANS, PICTURE_WIDTH, count * VGA_ROW_SCANS);
+	out += copy;
 }
 
 const uint8_t *tall_row(const uint8_t *tall, int row)
@@ -157,33 +220,34 @@ const uint8_t *tall_row(const uint8_t *tall, int row)
 	return tall + (size_t)row * row_dots;
 }
 
-// Appends a new image, number id: the tall picture's rows from row 0 on, twice over.
+// Appends a new image, number id: the tall picture's rows from row 0 on, twice
+// over. They are sent once, the second time as rows of colour 0 that cost
+// next to nothing, which the terminal then copies the first ones over.
 bool upload(std::string &out, kitty_view &view, uint32_t id, const uint8_t *tall)
 {
-	const uint8_t *rows[KITTY_IMAGE_ROWS];
-	for (int r = 0; r < KITTY_IMAGE_ROWS; r++)
-		rows[r] = tall_row(tall, r % TALL_PICTURE_ROWS);
-	char keys[96];
-	snprintf(keys, sizeof keys, "a=t,q=2,f=24,o=z,i=%u,s=%d,v=%d", (unsigned)id, PICTURE_WIDTH, KITTY_IMAGE_HEIGHT);
-	if (!pack_text(view, rows, KITTY_IMAGE_ROWS))
+	const uint8_t *rows[TALL_PICTURE_ROWS];
+	for (int r = 0; r < TALL_PICTURE_ROWS; r++)
+		rows[r] = tall_row(tall, r);
+	char keys[64];
+	snprintf(keys, sizeof keys, "a=t,q=2,f=100,i=%u", (unsigned)id);
+	if (!pack_text(view, rows, TALL_PICTURE_ROWS, KITTY_IMAGE_ROWS - TALL_PICTURE_ROWS))
 		return false;
 	transmit_text(out, view.text, keys);
+	copy_rows(out, id, 0, TALL_PICTURE_ROWS, TALL_PICTURE_ROWS);
 	return true;
 }
 
-// Appends the writing of one tall row into both of its places in image id's ring.
+// Appends the writing of one tall row into both of its places in the shown image's ring:
+// sent into the first, copied by the terminal into the second.
 bool write_row(std::string &out, kitty_view &view, const uint8_t *tall, int row, int ring_row)
 {
 	const uint8_t *rows[1] = {tall_row(tall, row)};
-	// Packed once: both places get the same dots.
-	if (!pack_text(view, rows, 1))
+	if (!pack_text(view, rows, 1, 0))
 		return false;
-	for (int copy = 0; copy < 2; copy++) {
-		char keys[96];
-		snprintf(keys, sizeof keys, "a=f,q=2,f=24,o=z,i=%u,r=1,x=0,y=%d,s=%d,v=%d", (unsigned)view.shown,
-			 (ring_row + copy * TALL_PICTURE_ROWS) * VGA_ROW_SCANS, PICTURE_WIDTH, VGA_ROW_SCANS);
-		transmit_text(out, view.text, keys);
-	}
+	char keys[96];
+	snprintf(keys, sizeof keys, "a=f,q=2,f=100,i=%u,r=1,x=0,y=%d", (unsigned)view.shown, ring_row * VGA_ROW_SCANS);
+	transmit_text(out, view.text, keys);
+	copy_rows(out, view.shown, ring_row, ring_row + TALL_PICTURE_ROWS, 1);
 	return true;
 }
 

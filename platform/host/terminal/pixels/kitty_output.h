@@ -63,8 +63,8 @@ struct kitty_view {
 	graphics_area area = {};
 	int first_line = -1;
 	int level = KITTY_LEVEL_UNKNOWN;   // the deflate level, as fits the link
-	// Room for what is sent, kept for the next transmission: a row of its dots, packed, in base64.
-	std::vector<uint8_t> rgb, packed;
+	// Room for what is sent, kept for the next transmission: a row of its lines, the image, in base64.
+	std::vector<uint8_t> lines, packed;
 	std::string text;
 	std::unique_ptr<kitty_deflater> deflater;
 };

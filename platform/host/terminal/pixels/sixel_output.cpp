@@ -3,6 +3,12 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <algorithm>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "picture.h"
 #include "picture_scale.h"
 
@@ -13,14 +19,34 @@
 #define VECTOR 16
 // The fewest dots a piece of a line has on average, for the pieces to be copied whole.
 #define PIECE_SHORTEST 8
+// The most colours of a line kept as a bit a dot for each.
+#define SIXEL_PLANES 4
 // How far past a row's last pattern it is read.
 #define PATTERNS_AHEAD 32
 
 namespace {
 
-// Writes n in decimal at p and returns the end: printf's cost was most of a frame's.
+// Writes n in decimal at p and returns the end: printf's cost was most of a
+// frame's. Most numbers are counts of a run, under 1000: taken two digits at a time.
 char *put_number(char *p, unsigned n)
 {
+	static const char pairs[] =
+		"00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+		"40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+		"8081828384858687888990919293949596979899";
+	if (n < 10) {
+		*p = (char)('0' + n);
+		return p + 1;
+	}
+	if (n < 100) {
+		memcpy(p, pairs + 2 * n, 2);
+		return p + 2;
+	}
+	if (n < 1000) {
+		*p = (char)('0' + n / 100);
+		memcpy(p + 1, pairs + 2 * (n % 100), 2);
+		return p + 3;
+	}
 	char digits[10];
 	int count = 0;
 	do {
@@ -100,12 +126,15 @@ void size_maps(sixel_encoder &encoder, int width, int height)
 	}
 	// Whole vectors of dots: those past the last are of no colour, so no colour's sixels show there.
 	encoder.stride = (encoder.sources.size() + VECTOR - 1) / VECTOR * VECTOR;
-	encoder.sampled.assign(SIXEL_BAND * encoder.stride, 0xFF);
+	encoder.sampled.assign(TALL_PICTURE_HEIGHT * encoder.stride, 0xFF);
+	encoder.sampled_bits.assign(TALL_PICTURE_HEIGHT * SIXEL_PLANES * encoder.stride / 8, 0);
+	encoder.sampled_form.assign(TALL_PICTURE_HEIGHT, 0);
 	// Room for reading a row's patterns 17 on from any of them.
 	encoder.patterns.assign(encoder.stride + PATTERNS_AHEAD, 0);
 }
 
 typedef uint8_t dot_vector __attribute__((vector_size(VECTOR)));
+typedef uint64_t word_pair __attribute__((vector_size(VECTOR)));
 
 // A vector of this byte in every place.
 dot_vector all(uint8_t value)
@@ -115,19 +144,73 @@ dot_vector all(uint8_t value)
 	return v;
 }
 
+// How a line's sampled dots are kept.
+enum sampled_form {
+	SAMPLED_NONE,     // not taken yet
+	SAMPLED_ONE,      // every dot of the line's one colour
+	SAMPLED_PLANES,   // of a few colours, a bit a dot for each, in the order of their numbers
+	SAMPLED_DOTS,     // of more colours, a byte a dot
+};
+
+// One line of the picture that a band's lines show, as the band reads it.
+struct band_group {
+	uint8_t bits;          // the band's lines that show it
+	uint8_t form;          // a sampled_form
+	unsigned colours;      // a bit for each colour it shows
+	const uint8_t *dots;   // its bytes (SAMPLED_DOTS) or its first colour's bits (SAMPLED_PLANES)
+};
+
+// Each byte's eight bits as eight bytes, the lowest bit first: 0xFF where set.
+struct bit_bytes {
+	uint8_t bytes[256][8];
+	bit_bytes()
+	{
+		for (int value = 0; value < 256; value++)
+			for (int bit = 0; bit < 8; bit++)
+				bytes[value][bit] = value >> bit & 1 ? 0xFF : 0;
+	}
+};
+
 // Makes row the band's sixels of one colour: at each dot, the bits of the
 // groups of lines whose dot there is of that colour.
-void colour_sixels(uint8_t *row, const uint8_t *sampled, size_t stride, const uint8_t *bits, int groups, uint8_t colour)
+void colour_sixels(uint8_t *row, const band_group *groups, int group_count, size_t stride, uint8_t colour)
 {
-	dot_vector wanted = all(colour), group_bits[SIXEL_BAND];
-	for (int g = 0; g < groups; g++)
-		group_bits[g] = all(bits[g]);
+	static const bit_bytes spread;
+	dot_vector wanted = all(colour), every = all(0);
+	// The groups that show the colour at some dots, apart by how they are kept.
+	const uint8_t *dots[SIXEL_BAND], *bits[SIXEL_BAND];
+	dot_vector dot_bits[SIXEL_BAND], bit_bits[SIXEL_BAND];
+	int dot_groups = 0, bit_groups = 0;
+	for (int g = 0; g < group_count; g++) {
+		const band_group &group = groups[g];
+		if (!(group.colours >> colour & 1))
+			continue;
+		if (group.form == SAMPLED_ONE) {
+			every |= all(group.bits);
+		} else if (group.form == SAMPLED_PLANES) {
+			// The colour's plane follows those of the line's lower colours.
+			unsigned before = (unsigned)__builtin_popcount(group.colours & ((1u << colour) - 1));
+			bits[bit_groups] = group.dots + before * (stride / 8);
+			bit_bits[bit_groups++] = all(group.bits);
+		} else {
+			dots[dot_groups] = group.dots;
+			dot_bits[dot_groups++] = all(group.bits);
+		}
+	}
 	for (size_t k = 0; k < stride; k += VECTOR) {
-		dot_vector sixels = all(0);
-		for (int g = 0; g < groups; g++) {
-			dot_vector dots;
-			memcpy(&dots, sampled + (size_t)g * stride + k, sizeof dots);
-			sixels |= (dot_vector)(dots == wanted) & group_bits[g];
+		dot_vector sixels = every;
+		for (int g = 0; g < bit_groups; g++) {
+			uint64_t low, high;
+			memcpy(&low, spread.bytes[bits[g][k / 8]], 8);
+			memcpy(&high, spread.bytes[bits[g][k / 8 + 1]], 8);
+			// Put together in registers: through memory, the wide load would wait on the narrow stores.
+			word_pair set = {low, high};
+			sixels |= (dot_vector)set & bit_bits[g];
+		}
+		for (int g = 0; g < dot_groups; g++) {
+			dot_vector line;
+			memcpy(&line, dots[g] + k, sizeof line);
+			sixels |= (dot_vector)(line == wanted) & dot_bits[g];
 		}
 		memcpy(row + k, &sixels, sizeof sixels);
 	}
@@ -159,13 +242,21 @@ size_t run_end(const uint8_t *row, size_t i, size_t end)
 	return i;
 }
 
-// A bit for each byte of x that is 0, bit i for byte i.
-unsigned zero_bytes(uint64_t x)
+// A bit for each of the sixteen places where a and b hold the same byte, bit i for place i.
+unsigned same_bytes(dot_vector a, dot_vector b)
 {
-	const uint64_t low7 = 0x7F7F7F7F7F7F7F7Full;
-	uint64_t high = ~(((x & low7) + low7) | x | low7);
-	// The eight high bits gathered into one byte: each product lands on its own bit of the top byte.
-	return (unsigned)((high * 0x0002040810204081ull) >> 56);
+	dot_vector same = (dot_vector)(a == b);
+#ifdef __SSE2__
+	__m128i lanes;
+	memcpy(&lanes, &same, sizeof lanes);
+	return (unsigned)_mm_movemask_epi8(lanes);
+#else
+	// Each half's top bits gathered into its top byte by one multiplication.
+	uint64_t halves[2];
+	memcpy(halves, &same, sizeof halves);
+	const uint64_t tops = 0x8080808080808080ull, gather = 0x0002040810204081ull;
+	return (unsigned)((halves[0] & tops) * gather >> 56 | ((halves[1] & tops) * gather >> 56) << 8);
+#endif
 }
 
 // How many of the patterns from i on, at most 13, come before a run of four
@@ -173,11 +264,11 @@ unsigned zero_bytes(uint64_t x)
 // patterns on, past its end.
 size_t plain_patterns(const uint8_t *row, size_t i)
 {
-	uint64_t here[2], next[2];
-	memcpy(here, row + i, sizeof here);
-	memcpy(next, row + i + 1, sizeof next);
+	dot_vector here, next;
+	memcpy(&here, row + i, sizeof here);
+	memcpy(&next, row + i + 1, sizeof next);
 	// Bit k: the pattern at i + k is the one after it too.
-	unsigned same = zero_bytes(here[0] ^ next[0]) | zero_bytes(here[1] ^ next[1]) << 8;
+	unsigned same = same_bytes(here, next);
 	// Bit k: a run of four or more starts at i + k; known for k up to 13.
 	unsigned long_runs = (same & same >> 1 & same >> 2) | 1u << 13;
 	return (size_t)__builtin_ctz(long_runs);
@@ -212,6 +303,39 @@ char *put_colour(char *p, const uint8_t *row, const int *starts, size_t end, boo
 	return p;
 }
 
+// Samples a line of the picture's dots into to, the dots of the image's size.
+void sample_line(const sixel_encoder &encoder, const uint8_t *dots, uint8_t *to)
+{
+	size_t count = encoder.sources.size();
+	// Short pieces (a picture shrunk by much) cost more copied than taken a dot at a time.
+	if (encoder.pieces.size() * PIECE_SHORTEST <= count) {
+		for (const sixel_piece &piece : encoder.pieces)
+			copy_piece(to + piece.at, dots + piece.from, piece.length);
+	} else {
+		for (size_t k = 0; k < count; k++)
+			to[k] = dots[encoder.sources[k]];
+	}
+}
+
+// Makes planes a bit for each of the sampled dots for each of these colours
+// in turn, set where the dot is of that colour.
+void take_planes(const uint8_t *sampled, size_t stride, unsigned colours, uint8_t *planes)
+{
+	for (unsigned number = 0; number < 16; number++) {
+		if (!(colours >> number & 1))
+			continue;
+		dot_vector wanted = all((uint8_t)number);
+		for (size_t k = 0; k < stride; k += VECTOR) {
+			dot_vector dots;
+			memcpy(&dots, sampled + k, sizeof dots);
+			unsigned set = same_bytes(dots, wanted);
+			planes[k / 8] = (uint8_t)set;
+			planes[k / 8 + 1] = (uint8_t)(set >> 8);
+		}
+		planes += stride / 8;
+	}
+}
+
 }
 
 uint8_t sixel_take_picture(sixel_encoder &encoder, const uint8_t *tall, int rolls)
@@ -230,6 +354,15 @@ uint8_t sixel_take_picture(sixel_encoder &encoder, const uint8_t *tall, int roll
 		memmove(encoder.line_counts.data(), encoder.line_counts.data() + moved * 16,
 			kept * 16 * sizeof(uint16_t));
 		memmove(encoder.line_colours.data(), encoder.line_colours.data() + moved, kept * sizeof(uint16_t));
+	}
+	// The dots sampled of the lines that stayed stay; the slots of the others are for their new lines.
+	if (encoder.sampled_form.size() == lines) {
+		if (kept == 0)
+			std::fill(encoder.sampled_form.begin(), encoder.sampled_form.end(), SAMPLED_NONE);
+		else if (kept < lines)
+			encoder.sampled_top = (encoder.sampled_top + (size_t)rolls * VGA_ROW_SCANS) % lines;
+		for (size_t line = kept; line < lines; line++)
+			encoder.sampled_form[(encoder.sampled_top + line) % lines] = SAMPLED_NONE;
 	}
 	for (size_t line = kept; line < lines; line++) {
 		const uint8_t *dots = tall + line * PICTURE_WIDTH;
@@ -291,36 +424,45 @@ void sixel_frame(std::string &out, sixel_encoder &encoder, const uint8_t *tall, 
 	}
 
 	size_t count = encoder.sources.size(), stride = encoder.stride;
-	const int *sources = encoder.sources.data(), *starts = encoder.starts.data();
-	uint8_t *sampled = encoder.sampled.data(), *row = encoder.patterns.data();
+	const int *starts = encoder.starts.data();
+	uint8_t *row = encoder.patterns.data();
 	for (int band = 0; band < height; band += SIXEL_BAND) {
 		int lines = height - band < SIXEL_BAND ? height - band : SIXEL_BAND;
 		// The band's lines as groups that show one line of the picture, each group's dots taken once.
-		uint8_t bits[SIXEL_BAND];
+		band_group band_groups[SIXEL_BAND];
 		unsigned seen = 0;   // a bit for each colour the band's lines of the picture show
 		int groups = 0;
 		for (int i = 0; i < lines; groups++) {
 			int source = encoder.lines[(size_t)(band + i)];
-			bits[groups] = 0;
+			band_group &group = band_groups[groups];
+			group.bits = 0;
 			for (; i < lines && encoder.lines[(size_t)(band + i)] == source; i++)
-				bits[groups] |= (uint8_t)(1 << i);
-			seen |= encoder.line_colours[(size_t)(first_line + source)];
-			const uint8_t *dots = tall + (size_t)(first_line + source) * PICTURE_WIDTH;
-			uint8_t *to = sampled + (size_t)groups * stride;
-			// Short pieces (a picture shrunk by much) cost more copied than taken a dot at a time.
-			if (encoder.pieces.size() * PIECE_SHORTEST <= count) {
-				for (const sixel_piece &piece : encoder.pieces)
-					copy_piece(to + piece.at, dots + piece.from, piece.length);
-			} else {
-				for (size_t k = 0; k < count; k++)
-					to[k] = dots[sources[k]];
+				group.bits |= (uint8_t)(1 << i);
+			size_t line = (size_t)(first_line + source);
+			unsigned colours = encoder.line_colours[line];
+			seen |= colours;
+			group.colours = colours;
+			size_t slot = (encoder.sampled_top + line) % TALL_PICTURE_HEIGHT;
+			uint8_t *to = encoder.sampled.data() + slot * stride;
+			uint8_t *to_planes = encoder.sampled_bits.data() + slot * SIXEL_PLANES * (stride / 8);
+			uint8_t &form = encoder.sampled_form[slot];
+			if (form == SAMPLED_NONE) {
+				int kinds = __builtin_popcount(colours);
+				form = kinds <= 1 ? SAMPLED_ONE : kinds <= SIXEL_PLANES ? SAMPLED_PLANES : SAMPLED_DOTS;
+				// A line of one colour needs none of its dots: the colour is every one of them.
+				if (form != SAMPLED_ONE)
+					sample_line(encoder, tall + line * PICTURE_WIDTH, to);
+				if (form == SAMPLED_PLANES)
+					take_planes(to, stride, colours, to_planes);
 			}
+			group.form = form;
+			group.dots = form == SAMPLED_PLANES ? to_planes : to;
 		}
 		bool first_colour = true;
 		for (uint8_t number = 0; number < 16; number++) {
 			if (!(seen >> number & 1) || (filled && number == background))
 				continue;
-			colour_sixels(row, sampled, stride, bits, groups, number);
+			colour_sixels(row, band_groups, groups, stride, number);
 			size_t end = count;
 			while (end > 0 && row[end - 1] == 0)
 				end--;

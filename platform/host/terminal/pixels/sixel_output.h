@@ -30,9 +30,17 @@ struct sixel_encoder {
 	std::vector<int> starts;              // the first dot of the image that shows each of them, then the width
 	std::vector<sixel_piece> pieces;      // those dots as runs of neighbours in the picture
 	size_t stride = 0;                    // those dots rounded up to whole vectors
-	std::vector<uint8_t> sampled;         // the dots of each line of a band that shows its own line of the picture
-	std::vector<uint8_t> patterns;        // a band's sixels of one colour at each of those dots
-	std::vector<char> text;               // the image being written
+	// The dots the image samples of each of the tall picture's lines, stride
+	// a line, taken once and kept while the line stays: line l's at slot
+	// (sampled_top + l) % TALL_PICTURE_HEIGHT, so that a row move moves none.
+	// A line of a few colours (most of text) is kept as well as a bit a dot
+	// for each: that is what frames read, an eighth of the bytes a colour.
+	std::vector<uint8_t> sampled;
+	std::vector<uint8_t> sampled_bits;   // a colour's bits, stride / 8 bytes, for each of a few, each slot
+	std::vector<uint8_t> sampled_form;   // for each slot, how its line is kept; 0: not yet
+	size_t sampled_top = 0;
+	std::vector<uint8_t> patterns;   // a band's sixels of one colour at each of those dots
+	std::vector<char> text;          // the image being written
 };
 
 // Takes note of the colours of each of the tall picture's lines for the
