@@ -1,7 +1,7 @@
 // The page's lines of a text document against what the text converter serves
 // the reader: each line ends where the served text has its CR, and holds the
 // characters the served line shows, as they were written; however the text's
-// bytes come in.
+// bytes come in, and with the served bytes the same as without the lines.
 #include <gtest/gtest.h>
 
 #include <locale.h>
@@ -23,12 +23,13 @@ const bool locale_set = setlocale(LC_CTYPE, "C.UTF-8") != nullptr;
 struct text_source_state {
 	std::string text;
 	size_t given;
+	size_t chunk = SIZE_MAX;   // the bytes given at most at a time
 };
 
 ssize_t read_text(void *context, uint8_t *buffer, size_t size)
 {
 	text_source_state &source = *(text_source_state *)context;
-	size_t count = std::min(size, source.text.size() - source.given);
+	size_t count = std::min({size, source.chunk, source.text.size() - source.given});
 	memcpy(buffer, source.text.data() + source.given, count);
 	source.given += count;
 	return (ssize_t)count;
@@ -43,9 +44,9 @@ text_form form_of(unsigned number, bool wrap = true)
 	return form;
 }
 
-std::string served_text(const std::string &text, const text_form &form)
+std::string served_text(const std::string &text, const text_form &form, size_t chunk = SIZE_MAX)
 {
-	text_source_state source = {text, 0};
+	text_source_state source = {text, 0, chunk};
 	text_document document;
 	EXPECT_TRUE(text_document_open(document, form, read_text, &source));
 	std::string out;
@@ -57,27 +58,31 @@ std::string served_text(const std::string &text, const text_form &form)
 	return out;
 }
 
-// The lines of text given chunk bytes at a time.
-std::vector<document_line> lines_of(const std::string &text, const text_form &form, size_t chunk)
+// The lines of text served in form, its bytes given chunk at a time; served, what is served meanwhile.
+std::vector<document_line> lines_of(const std::string &text, text_form form, size_t chunk,
+				    std::string *served = nullptr)
 {
 	document_lines lines;
-	EXPECT_TRUE(lines.open(form));
-	for (size_t at = 0; at < text.size(); at += chunk)
-		lines.take((const uint8_t *)text.data() + at, std::min(chunk, text.size() - at));
-	lines.finish();
+	lines.watch(form);
+	std::string out = served_text(text, form, chunk);
+	if (served)
+		*served = out;
 	return std::vector<document_line>(lines.lines.begin(), lines.lines.end());
 }
 
-// The line's characters as the code page shows them, sorted: what a row turned round holds too.
+// The line's characters as the code page shows them, sorted: what a row turned
+// round holds too. In a line that draws boxes a wider stand-in is cut to its cells.
 std::string encoded_sorted(const std::string &utf8, const code_page &page)
 {
 	std::vector<uint32_t> characters;
 	EXPECT_TRUE(text_characters("UTF-8", (const uint8_t *)utf8.data(), utf8.size(), utf8.size(), characters));
+	bool boxes = std::any_of(characters.begin(), characters.end(),
+				 [](uint32_t character) { return character >= 0x2500 && character <= 0x257F; });
 	code_page_encoder *encoder = code_page_encoder_open(page);
 	std::string out;
 	for (uint32_t character : characters) {
 		uint8_t bytes[CODE_PAGE_ENCODED_MAX];
-		out.append((const char *)bytes, code_page_encode(*encoder, character, bytes));
+		out.append((const char *)bytes, code_page_encode(*encoder, character, bytes, boxes));
 	}
 	code_page_encoder_close(encoder);
 	std::sort(out.begin(), out.end());
@@ -123,6 +128,8 @@ TEST(DocumentLines, EndWhereTheServedTextHasItsCrsAndHoldItsCharacters)
 		{"right to left, wrapped", repeated("שלום עולם 123 ", 12) + "\nabc\n", 862, true},
 		{"Arabic, its letters joined", repeated("السلام عليكم لا بأس ", 8) + "\n", 864, true, true},
 		{"not wrapped", repeated("long line ", 30) + "\nshort\n", 437, false},
+		{"a table row of boxes and wider stand-ins, wrapped",
+		 "\xe2\x94\x82 " + repeated("€ 5 ", 25) + "\xe2\x94\x82\n" + repeated("€ ", 45) + "\n", 437, true},
 		{"invalid and cut-off bytes", "ok \xff\xfe x\n\xe2\x82", 437, true},
 		{"a byte order mark", "\xef\xbb\xbfhello\n", 437, true},
 	};
@@ -146,7 +153,9 @@ TEST(DocumentLines, EndWhereTheServedTextHasItsCrsAndHoldItsCharacters)
 		}
 		for (size_t chunk : {1, 3, 4096}) {
 			SCOPED_TRACE(chunk);
-			std::vector<document_line> lines = lines_of(c.text, form, chunk);
+			std::string served_watched;
+			std::vector<document_line> lines = lines_of(c.text, form, chunk, &served_watched);
+			ASSERT_EQ(served_watched, served);
 			std::vector<uint64_t> line_ends;
 			for (const document_line &line : lines)
 				line_ends.push_back(line.end);

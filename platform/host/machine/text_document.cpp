@@ -62,9 +62,14 @@ bool text_document_open(text_document &document, const text_form &form, text_sou
 	}
 	document.shapes = forms;
 	// Letters to shape go through the decoder, as characters; the encoder's own loop would put them in as they are.
-	document.utf8 = document.utf8 && !document.shapes;
+	// and an observer is told each character, which that loop does not say.
+	document.utf8 = document.utf8 && !document.shapes && !form.observe;
 	document.joining_count = 0;
 	document.forms_found = false;
+	document.converted_offset = 0;
+	document.told_count = 0;
+	document.told_pending = false;
+	document.drawn_by_next = TEXT_NO_CHARACTER;
 	return true;
 }
 
@@ -93,9 +98,46 @@ static void put_out(text_document &document, const uint8_t *bytes, size_t count)
 	document.converted_end += count;
 }
 
+// Tells the observer the row held, ended as how says, once served bytes are.
+static void tell_row(text_document &document, uint64_t served, text_row_end how)
+{
+	document.form.observe(document.form.observe_context, document.told, document.told_count, served, how);
+	document.told_count = 0;
+	document.told_pending = false;
+}
+
+// Holds the characters of the row's first length bytes for the observer; a row
+// held before that no CR ended goes on in this one.
+static void hold_row(text_document &document, size_t length)
+{
+	if (length == 0)
+		return;
+	if (document.told_pending)
+		tell_row(document, document.converted_offset + document.converted_end, ROW_GOES_ON);
+	for (size_t i = 0; i < length; i++) {
+		uint32_t character = document.row_character[i];
+		if (document.row_before[i] != TEXT_NO_CHARACTER)
+			document.told[document.told_count++] = document.row_before[i];
+		if (character != TEXT_NO_CHARACTER)
+			document.told[document.told_count++] = character == '\t' ? ' ' : character;
+	}
+	document.told_pending = true;
+}
+
+// Puts out a CR, with an LF after it or not; the observer is told the row it ends.
+static void put_cr(text_document &document, bool lf)
+{
+	static const uint8_t cr_lf[2] = {CR, LF};
+	put_out(document, cr_lf, lf ? 2 : 1);
+	if (document.form.observe)
+		tell_row(document, document.converted_offset + document.converted_end - (lf ? 1 : 0), ROW_AT_CR);
+}
+
 // Puts out the row's first length bytes in the order they are seen.
 static void put_row(text_document &document, size_t length)
 {
+	if (document.form.observe)
+		hold_row(document, length);
 	// A code page without a right-to-left letter or an Arabic digit, as most are, never turns a row round.
 	bool turns = document.line_direction == BIDI_RIGHT_TO_LEFT;
 	for (size_t i = 0; i < length && document.page_turns; i++)
@@ -153,9 +195,18 @@ static void find_direction(text_document &document, const uint8_t *bytes, size_t
 
 static void put_line_end(text_document &document)
 {
-	static const uint8_t cr_lf[2] = {CR, LF};
-	put_out(document, cr_lf, 2);
+	put_cr(document, true);
 	document.after_cr = false;
+}
+
+// Puts byte at the row's end, with the characters it is of for an observer.
+static void put_in_row(text_document &document, uint8_t byte)
+{
+	if (document.form.observe) {
+		document.row_character[document.row_length] = document.byte_character;
+		document.row_before[document.row_length] = document.byte_before;
+	}
+	document.row[document.row_length++] = byte;
 }
 
 // Puts out one byte of the code page, with the line ends made CR LF and the long lines wrapped.
@@ -166,6 +217,8 @@ static void put_byte(text_document &document, uint8_t byte)
 		document.line_direction = BIDI_NEUTRAL;
 		if (byte == LF && !document.after_cr)
 			put_line_end(document);
+		else if (byte == CR)
+			put_cr(document, false);
 		else
 			put_out(document, &byte, 1);
 		document.after_cr = byte == CR;
@@ -179,7 +232,7 @@ static void put_byte(text_document &document, uint8_t byte)
 		// The row goes out as it is seen, and the line goes on past the screen's edge.
 		if (document.row_cells + cells > ROW_CELLS)
 			end_row(document, document.row_length);
-		document.row[document.row_length++] = byte;
+		put_in_row(document, byte);
 		document.row_cells += cells;
 		return;
 	}
@@ -195,10 +248,14 @@ static void put_byte(text_document &document, uint8_t byte)
 		put_line_end(document);
 		size_t rest = document.row_length - keep;
 		memmove(document.row, document.row + keep, rest);
+		if (document.form.observe) {
+			memmove(document.row_character, document.row_character + keep, rest * sizeof(uint32_t));
+			memmove(document.row_before, document.row_before + keep, rest * sizeof(uint32_t));
+		}
 		document.row_length = document.row_cells = rest;   // no blank follows the last blank
 		document.row_break = 0;
 	}
-	document.row[document.row_length++] = byte;
+	put_in_row(document, byte);
 	document.row_cells += cells;
 	if (blank)
 		document.row_break = document.row_length;
@@ -227,6 +284,14 @@ static void lay_out(text_document &document)
 	const uint8_t *at = document.coded + document.coded_start, *end = document.coded + document.coded_end;
 	// A turn puts out at most a row and a line end.
 	while (at < end && sizeof document.converted - document.converted_end >= CHARACTER_OUTPUT_MAX) {
+		if (document.form.observe) {
+			// A byte at a time, with the characters it is of.
+			size_t index = (size_t)(at - document.coded);
+			document.byte_character = document.coded_character[index];
+			document.byte_before = document.coded_before[index];
+			put_byte(document, *at++);
+			continue;
+		}
 		if (special(*at) || document.row_cells == ROW_CELLS) {
 			put_byte(document, *at++);
 			continue;
@@ -404,10 +469,31 @@ static line_ahead scan_ahead(text_document &document, const uint8_t *in, size_t 
 	return AHEAD_CLEAR;
 }
 
-// Puts a character into the code page at out.
-static void encode_character(text_document &document, uint32_t character, bool narrow, uint8_t *&out, size_t &out_left)
+// Notes for the observer that the count bytes coded at out are written's, the
+// character as the text had it; one that takes no byte because the next one's
+// glyph draws it too (the lam of lam alef) goes before that one.
+static void note_character(text_document &document, const uint8_t *out, size_t count, uint32_t written, bool drawn)
+{
+	if (count == 0) {
+		if (drawn)
+			document.drawn_by_next = written;
+		return;
+	}
+	size_t at = (size_t)(out - document.coded);
+	document.coded_character[at] = written;
+	document.coded_before[at] = document.drawn_by_next;
+	document.drawn_by_next = TEXT_NO_CHARACTER;
+	for (size_t i = 1; i < count; i++)
+		document.coded_character[at + i] = document.coded_before[at + i] = TEXT_NO_CHARACTER;
+}
+
+// Puts a character into the code page at out: written as the text had it, character as shaped.
+static void encode_character(text_document &document, uint32_t character, bool narrow, uint8_t *&out, size_t &out_left,
+			     uint32_t written)
 {
 	size_t count = code_page_encode(*document.encoder, character, out, narrow);
+	if (document.form.observe)
+		note_character(document, out, count, written, written != character);
 	out += count;
 	out_left -= count;
 }
@@ -438,6 +524,8 @@ static void code_joining(text_document &document, uint8_t *&out, size_t &out_lef
 			document.forms[i] = form_in_page(*document.form.page, ARABIC_FORMS_FIRST + i);
 		document.forms_found = true;
 	}
+	if (document.form.observe)
+		memcpy(document.joining_written, document.joining, document.joining_count * sizeof(uint32_t));
 	arabic_shape(document.joining, document.joining_count);
 	for (size_t i = 0; i < document.joining_count; i++) {
 		uint32_t form = document.joining[i];
@@ -445,7 +533,8 @@ static void code_joining(text_document &document, uint8_t *&out, size_t &out_lef
 			form = document.forms[form - ARABIC_FORMS_FIRST];
 		// A letter's wider stand-in is cut by what its line drew before it: the letters wait for nothing more.
 		bool narrow = code_page_stretches(*document.encoder, form) && box_behind(document, out);
-		encode_character(document, form, narrow, out, out_left);
+		encode_character(document, form, narrow, out, out_left,
+				 document.form.observe ? document.joining_written[i] : form);
 	}
 	document.joining_count = 0;
 }
@@ -500,7 +589,7 @@ static size_t code_characters(text_document &document, const uint32_t *character
 				return i;
 			narrow = ahead == AHEAD_BOX;
 		}
-		encode_character(document, character, narrow, out, out_left);
+		encode_character(document, character, narrow, out, out_left, character);
 	}
 	return count;
 }
@@ -568,6 +657,8 @@ static bool code_input(text_document &document)
 		if (stop == DECODE_INVALID || (stop == DECODE_INCOMPLETE && document.input_ended)) {
 			// A malformed sequence, or the start of a character the text never finishes: one '?'.
 			code_joining(document, out, out_left);
+			if (document.form.observe)
+				note_character(document, out, 1, 0xFFFDu, false);
 			*out++ = '?';
 			out_left--;
 			size_t skip = text_decoder_malformed(*document.decoder, in, in_left);
@@ -595,8 +686,12 @@ static void convert(text_document &document)
 		    sizeof document.converted - document.converted_end < CHARACTER_OUTPUT_MAX)
 			return;
 		if (document.decoded_all) {
-			if (!document.flushed)
+			if (!document.flushed) {
 				end_row(document, document.row_length);
+				if (document.form.observe && document.told_pending)
+					tell_row(document, document.converted_offset + document.converted_end,
+						 ROW_AT_TEXT_END);
+			}
 			document.flushed = true;
 			return;
 		}
@@ -608,6 +703,7 @@ static void convert(text_document &document)
 // Makes converted bytes ready to serve; false at the end of the text or when the source failed.
 static bool refill(text_document &document)
 {
+	document.converted_offset += document.converted_end;
 	document.converted_start = document.converted_end = 0;
 	for (;;) {
 		convert(document);

@@ -25,17 +25,35 @@ typedef ssize_t (*text_source)(void *context, uint8_t *buffer, size_t size);
 #define TEXT_CONVERTED_SIZE 16384
 // Characters decoded at a time.
 #define TEXT_DECODED_MAX 16
+// No character: a byte that is not the first of one.
+#define TEXT_NO_CHARACTER 0xFFFFFFFFu
 // Arabic letters held back at most until what follows them decides their shapes.
 #define TEXT_JOINING_MAX 32
 // The contextual forms of Arabic letters: U+FB50 to U+FEFF.
 #define ARABIC_FORMS_FIRST 0xFB50u
 #define ARABIC_FORMS_COUNT 0x3B0u
 
+// How a row served ended.
+enum text_row_end {
+	ROW_AT_CR,         // at the CR that ends it and the line: a line end or a wrap
+	ROW_GOES_ON,       // its line goes on in the next row, past the screen's edge (without wrap)
+	ROW_AT_TEXT_END,   // the text ends after it, without a CR
+};
+
+// Told each row as it is served: its characters as the text had them, before
+// the code page and in the order they were written (a tab as a blank, a
+// malformed sequence as U+FFFD, the letters of a ligature both), and the count
+// of bytes served up to its end, its CR with it.
+typedef void (*text_row_observer)(void *context, const uint32_t *characters, size_t count, uint64_t end,
+				  text_row_end how);
+
 // The form the text is served in.
 struct text_form {
 	const char *charset = nullptr;            // the text's, as iconv names it; null or empty: the locale's
 	const code_page *page = &code_pages[0];   // the code page served
 	bool wrap = true;                         // a line longer than the row goes on in the next
+	text_row_observer observe = nullptr;      // told each row served, if set
+	void *observe_context = nullptr;
 };
 
 struct text_document {
@@ -87,9 +105,21 @@ struct text_document {
 	// What each contextual form becomes in the code page: itself or a stand-in; found when first asked.
 	bool forms_found;
 	uint32_t forms[ARABIC_FORMS_COUNT];
+	uint64_t converted_offset;   // of converted[0] in what is served
+	// For an observer: the character each byte coded and each byte of the row
+	// is the first of (TEXT_NO_CHARACTER for the rest), and one before it that
+	// took no byte (the lam of lam alef); the row served, not yet told.
+	uint32_t byte_character, byte_before;   // of the byte being laid out
+	uint32_t drawn_by_next;                 // a character coded as no byte, for the next byte
+	uint32_t row_character[ROW_CELLS], row_before[ROW_CELLS];
+	uint32_t told[2 * ROW_CELLS];
+	size_t told_count;
+	bool told_pending;
+	uint32_t joining_written[TEXT_JOINING_MAX];   // the joining letters as written
 	uint8_t input[TEXT_INPUT_SIZE];
 	uint8_t coded[TEXT_CODED_SIZE];
 	uint8_t converted[TEXT_CONVERTED_SIZE];
+	uint32_t coded_character[TEXT_CODED_SIZE], coded_before[TEXT_CODED_SIZE];
 };
 
 // Starts reading text in form's character set from source, to serve in form's code
@@ -107,6 +137,7 @@ bool text_document_open(text_document &document, const text_form &form, text_sou
 // where it has none. Each row is then put in the order it is seen, by the
 // bidirectional algorithm in the direction of its line; a row of a right-to-left
 // line that the wrap ended loses its blanks at the end, which would be seen first.
+// With an observer, each row is told to it as it is served; the bytes are the same.
 // Gives the count; 0 at the end; negative when the source failed before any byte.
 ssize_t text_document_read(text_document &document, uint8_t *buffer, size_t size);
 

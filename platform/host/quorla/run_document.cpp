@@ -66,7 +66,10 @@ int run_document(const document_wish &wish, const char *export_to, const seat_pi
 	reader_seat seat = pick(document);
 	if (!seat.screen)
 		return step_report(seat.result);
-	int status = seat.screen->finish(reader_run(seat.screen, seat.keys, document.served));
+	served_document served = document.served;
+	served.form.observe = seat.rows;
+	served.form.observe_context = seat.rows_context;
+	int status = seat.screen->finish(reader_run(seat.screen, seat.keys, served));
 	// Now that the screen is back: what of the text could not be shown.
 	if (document.page)
 		step_say(missing_glyphs_notice(pc.missing_glyphs, told_name(wish), document.page->number));

@@ -18,6 +18,8 @@ struct reader_seat {
 	frontend *screen = nullptr;
 	key_source *keys = nullptr;
 	step_result result;
+	text_row_observer rows = nullptr;   // told each row of a text document served, if set
+	void *rows_context = nullptr;
 };
 
 // Picks the seat once the document, and so its code page, is known.

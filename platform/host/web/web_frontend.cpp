@@ -10,7 +10,6 @@
 #include "web_canvas.h"
 #include "web_font.h"
 #include "web_keys.h"
-#include "web_lines.h"
 #include "web_page.h"
 
 namespace {
@@ -25,8 +24,6 @@ public:
 	bool open() override
 	{
 		paced_hidden = -1;
-		// The run's document is served by now: its lines can be laid out in its form.
-		page_lines_begin(pc.document.text ? &pc.document.form : nullptr);
 		return true;
 	}
 

@@ -62,13 +62,6 @@ mergeInto(LibraryManager.library, {
         var count = source.take(buffer, offset, length, position);
         if (count < 0)
           throw new FS.ErrnoError({{{ cDefine('EIO') }}});
-        // What the run reads, its lines are laid out from, for a screen reader.
-        if (buffer.buffer === HEAPU8.buffer) {
-          if (count > 0)
-            Module._web_lines_take(buffer.byteOffset + offset, count, position);
-          else if (length > 0)
-            Module._web_lines_ended(position);
-        }
         return count;
       },
     });

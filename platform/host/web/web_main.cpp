@@ -66,10 +66,15 @@ EMSCRIPTEN_KEEPALIVE int web_run(const char *name, int reading, int code_page, i
 	// A headless run says nothing to a screen reader.
 	page_lines_reset(!headless);
 	// Text or bytes, and the code page, as quorla decides them for a file named to it.
-	int status = run_document(wish, nullptr, [&](const document_setup &) {
+	int status = run_document(wish, nullptr, [&](const document_setup &document) {
 		reader_seat seat;
 		seat.screen = headless ? none_frontend() : web_frontend();
 		seat.keys = headless ? byte_keys(keys, (size_t)key_count) : page_keys();
+		// The rows the text is served in become the page's lines.
+		text_form rows;
+		page_lines_begin(document.served.text ? &rows : nullptr);
+		seat.rows = rows.observe;
+		seat.rows_context = rows.observe_context;
 		return seat;
 	});
 	notice = missing_glyphs_notice(pc.missing_glyphs, name ? name : "quorla.doc", pc.document.form.page->number)

@@ -56,94 +56,38 @@ EMSCRIPTEN_KEEPALIVE const uint32_t *web_code_page_unicode(int number)
 
 namespace {
 
-// The bytes read before the run's form is known, at most: the look at its first block takes fewer.
-#define EARLY_BYTES_MAX (1u << 20)
-
 struct page_lines_state {
 	document_lines lines;
-	bool begun = false;           // laid out in the run's form
-	bool as_text = false;         // the run serves the document as text, laid out here
-	bool lost = false;            // bytes were missed, or none are wanted: the screen's rows say the lines
-	bool ended = false;           // the run has read to the document's end
-	bool finished = false;        // and its last line is laid out
-	uint64_t taken = 0;           // the document's bytes taken, from its first on
-	std::vector<uint8_t> early;   // taken before the form was known
+	bool wanted = false;    // the run says its lines to a screen reader
+	bool as_text = false;   // the run serves the document as text, its rows told here
 };
 
 page_lines_state page_lines;
 
 }   // namespace
 
-// Lays out the last line, once the form is known and the end has been read.
-static void finish_lines()
-{
-	if (page_lines.as_text && page_lines.ended && !page_lines.finished) {
-		page_lines.lines.finish();
-		page_lines.finished = true;
-	}
-}
-
 void page_lines_reset(bool wanted)
 {
-	page_lines.lines.close();
-	page_lines.lines.lines.clear();
-	page_lines.begun = page_lines.as_text = page_lines.ended = page_lines.finished = false;
-	page_lines.lost = !wanted;
-	page_lines.taken = 0;
-	page_lines.early.clear();
-	page_lines.early.shrink_to_fit();
+	page_lines.lines.clear();
+	page_lines.wanted = wanted;
+	page_lines.as_text = false;
 }
 
-void page_lines_begin(const text_form *form)
+void page_lines_begin(text_form *form)
 {
-	if (page_lines.begun)
-		return;
-	page_lines.begun = true;
-	page_lines.as_text = form && !page_lines.lost && page_lines.lines.open(*form);
+	page_lines.as_text = form && page_lines.wanted;
 	if (page_lines.as_text)
-		page_lines.lines.take(page_lines.early.data(), page_lines.early.size());
-	page_lines.early.clear();
-	page_lines.early.shrink_to_fit();
-	finish_lines();
+		page_lines.lines.watch(*form);
 }
 
 extern "C" {
-
-// Takes count bytes the run has read from the page's document at position: those
-// not taken before go to its lines; a read past them leaves the lines to the screen.
-EMSCRIPTEN_KEEPALIVE void web_lines_take(const uint8_t *bytes, int count, double position)
-{
-	uint64_t at = (uint64_t)position, end = at + (uint64_t)count;
-	if (page_lines.lost || end <= page_lines.taken)
-		return;
-	if (at > page_lines.taken || (!page_lines.begun && end > EARLY_BYTES_MAX)) {
-		page_lines.lost = true;
-		page_lines.as_text = false;
-		return;
-	}
-	size_t skip = (size_t)(page_lines.taken - at), fresh = (size_t)count - skip;
-	if (!page_lines.begun)
-		page_lines.early.insert(page_lines.early.end(), bytes + skip, bytes + count);
-	else if (page_lines.as_text)
-		page_lines.lines.take(bytes + skip, fresh);
-	page_lines.taken = end;
-}
-
-// A read of the page's document at position has found its end.
-EMSCRIPTEN_KEEPALIVE void web_lines_ended(double position)
-{
-	if ((uint64_t)position < page_lines.taken)
-		return;
-	page_lines.ended = true;
-	finish_lines();
-}
 
 // The next line of the document shown once shown bytes of what is served are:
 // as UTF-8 into out (size bytes, ended by a 0, cut at a whole character), its
 // length; -1 when no other is shown yet, -2 when the lines are the screen's rows.
 EMSCRIPTEN_KEEPALIVE int web_line_shown(double shown, char *out, int size)
 {
-	if (!page_lines.as_text || page_lines.taken == 0)
+	if (!page_lines.as_text)
 		return -2;
 	std::deque<document_line> &lines = page_lines.lines.lines;
 	if (lines.empty() || (double)lines.front().end > shown)
