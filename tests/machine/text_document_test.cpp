@@ -12,12 +12,13 @@
 
 #include "code_page.h"
 #include "conversion.h"
+#include "chunked_text.h"
 #include "text_document.h"
 #include "utf8.h"
 
 namespace {
 
-// Transliteration follows the locale, as quorla's does: the one every Debian system has.
+// The locale a text of no named character set is read in: the one every Debian system has.
 const bool locale_set = setlocale(LC_CTYPE, "C.UTF-8") != nullptr;
 
 // True where the build reads other character sets through glibc's iconv; the
@@ -29,35 +30,6 @@ bool converts_through_iconv()
 	if (decoder)
 		text_decoder_close(decoder);
 	return decoder != nullptr;
-}
-
-// A source that gives its text at most chunk bytes a call, then fails if asked to.
-struct chunked_source {
-	std::string text;
-	size_t chunk;
-	size_t given;
-	bool fail_at_end;
-};
-
-ssize_t read_chunk(void *context, uint8_t *buffer, size_t size)
-{
-	chunked_source &source = *(chunked_source *)context;
-	size_t left = source.text.size() - source.given;
-	if (left == 0 && source.fail_at_end)
-		return -1;
-	size_t count = std::min(std::min(left, size), source.chunk);
-	memcpy(buffer, source.text.data() + source.given, count);
-	source.given += count;
-	return (ssize_t)count;
-}
-
-text_form form_of(unsigned number, bool wrap = true)
-{
-	text_form form;
-	form.charset = "UTF-8";
-	form.page = code_page_find(number);
-	form.wrap = wrap;
-	return form;
 }
 
 // Reads the whole converted text in blocks of block bytes; a failure shows as

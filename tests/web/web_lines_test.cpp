@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "chunked_text.h"
 #include "code_page.h"
 #include "conversion.h"
 #include "text_document.h"
@@ -20,35 +21,11 @@ namespace {
 
 const bool locale_set = setlocale(LC_CTYPE, "C.UTF-8") != nullptr;
 
-struct text_source_state {
-	std::string text;
-	size_t given;
-	size_t chunk = SIZE_MAX;   // the bytes given at most at a time
-};
-
-ssize_t read_text(void *context, uint8_t *buffer, size_t size)
-{
-	text_source_state &source = *(text_source_state *)context;
-	size_t count = std::min({size, source.chunk, source.text.size() - source.given});
-	memcpy(buffer, source.text.data() + source.given, count);
-	source.given += count;
-	return (ssize_t)count;
-}
-
-text_form form_of(unsigned number, bool wrap = true)
-{
-	text_form form;
-	form.charset = "UTF-8";
-	form.page = code_page_find(number);
-	form.wrap = wrap;
-	return form;
-}
-
 std::string served_text(const std::string &text, const text_form &form, size_t chunk = SIZE_MAX)
 {
-	text_source_state source = {text, 0, chunk};
+	chunked_source source = {text, chunk, 0, false};
 	text_document document;
-	EXPECT_TRUE(text_document_open(document, form, read_text, &source));
+	EXPECT_TRUE(text_document_open(document, form, read_chunk, &source));
 	std::string out;
 	uint8_t buffer[4096];
 	ssize_t count;
