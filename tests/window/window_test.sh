@@ -186,6 +186,17 @@ check "a window destroyed from outside ends with 130 (got $status)" test "$statu
 check "a window destroyed from outside: the trace ends with exit 130" bash -c "tail -1 '$work/trace' | grep -q ' exit 130$'"
 check "a window destroyed from outside: nothing said ($(head -c 200 "$work/out"))" test ! -s "$work/out"
 
+# --- the same while paused, when the window waits for the display's next event
+start
+wait_for 60 has_window
+wait_for 60 shows_text
+type_keys space
+wait_for 30 grep -q ' key 20$' "$work/trace"
+xdotool windowclose "$(window_id)"
+finish
+check "a paused window destroyed from outside ends with 130 (got $status)" test "$status" = 130
+check "a paused window destroyed from outside: nothing said ($(head -c 200 "$work/out"))" test ! -s "$work/out"
+
 # --- Ctrl-C in the window is a keyboard break
 start
 wait_for 60 has_window

@@ -5,6 +5,7 @@
 #include "picture.h"
 #include "window_renderer.h"
 #include "window_size.h"
+#include "x_watch.h"
 
 #define TEXTURE_FORMAT SDL_PIXELFORMAT_RGBA32
 
@@ -78,6 +79,9 @@ bool texture_presenter::draw(const tall_picture &tall, picture_change change, in
 	// A locked texture's dots are written whole: a roll takes the whole picture as any change does.
 	if (change != PICTURE_SAME || !have_picture)
 		take(tall.dots());
+	// Drawing asks the window's size of the display; a lost window's failed answer would be taken for one.
+	if (x_window_gone())
+		return true;
 	SDL_Rect source = {0, first_line, PICTURE_WIDTH, PICTURE_HEIGHT};
 
 	int width, height;

@@ -75,9 +75,8 @@ bool window::open()
 	sdl_window = SDL_CreateWindow(shown_title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
 				      size.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
 	if (sdl_window) {
-		shown_by = presenter_open(sdl_window);
-		// Watched only now: making a GL renderer may have put the window's X window anew.
 		x_watch(sdl_window);
+		shown_by = presenter_open(sdl_window);
 	}
 	if (!shown_by) {
 		fprintf(stderr, "quorla: cannot open the window: %s\n", SDL_GetError());
@@ -103,9 +102,7 @@ void window::close(int)
 	delete shown_by;
 	shown_by = nullptr;
 	if (sdl_window)
-		SDL_DestroyWindow(sdl_window);
-	// A window destroyed from outside makes its destruction here an error too.
-	x_watch_settle();
+		x_watch_destroy(sdl_window);
 	sdl_window = nullptr;
 	SDL_Quit();
 }
@@ -129,7 +126,7 @@ void window::draw(picture_change change)
 // Shows what was drawn, and finds out whether presents really wait for the display.
 void window::present()
 {
-	if (!shown_by)
+	if (!shown_by || x_window_gone())
 		return;
 	shown_by->present();
 	bool synced = pacing.synced;
@@ -156,7 +153,7 @@ void window::paused(const run_status &status)
 void window::retrace(const vga_adapter &vga, const run_status &status)
 {
 	// A lost window shows nothing more; the break its loss asked for ends the run.
-	if (x_window_lost() || !shown_by)
+	if (!shown_by || x_window_gone())
 		return;
 	shown_frame = status.frame;
 	show_title(status);
@@ -171,22 +168,22 @@ void window::retrace(const vga_adapter &vga, const run_status &status)
 // While the frame stands still its presents say nothing of the display's pacing.
 void window::show_again()
 {
-	if (!shown_by || !tall.has_picture())
+	if (!shown_by || !tall.has_picture() || x_window_gone())
 		return;
 	draw(PICTURE_SAME);
-	if (shown_by)
+	if (shown_by && !x_window_gone())
 		shown_by->present();
 }
 
 void window::show_at(uint64_t frame)
 {
-	if (!shown_by)
+	if (!shown_by || x_window_gone())
 		return;
 	picture_change change = tall.update_frame(*font, frame);
 	if (change == PICTURE_SAME)
 		return;
 	draw(change);
-	if (shown_by)
+	if (shown_by && !x_window_gone())
 		shown_by->present();
 }
 

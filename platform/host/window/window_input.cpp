@@ -21,7 +21,8 @@ blink_wait blink_wait_at(uint64_t frame, int64_t since_ns, int64_t now_ns)
 
 void window_input::pump()
 {
-	if (x_server_lost())
+	// A lost window's events are not for SDL to handle: the run ends by the break its loss asked for.
+	if (x_window_gone())
 		return;
 	SDL_Event event;
 	while (SDL_PollEvent(&event))
@@ -47,6 +48,9 @@ bool window_input::handle(const SDL_Event &event)
 		break;
 	case SDL_TEXTINPUT:
 		on_text(event.text.text);
+		break;
+	case SDL_SYSWMEVENT:
+		x_watch_message(event.syswm.msg);
 		break;
 	}
 	return false;
@@ -108,7 +112,7 @@ bool window_input::wait_key(uint64_t frame, uint8_t &value)
 		if (show_again)
 			screen.show_again();
 		show_again = false;
-		if (!x_server_lost()) {
+		if (!x_window_gone()) {
 			SDL_Event event;
 			while (SDL_PollEvent(&event))
 				show_again |= handle(event);
@@ -121,8 +125,9 @@ bool window_input::wait_key(uint64_t frame, uint8_t &value)
 			continue;
 		bool blinking = screen.blinking();
 		blink_wait wait = blink_wait_at(frame, since, monotonic_ns());
+		int timeout_ms = blinking ? wait.timeout_ms : 1000;
 		SDL_Event event;
-		if (SDL_WaitEventTimeout(&event, blinking ? wait.timeout_ms : 1000))
+		if (!x_watch_wait(timeout_ms) && SDL_WaitEventTimeout(&event, timeout_ms))
 			show_again = handle(event);
 		wait = blink_wait_at(frame, since, monotonic_ns());
 		if (blinking && picture_phase(wait.frame) != picture_phase(shown_frame)) {
