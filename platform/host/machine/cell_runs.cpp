@@ -2,14 +2,11 @@
 
 #include <string.h>
 
+#include "byte_lanes.h"
 #include "line_format.h"
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
-
 // Sixteen bytes of text and the sixteen cells they become; eight, and eight.
-typedef uint8_t byte_block __attribute__((vector_size(16)));
+typedef byte_lanes byte_block;
 typedef uint16_t cell_block __attribute__((vector_size(32)));
 typedef uint8_t byte_half __attribute__((vector_size(8)));
 typedef uint16_t cell_half __attribute__((vector_size(16)));
@@ -17,18 +14,7 @@ typedef uint16_t cell_half __attribute__((vector_size(16)));
 // One bit for each of the sixteen bytes that is a CR or a tab, the first byte's lowest.
 static unsigned stop_bits(byte_block bytes)
 {
-	byte_block stops = (byte_block)((bytes == CR) | (bytes == TAB));
-#ifdef __SSE2__
-	__m128i lanes;
-	memcpy(&lanes, &stops, sizeof lanes);
-	return (unsigned)_mm_movemask_epi8(lanes);
-#else
-	// Each half's top bits gathered into its top byte by one multiplication.
-	uint64_t halves[2];
-	memcpy(halves, &stops, sizeof halves);
-	const uint64_t tops = 0x8080808080808080ull, gather = 0x0002040810204081ull;
-	return (unsigned)((halves[0] & tops) * gather >> 56 | ((halves[1] & tops) * gather >> 56) << 8);
-#endif
+	return lane_bits((byte_block)((bytes == CR) | (bytes == TAB)));
 }
 
 // Cells [from, from + 16) from the sixteen bytes at text + from.

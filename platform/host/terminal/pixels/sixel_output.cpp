@@ -5,10 +5,7 @@
 
 #include <algorithm>
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
-
+#include "byte_lanes.h"
 #include "picture.h"
 #include "picture_scale.h"
 
@@ -133,7 +130,8 @@ void size_maps(sixel_encoder &encoder, int width, int height)
 	encoder.patterns.assign(encoder.stride + PATTERNS_AHEAD, 0);
 }
 
-typedef uint8_t dot_vector __attribute__((vector_size(VECTOR)));
+typedef byte_lanes dot_vector;
+static_assert(sizeof(dot_vector) == VECTOR, "a vector of dots is sixteen bytes");
 typedef uint64_t word_pair __attribute__((vector_size(VECTOR)));
 
 // A vector of this byte in every place.
@@ -245,18 +243,7 @@ size_t run_end(const uint8_t *row, size_t i, size_t end)
 // A bit for each of the sixteen places where a and b hold the same byte, bit i for place i.
 unsigned same_bytes(dot_vector a, dot_vector b)
 {
-	dot_vector same = (dot_vector)(a == b);
-#ifdef __SSE2__
-	__m128i lanes;
-	memcpy(&lanes, &same, sizeof lanes);
-	return (unsigned)_mm_movemask_epi8(lanes);
-#else
-	// Each half's top bits gathered into its top byte by one multiplication.
-	uint64_t halves[2];
-	memcpy(halves, &same, sizeof halves);
-	const uint64_t tops = 0x8080808080808080ull, gather = 0x0002040810204081ull;
-	return (unsigned)((halves[0] & tops) * gather >> 56 | ((halves[1] & tops) * gather >> 56) << 8);
-#endif
+	return lane_bits((dot_vector)(a == b));
 }
 
 // How many of the patterns from i on, at most 13, come before a run of four
