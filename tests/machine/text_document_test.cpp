@@ -18,13 +18,19 @@
 
 namespace {
 
-// The locale a text of no named character set is read in: the one every Debian system has.
+// The locale a text of no named character set is read in on Linux: the one
+// every Debian system has. Windows reads such text in its ANSI code page,
+// whatever the C library's locale.
+#ifdef _WIN32
+const bool locale_set = true;
+#else
 const bool locale_set = setlocale(LC_CTYPE, "C.UTF-8") != nullptr;
+#endif
 
-// True where the build reads other character sets through glibc's iconv; the
-// built-in decoder (the web page, Windows) reads UTF-8 alone. Both put text in
-// a code page by the same tables.
-bool converts_through_iconv()
+// True where the build reads character sets other than UTF-8 (glibc's iconv
+// on Linux, the system's code pages on Windows); the built-in decoder of the
+// web page reads UTF-8 alone. All put text in a code page by the same tables.
+bool reads_other_charsets()
 {
 	text_decoder *decoder = text_decoder_open("ISO-8859-1");
 	if (decoder)
@@ -40,7 +46,7 @@ std::string convert_all(const std::string &text, size_t chunk, size_t block, con
 {
 	chunked_source source = {text, chunk, 0, fail_at_end};
 	text_document document;
-	EXPECT_TRUE(locale_set || !converts_through_iconv());
+	EXPECT_TRUE(locale_set);
 	EXPECT_TRUE(text_document_open(document, form, read_chunk, &source));
 	std::string out;
 	std::vector<uint8_t> buffer(block);
@@ -66,7 +72,7 @@ struct conversion_case {
 	unsigned code_page;
 	std::string text;
 	std::string expected;
-	bool iconv_only = false;   // what only a build that reads through glibc's iconv gives
+	bool other_charsets_only = false;   // what only a build that reads other character sets gives
 };
 
 // A case a line, with its comment above it.
@@ -119,9 +125,9 @@ const conversion_case conversion_cases[] = {
 // time or all at once, and whether the reader asks for one byte or a block.
 TEST(TextDocument, ConvertsEveryCaseAcrossAnySplit)
 {
-	bool iconv = converts_through_iconv();
+	bool others = reads_other_charsets();
 	for (const conversion_case &c : conversion_cases) {
-		if (c.iconv_only && !iconv)
+		if (c.other_charsets_only && !others)
 			continue;
 		for (size_t chunk : {1, 2, 3, 1 << 20}) {
 			for (size_t block : {1, 2, 5, 16384}) {
@@ -349,7 +355,7 @@ TEST(TextDocument, SourceFailureAfterTheBytesGiven)
 // Text in another character set, named as iconv names it.
 TEST(TextDocument, OtherCharacterSet)
 {
-	if (!converts_through_iconv())
+	if (!reads_other_charsets())
 		GTEST_SKIP() << "this build reads UTF-8 text only";
 	chunked_source source = {"caf\xE9\n", 1 << 20, 0, false};
 	text_document document;

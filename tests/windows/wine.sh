@@ -15,6 +15,11 @@ export WINEDEBUG=-all
 # locale's character set and UTF-16: UTF-8, whatever locale the tests run in,
 # so that a name typed in any script reaches the program and the disk as is.
 export LC_ALL=C.UTF-8
+# The locale's language sets the ANSI code page wine gives a program (1252 for
+# C's): a test of another names the locale it runs the program in as
+# QUORLA_WINE_LOCALE (wine reads the name, even of a locale not installed, in
+# which a name outside ASCII may not pass as is).
+program_locale=${QUORLA_WINE_LOCALE:-C.UTF-8}
 # No Mono or Gecko: the prefix is made without asking to install them.
 export WINEDLLOVERRIDES="mscoree=;mshtml="
 
@@ -59,6 +64,7 @@ case ${1:-} in
   *)
     make_prefix
     start_server || true
-    exec wine "$@"
+    # Through env, as the shell would warn of a locale it does not have.
+    exec env LC_ALL="$program_locale" wine "$@"
     ;;
 esac
