@@ -1,4 +1,4 @@
-// The decoder for targets with no iconv (the web page, Windows): UTF-8, and
+// The decoder for the web page, which has no iconv: UTF-8, and
 // ASCII, which UTF-8 reads the same; no other character set.
 #include <errno.h>
 #include <strings.h>

@@ -3,9 +3,11 @@
 // does it, the same on every target (the code page's own table, then glibc's
 // transliteration from the tables made at build time, then '?'). UTF-8 is
 // read by a decoder of quorla's own everywhere; what reads other character
-// sets sits behind this header in one of two implementations, and each program
-// links the one its target has: glibc's iconv on Linux (charset_iconv), UTF-8
-// alone where there is no iconv (charset_builtin: the web page, Windows).
+// sets sits behind this header in one of three implementations, and each
+// program links the one its target has: glibc's iconv on Linux
+// (charset_iconv), Windows's code pages on Windows, with the ANSI code page as
+// the locale's (charset_ansi, in windows/), UTF-8 alone on the web page, which
+// has no iconv (charset_builtin).
 #ifndef QUORLA_CHARSET_CONVERSION_H
 #define QUORLA_CHARSET_CONVERSION_H
 
