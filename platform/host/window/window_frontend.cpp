@@ -77,7 +77,11 @@ bool window::open()
 	if (sdl_window) {
 		x_watch(sdl_window);
 		shown_by = presenter_open(sdl_window);
+		x_watch_opened();
 	}
+	// A window lost while it opened shows nothing; the break its loss asked for ends the run.
+	if (x_window_lost())
+		return true;
 	if (!shown_by) {
 		fprintf(stderr, "quorla: cannot open the window: %s\n", SDL_GetError());
 		return false;

@@ -12,6 +12,9 @@ static SDL_Window *watched_window;   // null once destroyed
 static Window watched_id;            // its X window, as last known
 static bool window_lost, server_lost;
 static XErrorHandler earlier_handler;
+// While the window opens, the first error about anything else, held until it is open.
+static bool opening, have_held;
+static XErrorEvent held;
 
 static void lose_window()
 {
@@ -37,6 +40,13 @@ static int on_error(Display *display, XErrorEvent *error)
 		lose_window();
 		return 0;
 	}
+	// A window destroyed while SDL makes its GL context fails the context's requests too.
+	if (opening) {
+		if (!have_held)
+			held = *error;
+		have_held = true;
+		return 0;
+	}
 	return earlier_handler ? earlier_handler(display, error) : 0;
 }
 
@@ -59,6 +69,7 @@ void x_watch(SDL_Window *window)
 	watched_display = info.info.x11.display;
 	watched_window = window;
 	watched_id = info.info.x11.window;
+	opening = true;
 	XErrorHandler before = XSetErrorHandler(on_error);
 	if (before != on_error)
 		earlier_handler = before;
@@ -66,6 +77,18 @@ void x_watch(SDL_Window *window)
 	XSetIOErrorExitHandler(info.info.x11.display, after_connection_lost, nullptr);
 	// SDL selects the window's structure events; their DestroyNotify reaches us this way.
 	SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+}
+
+void x_watch_opened()
+{
+	if (!opening)
+		return;
+	if (!server_lost)
+		XSync(watched_display, False);
+	opening = false;
+	if (have_held && !x_window_gone() && earlier_handler)
+		earlier_handler(watched_display, &held);
+	have_held = false;
 }
 
 void x_watch_destroy(SDL_Window *window)

@@ -15,6 +15,10 @@
 // connection; does nothing for a window that is not on X.
 void x_watch(SDL_Window *window);
 
+// Ends the window's opening, begun by x_watch: an error about something else
+// while it opened is let through now, unless the window was destroyed meanwhile.
+void x_watch_opened();
+
 // Destroys the window and takes in every error still on its way from the
 // server while the watch handles them, before SDL lets go of the display and
 // Xlib's own handler is back: a window destroyed from outside makes its
