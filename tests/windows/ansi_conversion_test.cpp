@@ -86,14 +86,27 @@ TEST(WindowsCodePages, NamesAndTheAnsiCodePage)
 		unsigned ansi_code_page;
 		bool opens, utf8;
 	} cases[] = {
-		{nullptr, 65001, true, true}, {"", 65001, true, true},   {nullptr, 1252, true, false},
-		{"", 932, true, false},       {"utf-8", 1251, true, true}, {"ANSI_X3.4-1968", 1251, true, true},
-		{"CP65001", 1251, true, true}, {"Cp1250", 65001, true, false}, {"WINDOWS-1258", 65001, true, false},
-		{"iso8859-2", 65001, true, false}, {"CP949", 65001, true, false},
+		{nullptr, 65001, true, true},
+		{"", 65001, true, true},
+		{nullptr, 1252, true, false},
+		{"", 932, true, false},
+		{"utf-8", 1251, true, true},
+		{"ANSI_X3.4-1968", 1251, true, true},
+		{"CP65001", 1251, true, true},
+		{"Cp1250", 65001, true, false},
+		{"WINDOWS-1258", 65001, true, false},
+		{"iso8859-2", 65001, true, false},
+		{"CP949", 65001, true, false},
 		// No such page, a page of more than two bytes a character, and no such names.
-		{"CP54936", 1252, false, false}, {"CP65000", 1252, false, false}, {"ISO-8859-12", 1252, false, false},
-		{"WINDOWS-437", 1252, false, false}, {"CP0", 1252, false, false}, {"CP", 1252, false, false},
-		{"CP1252x", 1252, false, false}, {"LATIN-9", 1252, false, false}, {"UTF-16", 1252, false, false},
+		{"CP54936", 1252, false, false},
+		{"CP65000", 1252, false, false},
+		{"ISO-8859-12", 1252, false, false},
+		{"WINDOWS-437", 1252, false, false},
+		{"CP0", 1252, false, false},
+		{"CP", 1252, false, false},
+		{"CP1252x", 1252, false, false},
+		{"LATIN-9", 1252, false, false},
+		{"UTF-16", 1252, false, false},
 	};
 	for (const auto &c : cases) {
 		SCOPED_TRACE(std::string(c.charset ? c.charset : "(null)") + " in ANSI code page " +

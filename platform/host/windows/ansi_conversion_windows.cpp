@@ -21,8 +21,8 @@ const uint32_t LEAD_BYTE = 0xFFFFFFFE;   // the first of two
 }
 
 struct text_decoder {
-	unsigned code_page;        // CP_UTF8 for UTF-8, read by the shared decoder
-	uint32_t characters[256];  // each byte's character, or NO_CHARACTER or LEAD_BYTE
+	unsigned code_page;         // CP_UTF8 for UTF-8, read by the shared decoder
+	uint32_t characters[256];   // each byte's character, or NO_CHARACTER or LEAD_BYTE
 };
 
 namespace {
@@ -42,9 +42,9 @@ const struct {
 	const char *prefix;
 	unsigned low, high, base;
 } numbered_pages[] = {
-	{"CP", 37, 65001, 0},           // iconv's CP437, CP850, CP1252, CP932
-	{"WINDOWS-", 1250, 1258, 0},    // iconv's names of the ANSI code pages
-	{"ISO-8859-", 1, 16, 28590},    // the ISO 8859 parts, in Windows's numbers
+	{"CP", 37, 65001, 0},          // iconv's CP437, CP850, CP1252, CP932
+	{"WINDOWS-", 1250, 1258, 0},   // iconv's names of the ANSI code pages
+	{"ISO-8859-", 1, 16, 28590},   // the ISO 8859 parts, in Windows's numbers
 	{"ISO8859-", 1, 16, 28590},
 };
 
@@ -136,7 +136,8 @@ decode_stop text_decoder_decode(text_decoder &decoder, const uint8_t *&in, size_
 			if (in_left < 2)
 				return DECODE_INCOMPLETE;
 			WCHAR wide[2];
-			if (MultiByteToWideChar(decoder.code_page, MB_ERR_INVALID_CHARS, (const char *)in, 2, wide, 2) != 1)
+			if (MultiByteToWideChar(decoder.code_page, MB_ERR_INVALID_CHARS, (const char *)in, 2, wide,
+						2) != 1)
 				return DECODE_INVALID;
 			character = wide[0];
 			taken = 2;
