@@ -1,6 +1,7 @@
 // A text for the text converter's tests: a source that hands over its bytes
 // at most a chunk at a time (and fails, if asked to, once they are all
-// given), and the form of UTF-8 text in a code page.
+// given), the reading of what the converter serves, and the form of UTF-8
+// text in a code page.
 #ifndef QUORLA_TESTS_CHUNKED_TEXT_H
 #define QUORLA_TESTS_CHUNKED_TEXT_H
 
@@ -32,6 +33,18 @@ inline ssize_t read_chunk(void *context, uint8_t *buffer, size_t size)
 	memcpy(buffer, source.text.data() + source.given, count);
 	source.given += count;
 	return (ssize_t)count;
+}
+
+// Everything the document serves from here on, read 64 bytes at a time;
+// "<fail>" after it where a read fails.
+inline std::string read_to_end(text_document &document)
+{
+	std::string out;
+	uint8_t buffer[64];
+	ssize_t count;
+	while ((count = text_document_read(document, buffer, sizeof buffer)) > 0)
+		out.append((const char *)buffer, (size_t)count);
+	return count < 0 ? out + "<fail>" : out;
 }
 
 // UTF-8 text in code page number, wrapped at the row unless told otherwise.

@@ -26,11 +26,7 @@ std::string served_text(const std::string &text, const text_form &form, size_t c
 	chunked_source source = {text, chunk, 0, false};
 	text_document document;
 	EXPECT_TRUE(text_document_open(document, form, read_chunk, &source));
-	std::string out;
-	uint8_t buffer[4096];
-	ssize_t count;
-	while ((count = text_document_read(document, buffer, sizeof buffer)) > 0)
-		out.append((const char *)buffer, (size_t)count);
+	std::string out = read_to_end(document);
 	text_document_close(document);
 	return out;
 }

@@ -26,13 +26,9 @@ std::string convert(const char *charset, const std::string &text, unsigned numbe
 	text_document document;
 	if (!text_document_open(document, form, read_chunk, &source))
 		return "<not opened>";
-	std::string out;
-	uint8_t buffer[64];
-	ssize_t count;
-	while ((count = text_document_read(document, buffer, sizeof buffer)) > 0)
-		out.append((const char *)buffer, (size_t)count);
+	std::string out = read_to_end(document);
 	text_document_close(document);
-	return count < 0 ? out + "<fail>" : out;
+	return out;
 }
 
 struct page_case {
