@@ -29,3 +29,19 @@ start_x_server() {
 	export DISPLAY=:$(head -1 "$work/display")
 	unset WAYLAND_DISPLAY
 }
+
+# Waits at most a minute for the run started as $quorla_pid to end, then ends it;
+# sets status to its exit status.
+finish() {
+	local deadline=$((SECONDS + 60))
+	while kill -0 "$quorla_pid" 2>/dev/null; do
+		if [ "$SECONDS" -ge "$deadline" ]; then
+			kill "$quorla_pid"
+			break
+		fi
+		sleep 0.2
+	done
+	wait "$quorla_pid"
+	status=$?
+	quorla_pid=
+}

@@ -8,14 +8,8 @@ quorla=$1
 case_name=$2
 export LC_ALL=C.UTF-8
 
-work=$(mktemp -d)
-socket="quorla-e2e-$$-$case_name"
-tmux_() { tmux -L "$socket" -f /dev/null "$@"; }
-cleanup() {
-	tmux_ kill-server 2>/dev/null || true
-	[ -n "${KEEP_WORK:-}" ] || rm -rf "$work"
-}
-trap cleanup EXIT
+# shellcheck source=../support/tmux_pane.sh
+. "$(dirname "$0")/../support/tmux_pane.sh"
 
 fail() {
 	echo "FAIL ($case_name): $*"
@@ -24,16 +18,6 @@ fail() {
 	exit 1
 }
 
-# Polls a condition for up to 60 s.
-wait_for() {
-	local deadline=$((SECONDS + 60))
-	until "$@"; do
-		[ "$SECONDS" -lt "$deadline" ] || return 1
-		sleep 0.05
-	done
-}
-
-pane_text() { tmux_ capture-pane -p -t t; }
 pane_codes() { tmux_ capture-pane -p -e -t t; }
 # What the terminal is doing besides its text: screen, cursor, modes, scroll region.
 pane_state() {
@@ -41,7 +25,6 @@ pane_state() {
 }
 pane_title() { tmux_ display -p -t t '#{pane_title}'; }
 alternate_screen() { [ "$(tmux_ display -p -t t '#{alternate_on}')" = "$1" ]; }
-shows() { pane_text | grep -q -- "$1"; }
 finished() { [ -f "$work/status" ]; }
 # The roll is paused: the space has been read and the reader waits for the next key
 # (the trace is written out before every wait for a key).

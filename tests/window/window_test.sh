@@ -50,21 +50,6 @@ start() {
 	quorla_pid=$!
 }
 
-# Waits for quorla to end and sets status to its exit status.
-finish() {
-	local deadline=$(($(date +%s) + 60))
-	while kill -0 "$quorla_pid" 2>/dev/null; do
-		if [ "$(date +%s)" -ge "$deadline" ]; then
-			kill "$quorla_pid"
-			break
-		fi
-		sleep 0.2
-	done
-	wait "$quorla_pid"
-	status=$?
-	quorla_pid=
-}
-
 # The window is quorla's by its class (xdotool cannot match a title typed in the locale's character set).
 window_id() { xdotool search --classname '^quorla$' 2>/dev/null | head -1; }
 has_window() { [ -n "$(window_id)" ]; }

@@ -14,14 +14,8 @@ linux_quorla=$6
 case_name=$7
 export LC_ALL=C.UTF-8
 
-work=$(mktemp -d)
-socket="quorla-console-$$-$case_name"
-tmux_() { tmux -L "$socket" -f /dev/null "$@"; }
-cleanup() {
-	tmux_ kill-server 2>/dev/null || true
-	[ -n "${KEEP_WORK:-}" ] || rm -rf "$work"
-}
-trap cleanup EXIT
+# shellcheck source=../../support/tmux_pane.sh
+. "$(dirname "$0")/../../support/tmux_pane.sh"
 
 fail() {
 	echo "FAIL ($case_name): $*"
@@ -32,17 +26,6 @@ fail() {
 	exit 1
 }
 
-# Polls a condition for up to 60 s.
-wait_for() {
-	local deadline=$((SECONDS + 60))
-	until "$@"; do
-		[ "$SECONDS" -lt "$deadline" ] || return 1
-		sleep 0.05
-	done
-}
-
-pane_text() { tmux_ capture-pane -p -t t; }
-shows() { pane_text | grep -q -- "$1"; }
 finished() { grep -q '^status ' "$work/state" 2>/dev/null; }
 # The reader waits for a key after the space (the trace is written out before every wait for a key).
 paused() { grep -q ' key 20$' "$work/trace" 2>/dev/null; }

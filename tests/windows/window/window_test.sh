@@ -98,21 +98,6 @@ start() {
 	quorla_pid=$!
 }
 
-# Waits for quorla to end and sets status to its exit status.
-finish() {
-	local deadline=$((SECONDS + 60))
-	while kill -0 "$quorla_pid" 2>/dev/null; do
-		if [ "$SECONDS" -ge "$deadline" ]; then
-			kill "$quorla_pid"
-			break
-		fi
-		sleep 0.2
-	done
-	wait "$quorla_pid"
-	status=$?
-	quorla_pid=
-}
-
 type_keys() {
 	local id
 	id=$(window_id)
