@@ -77,7 +77,9 @@ run_signals() {
 		fi
 		mkdir -p over && printf 'old\r\n' > over/out.doc
 		# The limit keeps the disk safe should the signal go unseen: the run then fails with EFBIG instead.
-		(ulimit -f 262144 && exec "$quorla" -t --export=over/out.doc sparse.txt) 2>err &
+		# It is high enough that the export outlasts the wait for it on a loaded machine: 256 MiB
+		# took quorla 1.5 s, which a slow poll could miss whole.
+		(ulimit -f 4194304 && exec "$quorla" -t --export=over/out.doc sparse.txt) 2>err &
 		pid=$!
 		wait_for_descriptor "$pid" '\(deleted\)$|/over/\.out\.doc\.' || fail "$signal: the file was never exported"
 		kill -"$signal" "$pid"
